@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrcCase{"LiveValueRequest", {0x03, 0x02, 0x07, 'M'}, 0xA563},
                       CrcCase{"ReadRequest", {0x03, 0x02, 0x07, 'R'}, 0x6D22},
                       CrcCase{"ChecksumRequest", {0x03, 0x02, 0x07, 'C'}, 0x61E2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Crc16, RangeFollowedByItsChecksumLowByteFirstGivesZero)
 {

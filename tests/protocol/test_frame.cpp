@@ -48,9 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ReadConfig", 1, {'R'}, {0x42, 0x08, 0x01, 0x03, 0x02, 0x07, 0x52, 0x22, 0x6D}},
         RequestCase{"ChecksumStatus", 1, {'C'}, {0x42, 0x08, 0x01, 0x03, 0x02, 0x07, 0x43, 0xE2, 0x61}},
         // The device code is not covered: code 9 carries the same checksum.
-        RequestCase{"LiveValuesCode9", 9, {'M'}, {0x42, 0x08, 0x09, 0x03, 0x02, 0x07, 0x4D, 0x63, 0xA5}},
-        RequestCase{"TwoBytes", 3, {'T', 'z'}, {0x42, 0x09, 0x03, 0x03, 0x02, 0x08, 'T', 'z'}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        RequestCase{"LiveValuesCode9", 9, {'M'}, {0x42, 0x08, 0x09, 0x03, 0x02, 0x07, 0x4D, 0x63, 0xA5}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RequestFrame, TwoBytePayloadChecksumCoversConstantsLengthAndPayload)
 {
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"L60StaysInside", 61, 60, ReplyStatus::ChecksumError},
                       LengthCase{"L61WouldReadPastTheReport", 62, 61, ReplyStatus::LengthMismatch},
                       LengthCase{"L255", 0, 255, ReplyStatus::LengthMismatch}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Reply, BuiltReplyChecksAndCarriesExpectedAndReceived)
 {

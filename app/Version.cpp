@@ -1,0 +1,3 @@
+#include "app/Version.h"
+
+QString GetFileVersion() { return QStringLiteral(KONFIG_FILE_VERSION); }

@@ -1,0 +1,104 @@
+#include "diag/TLogForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/Globals.h"
+#include "app/TIntroForm.h"
+#include "protocol/TKommunikationForm.h"
+
+namespace {
+TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout* grid, int row, int col)
+{
+    auto* box = new QGroupBox(groupTitle);
+    auto* l = new QVBoxLayout(box);
+    auto* memo = new TMemo(designText, box);
+    l->addWidget(memo);
+    grid->addWidget(box, row, col);
+    return memo;
+}
+} // namespace
+
+TLogForm::TLogForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Log"));
+    resize(1090, 773);
+    auto* root = new QVBoxLayout(this);
+
+    PageControl1 = new QTabWidget(this);
+    auto* logPage = new QWidget;
+    auto* logLayout = new QGridLayout(logPage);
+    MemoLog = new TMemo(QStringLiteral("MemoLog"), logPage);
+    MemoSend = new TMemo(QStringLiteral("MemoSend"), logPage);
+    MemoEmpf = new TMemo(QStringLiteral("MemoEmpf"), logPage);
+    LastRecv = new QLabel(QStringLiteral("LastRecv "), logPage);
+    LabelZKLive = new QLabel(QStringLiteral("ZK: ?"), logPage);
+    Label43 = new QLabel(QStringLiteral("Label43"), logPage);
+    LabelMWLive = new QLabel(QStringLiteral("LabelMWLive"), logPage);
+    logLayout->addWidget(MemoLog, 0, 0, 4, 1);
+    logLayout->addWidget(MemoSend, 0, 1);
+    logLayout->addWidget(MemoEmpf, 1, 1);
+    auto* labels = new QVBoxLayout;
+    for (QLabel* l : {LastRecv, LabelZKLive, Label43, LabelMWLive})
+        labels->addWidget(l);
+    labels->addStretch(1);
+    logLayout->addLayout(labels, 2, 1);
+    logLayout->setColumnStretch(0, 3);
+    logLayout->setColumnStretch(1, 2);
+
+    auto* crcPage = new QWidget;
+    auto* crcLayout = new QGridLayout(crcPage);
+    MemoCRC_Last = memoIn(QStringLiteral("CRC Letzter Empfang"), QStringLiteral("MemoCRC_Last"), crcLayout, 0, 0);
+    MemoCRC_Konfig_Empf =
+        memoIn(QStringLiteral("CRC Konfig empfang"), QStringLiteral("MemoCRC_Konfig_Empf"), crcLayout, 0, 1);
+    MemoCRC_Konfig_send = memoIn(QStringLiteral("CRC Konfig gesendet"), QStringLiteral("Memo1"), crcLayout, 1, 0);
+    Memo_CRC_Debug = memoIn(QStringLiteral("CRC Berechnung"), QStringLiteral("Memo_CRC_Debug"), crcLayout, 1, 1);
+    Label1 = new QLabel(QStringLiteral("Label1"), crcPage);
+    crcLayout->addWidget(Label1, 2, 0);
+
+    PageControl1->addTab(logPage, QStringLiteral("Log"));
+    PageControl1->addTab(crcPage, QStringLiteral("CRC"));
+    PageControl1->setCurrentWidget(crcPage);
+    root->addWidget(PageControl1, 1);
+
+    Panel1 = new QWidget(this);
+    auto* buttons = new QHBoxLayout(Panel1);
+    Button1 = new QPushButton(QStringLiteral("Clear"), Panel1);
+    Button2 = new QPushButton(QStringLiteral("CRC"), Panel1);
+    Button3 = new QPushButton(QStringLiteral("Stop"), Panel1);
+    Button4 = new QPushButton(QStringLiteral("Start"), Panel1);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    root->addWidget(Panel1);
+    connect(Button1, &QPushButton::clicked, this, &TLogForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TLogForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TLogForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TLogForm::Button4Click);
+}
+
+void TLogForm::Button1Click()
+{
+    /* "CRC Berechnung" keeps its content: it is replaced at every checksum computation anyway. */
+    for (TMemo* m : {MemoLog, MemoSend, MemoEmpf, MemoCRC_Last, MemoCRC_Konfig_Empf, MemoCRC_Konfig_send})
+        m->clear();
+}
+
+void TLogForm::Button2Click()
+{
+    IntroForm->TimerAutoget->stop();
+    MemoLog->clear();
+    if (const auto index = indexOfDeviceCode(ReportedDeviceCode))
+        IntroForm->CB_Gereateauswahl->setCurrentIndex(*index);
+    IntroForm->Panel1->hide();
+    IntroForm->CB_GereateauswahlChange();
+    static constexpr std::uint8_t kChecksumStatus[] = {'C'};
+    IntroForm->SendFrame(kChecksumStatus);
+    KommunikationForm->show();
+    KommunikationForm->StartCommunication(QStringLiteral("Frage CRC Summen ab"));
+}
+
+void TLogForm::Button3Click() { IntroForm->TimerAutoget->stop(); }
+void TLogForm::Button4Click() { IntroForm->TimerAutoget->start(); }

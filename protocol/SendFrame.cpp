@@ -1,0 +1,62 @@
+// The start window's frame sender and the first step of the reply path.
+#include <QMessageBox>
+#include <array>
+
+#include "app/Globals.h"
+#include "app/TIntroForm.h"
+#include "diag/TLogForm.h"
+#include "protocol/Frame.h"
+#include "protocol/FrameCrc.h"
+#include "protocol/HexDump.h"
+
+namespace {
+void writeWithReportId(TEasyHID* hid, const protocol::HidReport& report)
+{
+    std::array<std::uint8_t, 65> buffer{};
+    std::copy(report.begin(), report.end(), buffer.begin() + 1);
+    hid->WriteReport(buffer.data());
+}
+} // namespace
+
+void TIntroForm::SendFrame(std::span<const std::uint8_t> payload)
+{
+    if (!EasyHID1->IsConnected() || CBSendepause->isChecked())
+        return;
+    /* No sender builds more than 55 payload bytes; refuse loudly rather than write a cut frame. */
+    if (payload.empty() || payload.size() > protocol::kMaxPayload) {
+        const QString why = QStringLiteral("Anfrage nicht gesendet: %1 Nutzdaten-Bytes passen nicht in einen Rahmen "
+                                           "(erlaubt sind 1 bis 55).")
+                                .arg(payload.size());
+        if (LogForm)
+            LogForm->MemoSend->addLine(why);
+        qWarning("%s", qPrintable(why));
+        return;
+    }
+    protocol::HidReport report = protocol::layoutRequest(static_cast<std::uint8_t>(SelectedDeviceCode), payload);
+    const std::uint16_t crc = FrameCrc(protocol::requestCrcRange(report, payload.size()));
+    if (LogForm)
+        LogForm->MemoCRC_Last->addLine(QStringLiteral("CRC Send: ") + QString::fromLatin1(protocol::hex4(crc)));
+    protocol::storeRequestCrc(report, payload.size(), crc);
+    if (LogForm)
+        LogForm->MemoSend->addLines(protocol::hexDumpLines(report));
+    LastFrame = report;
+    writeWithReportId(EasyHID1, report);
+}
+
+void TIntroForm::ResendLastFrame()
+{
+    if (EasyHID1->IsConnected())
+        writeWithReportId(EasyHID1, LastFrame);
+}
+
+void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
+{
+    Q_UNUSED(Length);
+    /* The reader's buffer is only valid during this call. */
+    protocol::HidReport reply{};
+    std::copy(Data, Data + reply.size(), reply.begin());
+    if (LogForm) {
+        LogForm->MemoLog->addLine(QStringLiteral("Recv.: "));
+        LogForm->MemoLog->addLines(protocol::hexDumpLines(reply));
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A HidPort that forwards to the simulated transmitter and records every write.
+#include <QByteArray>
+#include <QList>
+#include <mutex>
+
+#include "hid/HidPort.h"
+#include "sim/SimHidPort.h"
+
+namespace testport {
+
+struct Written {
+    QByteArray buffer; ///< what the program handed over, report ID first
+    size_t length = 0; ///< the length it passed
+};
+
+inline std::mutex& mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+inline QList<Written>& writes()
+{
+    static QList<Written> w;
+    return w;
+}
+
+inline QList<Written> takeWrites()
+{
+    std::lock_guard lock(mutex());
+    return std::exchange(writes(), {});
+}
+
+inline int recordingWrite(hid_device* dev, const unsigned char* data, size_t length)
+{
+    {
+        std::lock_guard lock(mutex());
+        writes().append({QByteArray(reinterpret_cast<const char*>(data), 65), length});
+    }
+    return sim::simHidPort().write(dev, data, length);
+}
+
+/// The simulated transmitter behind the program's HID component, with writes recorded.
+inline const HidPort& capturingSimPort()
+{
+    static const HidPort port = [] {
+        HidPort p = sim::simHidPort();
+        p.write = recordingWrite;
+        return p;
+    }();
+    return port;
+}
+
+} // namespace testport

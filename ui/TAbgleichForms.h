@@ -1,0 +1,18 @@
+#pragma once
+/// The two fine-tuning windows: cell-constant correction and cable compensation.
+#include <QDoubleSpinBox>
+#include <QWidget>
+
+class TAbgleichZKForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAbgleichZKForm(QWidget* parent = nullptr);
+    QDoubleSpinBox* FSE_ZK = nullptr; ///< correction in percent, -20.0 .. 20.0
+};
+
+class TAbgleichTempForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAbgleichTempForm(QWidget* parent = nullptr);
+    QDoubleSpinBox* FSE_TKOMP = nullptr; ///< cable compensation in Ohm, -100.0 .. 100.0
+};
