@@ -1,0 +1,287 @@
+#include "sim/SimTransmitter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "config/DeviceTypes.h"
+#include "config/Payload.h"
+#include "config/Ranges.h"
+#include "protocol/Crc16.h"
+
+namespace sim {
+
+namespace {
+
+using Payload = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kFirmwareCrc = 0xC35A; // any fixed firmware checksum will do
+
+/// The payload of a valid request frame, or nothing.
+std::optional<Payload> requestPayload(std::span<const std::uint8_t> request)
+{
+    protocol::HidReport r{};
+    std::copy_n(request.begin(), std::min(request.size(), r.size()), r.begin());
+    if (r[0] != 'B' || r[3] != 0x03 || r[4] != 0x02)
+        return std::nullopt;
+    const int n = r[5] - 6;
+    if (n < 1 || n > static_cast<int>(protocol::kMaxPayload) || r[1] != n + 7)
+        return std::nullopt;
+    const auto len = static_cast<std::size_t>(n);
+    const auto received = static_cast<std::uint16_t>(r[6 + len] | (r[7 + len] << 8));
+    if (protocol::crc16Modbus(protocol::requestCrcRange(r, len)) != received)
+        return std::nullopt;
+    return Payload(r.begin() + 6, r.begin() + 6 + n);
+}
+
+void putU16(Payload& p, std::uint16_t v)
+{
+    p.push_back(static_cast<std::uint8_t>(v & 0xFFu));
+    p.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void putU32(Payload& p, std::uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        p.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFFu));
+}
+
+std::uint32_t toU32(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(std::lround(v));
+}
+
+std::uint16_t storedChecksum(const Payload& config)
+{
+    if (config.size() < 2)
+        return 0;
+    return static_cast<std::uint16_t>(config[config.size() - 2] | (config[config.size() - 1] << 8));
+}
+
+const Payload kOk{'O', 'K'};
+const Payload kError{'E'};
+
+/// Range and cell constant of a stored configuration, for plausible live values.
+struct LiveRange {
+    const config::MeasuringRange* range;
+    int rangeFactor;        // 1, 10 or 100; 1 in the 1S form (cell constant fixed at 1)
+    std::uint8_t rangeCode; // reported in bits 0 and 1 of the live values: 0, 1 or 2
+};
+
+LiveRange liveRange(std::uint8_t code, const Payload& config)
+{
+    const config::DeviceTypeInfo* type = config::deviceByCode(code);
+    const auto form = type ? type->header : config::HeaderForm::Standard;
+    LiveRange lr{&config::kStandardRanges[config::kDefaultStandardRange], 1, 0};
+    const auto decoded = type ? config::decodePayload(*type, config) : std::nullopt;
+    if (!decoded)
+        return lr;
+    if (const auto* r = config::findRange(form, decoded->header.rangeIndex))
+        lr.range = r;
+    if (form == config::HeaderForm::Standard) {
+        const auto cell = config::cellConstantFromBits(decoded->header.cellBits).value_or(config::CellConstant::K1);
+        lr.rangeFactor = config::cellMultiplier(cell);
+        lr.rangeCode = static_cast<std::uint8_t>(cell);
+    }
+    return lr;
+}
+
+/// The internal shunt a range is measured with: one per range unit.
+std::uint8_t shuntFor(const config::MeasuringRange& range)
+{
+    return range.unitFactor >= 1000000 ? 1 : range.unitFactor >= 1000 ? 2 : 3;
+}
+
+} // namespace
+
+std::optional<std::uint8_t> parseDeviceCode(std::string_view text)
+{
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || !config::deviceByCode(value))
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+SimTransmitter::SimTransmitter(std::uint8_t deviceCode)
+    : m_code(deviceCode)
+{
+    for (const auto& t : config::kDeviceTypes) {
+        m_configs[t.code] = config::encodePayload(t, config::defaultValues(t));
+        m_startCrc[t.code] = storedChecksum(m_configs[t.code]);
+    }
+}
+
+std::vector<std::uint8_t> SimTransmitter::storedConfig(std::uint8_t code) const
+{
+    const auto it = m_configs.find(code);
+    return it == m_configs.end() ? Payload{} : it->second;
+}
+
+void SimTransmitter::setStoredConfig(std::uint8_t code, std::vector<std::uint8_t> payload)
+{
+    m_configs[code] = std::move(payload);
+}
+
+std::vector<protocol::HidReport> SimTransmitter::handleRequest(std::span<const std::uint8_t> request)
+{
+    const auto payload = requestPayload(request);
+    if (!payload)
+        return {};
+    ++m_framesOk;
+    m_lastRequest = *payload;
+    if (m_faults.silent)
+        return {};
+    if (m_faults.errorReply)
+        return {reply(kError)};
+    if (m_faults.bangReply)
+        return {reply({'!'})};
+    return answer(*payload);
+}
+
+std::vector<protocol::HidReport> SimTransmitter::answer(const Payload& request)
+{
+    switch (request[0]) {
+    case 'M':
+        return {reply(liveValues())};
+    case 'R':
+        return {reply(configReply(config::kKindRead))};
+    case 'W':
+        return writeConfig(request);
+    case 'C':
+        return {reply(checksumStatus()), reply(kOk)};
+    case 'T':
+        return {reply(testRequest(request))};
+    default:
+        return {reply(kError)};
+    }
+}
+
+protocol::HidReport SimTransmitter::reply(const Payload& payload) const
+{
+    const auto code = static_cast<std::uint8_t>(m_faults.otherDeviceCode != 0 ? m_faults.otherDeviceCode : m_code);
+    /* Every payload built here fits into a frame; an oversized stored configuration is cut. */
+    const std::size_t n = std::min(payload.size(), protocol::kMaxPayload);
+    protocol::HidReport r = protocol::buildReplyFrame(code, std::span(payload).first(n)).value();
+    if (m_faults.badFrameCrc)
+        r[static_cast<std::size_t>(r[6]) + 2] ^= 0xFFu;
+    return r;
+}
+
+std::vector<std::uint8_t> SimTransmitter::configReply(std::uint8_t kind) const
+{
+    Payload p = storedConfig(m_code);
+    if (p.size() < 3)
+        return kError;
+    p[0] = kind;
+    if (m_faults.badConfigCrc)
+        p[p.size() - 2] ^= 0x5Au;
+    return p;
+}
+
+std::vector<protocol::HidReport> SimTransmitter::writeConfig(const Payload& request)
+{
+    const config::DeviceTypeInfo* type = config::deviceByCode(m_code);
+    const bool fits = type && static_cast<int>(request.size()) == type->payloadLength
+                      && protocol::crc16Modbus(std::span(request).subspan(1)) == 0;
+    if (!fits)
+        return {reply(kError)};
+    m_configs[m_code] = request;
+    return {reply(configReply(config::kKindWrite))};
+}
+
+std::vector<std::uint8_t> SimTransmitter::checksumStatus() const
+{
+    const Payload config = storedConfig(m_code);
+    const auto start = m_startCrc.count(m_code) ? m_startCrc.at(m_code) : std::uint16_t{0};
+    Payload p{'C', 0, 0};
+    putU16(p, kFirmwareCrc);            // flash now
+    putU16(p, kFirmwareCrc);            // flash at start
+    putU16(p, kFirmwareCrc);            // flash after programming
+    putU16(p, storedChecksum(config));  // configuration as stored with it
+    putU16(p, start);                   // configuration at start
+    putU16(p, config::configChecksum(config)); // configuration data now
+    return p;
+}
+
+std::vector<std::uint8_t> SimTransmitter::testRequest(const Payload& request)
+{
+    if (request.size() < 2)
+        return kError;
+    const bool hasValue = request.size() >= 4;
+    const auto value = hasValue ? static_cast<std::int16_t>(request[2] | (request[3] << 8)) : std::int16_t{0};
+    switch (request[1]) {
+    case 'z': {
+        Payload p{'T', 'z'};
+        putU16(p, static_cast<std::uint16_t>(cellConstantCorrection));
+        return p;
+    }
+    case 'g': {
+        Payload p{'T', 'g', 0, 0, 0, 0};
+        putU16(p, static_cast<std::uint16_t>(cableCompensation));
+        return p;
+    }
+    case 'Z':
+        if (!hasValue)
+            return kError;
+        cellConstantCorrection = value;
+        return kOk;
+    case 'K':
+        if (!hasValue)
+            return kError;
+        cableCompensation = value;
+        return kOk;
+    case 'A':
+        if (!hasValue || request[2] < 1 || request[2] > 2)
+            return kError;
+        outputTests.analogLevel[request[2] - 1u] = request[3];
+        return kOk;
+    case 'O':
+        if (!hasValue)
+            return kError;
+        outputTests.relayFrequency = request[3];
+        return kOk;
+    default:
+        return kError;
+    }
+}
+
+std::vector<std::uint8_t> SimTransmitter::liveValues()
+{
+    const config::DeviceTypeInfo* type = config::deviceByCode(m_code);
+    const bool is1000mS = type && type->is1000mS;
+    const LiveRange lr = liveRange(m_code, storedConfig(m_code));
+    const int rangeFactor = lr.rangeFactor;
+
+    /* Slow waves: the temperature wanders between 21 and 29 °C, the conductivity between 20 % and
+       80 % of the configured range. */
+    const double t = m_liveStep++ * 0.05;
+    const double celsius = 25.0 + 4.0 * std::sin(0.7 * t);
+    const double fraction = 0.5 + 0.3 * std::sin(t + 1.0);
+    const double nsPerCm = fraction * lr.range->fullScale * lr.range->unitFactor;
+    const double compensated = nsPerCm * rangeFactor; // conductance at the cell, nS
+    const double uncompensated = compensated * (1.0 + 0.02 * (celsius - 25.0));
+    const double ohm = 1e9 / uncompensated;
+    /* The program shows R / 1000 for the 1000mS types and R / 10 * range factor for the others. */
+    const double resistance = is1000mS ? ohm * 1000.0 : ohm * 10.0 / rangeFactor;
+
+    Payload p{'M', 0, 0, 0};
+    p.push_back(lr.rangeCode);
+    p.push_back(1);
+    putU32(p, toU32(resistance));
+    putU16(p, static_cast<std::uint16_t>(std::lround(celsius * 10.0)));
+    putU32(p, toU32(uncompensated));
+    putU32(p, toU32(compensated));
+    p.push_back(0);
+    p.push_back(shuntFor(*lr.range));
+    putU32(p, toU32(fraction * 0x7FFFFF)); // ADC reading
+    putU16(p, static_cast<std::uint16_t>(m_framesOk & 0xFFFFu));
+    return p;
+}
+
+} // namespace sim
