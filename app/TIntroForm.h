@@ -94,6 +94,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showHardwareMatch(int replyCode);
+    void showLiveValues(std::span<const std::uint8_t, 64> reply, bool is1000mS);
+    void logChecksumStatus(std::span<const std::uint8_t, 64> reply);
     void buildLayout();
     void buildChart(QWidget* parent);
     void openConfigurationWindow();

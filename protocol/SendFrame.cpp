@@ -1,5 +1,4 @@
-// The start window's frame sender and the first step of the reply path.
-#include <QMessageBox>
+// The start window's frame sender.
 #include <array>
 
 #include "app/Globals.h"
@@ -47,16 +46,4 @@ void TIntroForm::ResendLastFrame()
 {
     if (EasyHID1->IsConnected())
         writeWithReportId(EasyHID1, LastFrame);
-}
-
-void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
-{
-    Q_UNUSED(Length);
-    /* The reader's buffer is only valid during this call. */
-    protocol::HidReport reply{};
-    std::copy(Data, Data + reply.size(), reply.begin());
-    if (LogForm) {
-        LogForm->MemoLog->addLine(QStringLiteral("Recv.: "));
-        LogForm->MemoLog->addLines(protocol::hexDumpLines(reply));
-    }
 }

@@ -102,6 +102,7 @@ void TKommunikationForm::closeEvent(QCloseEvent* event)
 {
     /* However the window closes, sending must become possible again. */
     Timer1->stop();
+    ResendButton->setEnabled(false);
     if (IntroForm)
         IntroForm->CBSendepause->setChecked(false);
     QWidget::closeEvent(event);

@@ -5,6 +5,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "config/ConfigCodec.h"
+#include "protocol/TKommunikationForm.h"
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Konfiguration"));
@@ -69,4 +74,17 @@ void TMainForm::ShowDeviceTabs() {}
 void TMainForm::ApplyMeasuringRange() {}
 void TMainForm::RefillTranslatedLists() {}
 void TMainForm::DrawLiveMarkers() {}
-void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply) { Q_UNUSED(reply); }
+void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
+{
+    if (reply[3] != SelectedDeviceCode) {
+        ShowMessage(QStringLiteral("Falsche Hardware"));
+        return;
+    }
+    Memo1->clear();
+    if (reply[7] == 'O' && reply[8] == 'K') {
+        KommunikationForm->FinishCommunication();
+        return;
+    }
+    if (const ConfigCodec* codec = configCodecFor(reply[3]))
+        codec->HandleReply(reply);
+}

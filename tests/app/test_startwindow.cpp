@@ -1,26 +1,13 @@
 // The start window against the simulated transmitter: creation, settings, sending, link state.
-#include <gtest/gtest.h>
+#include "AppFixture.h"
 
-#include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTest>
 #include <qcustomplot.h>
 
-#include "CaptureHidPort.h"
-#include "app/Globals.h"
-#include "app/Program.h"
-#include "app/Settings.h"
-#include "app/TIntroForm.h"
 #include "diag/TLogForm.h"
-#include "protocol/Frame.h"
 #include "ui/TMainForm.h"
 
 namespace {
-QString settingsFile()
-{
-    return QSettings(settings::kOrganisation, settings::kApplication).fileName();
-}
+QString settingsFile() { return QSettings(settings::kOrganisation, settings::kApplication).fileName(); }
 
 void storeSettings(int lang, int last)
 {
@@ -29,43 +16,7 @@ void storeSettings(int lang, int last)
     s.setValue(settings::kLast, last);
 }
 
-QByteArray frameBytes(std::uint8_t code, std::vector<std::uint8_t> payload)
-{
-    const auto f = protocol::buildRequestFrame(code, payload);
-    return QByteArray(reinterpret_cast<const char*>(f->report.data()), 64);
-}
-
-class StartWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QFile::remove(settingsFile());
-        sim::simSetPlugged(true);
-        sim::withSimDevice([](sim::SimTransmitter& t) {
-            t.setDeviceCode(1);
-            t.faults() = {};
-        });
-        setHidPort(&testport::capturingSimPort());
-        LastFrame = {};
-        SelectedDeviceCode = 0;
-        ReportedDeviceCode = 0;
-    }
-
-    void create()
-    {
-        CreateWindows();
-        IntroForm->TimerAutoget->stop(); // the tests send themselves
-        testport::takeWrites();
-    }
-
-    void TearDown() override
-    {
-        DestroyWindows();
-        setHidPort(nullptr);
-    }
-
-    bool waitConnected() { return QTest::qWaitFor([] { return IntroForm->EasyHID1->IsConnected(); }, 3000); }
-};
+using StartWindow = AppFixture;
 } // namespace
 
 TEST_F(StartWindow, FirstStartSelectsFirstTypeAndCreatesNoSettingsBeforeClosing)

@@ -1,0 +1,10 @@
+#pragma once
+/// Message boxes of the program, behind one seam so that tests can see them without a modal loop.
+#include <QString>
+#include <functional>
+
+/// Shows a message box with an OK button.
+void ShowMessage(const QString& text);
+
+/// Replaces how messages are shown (tests record them); an empty function restores the message box.
+void setMessageSink(std::function<void(const QString&)> sink);

@@ -1,0 +1,139 @@
+// The reply dispatcher: every 64-byte input report from the device passes through here.
+#include <QTime>
+
+#include "app/Globals.h"
+#include "app/NumberFormat.h"
+#include "app/TIntroForm.h"
+#include "app/Texts.h"
+#include "config/DeviceTypes.h"
+#include "diag/TLogForm.h"
+#include "protocol/Frame.h"
+#include "protocol/FrameCrc.h"
+#include "protocol/HexDump.h"
+#include "protocol/LiveValues.h"
+#include "protocol/TKommunikationForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+QString hex4(std::uint16_t v) { return QString::fromLatin1(protocol::hex4(v)); }
+
+void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+
+void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
+
+/* Log lines and progress text of a reply whose frame checksum does not fit. */
+void reportChecksumError(const protocol::HidReport& reply, const protocol::ReplyCheck& check)
+{
+    const int L = check.length;
+    const std::span<const std::uint8_t> bytes(reply);
+    logLine(QStringLiteral("CRC Fehler."));
+    logLine(QStringLiteral("CRC Bereich.: "));
+    logDump(bytes.subspan(4, static_cast<std::size_t>(L)));
+    logLine(QStringLiteral(" Empfangen:"));
+    logDump(bytes.subspan(static_cast<std::size_t>(L) + 2, 2));
+    const std::uint16_t expected = FrameCrc(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)));
+    logLine(QStringLiteral(" Soll: "));
+    const std::uint8_t expectedBytes[] = {static_cast<std::uint8_t>(expected & 0xFF),
+                                          static_cast<std::uint8_t>(expected >> 8)};
+    logDump(expectedBytes);
+    KommunikationForm->FailCommunication(rs(Rs::crc1) + QLatin1Char('\r') + rs(Rs::crc2) + hex4(expected)
+                                         + QLatin1Char('\r') + rs(Rs::crc3) + hex4(check.received));
+}
+} // namespace
+
+void TIntroForm::showHardwareMatch(int replyCode)
+{
+    const bool match = replyCode == SelectedDeviceCode;
+    Panel1->setVisible(!match);
+    if (match)
+        MainForm->setGroupBox1DefaultColor();
+    else
+        MainForm->setGroupBox1Color(Qt::red);
+    MainForm->BtnSchreiben->setEnabled(match);
+    MainForm->BtnLesen->setEnabled(match);
+}
+
+void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
+{
+    Q_UNUSED(Length);
+    /* The reader's buffer is only valid during this call. */
+    protocol::HidReport reply{};
+    std::copy(Data, Data + reply.size(), reply.begin());
+    logLine(QStringLiteral("Recv.: "));
+    logDump(reply);
+
+    /* FrameCrc also keeps the log window's checksum page, so the check goes through it. */
+    const protocol::ReplyCheck check = protocol::checkReply(reply);
+    if (check.status == protocol::ReplyStatus::LengthMismatch) {
+        logLine(QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+        return;
+    }
+    if (FrameCrc(protocol::replyCrcRange(reply)) != 0) {
+        reportChecksumError(reply, check);
+        return;
+    }
+    if (reply[7] == 'E') {
+        logLine(QStringLiteral("KRT meldet Fehler."));
+        KommunikationForm->FailCommunication(rs(Rs::versionskonflikt));
+        return;
+    }
+    ReportedDeviceCode = reply[3];
+    showHardwareMatch(ReportedDeviceCode);
+    const config::DeviceTypeInfo* reported = config::deviceByCode(ReportedDeviceCode);
+    if (reported)
+        StatusBar1->setPanelText(2, QString::fromUtf8(reported->reportedName.data(),
+                                                      static_cast<qsizetype>(reported->reportedName.size())));
+    const bool is1000mS = reported && reported->is1000mS;
+
+    if (reply[7] == 'M')
+        showLiveValues(reply, is1000mS);
+    else if (reply[7] == 'C')
+        logChecksumStatus(reply);
+    else
+        MainForm->RouteConfigReply(reply);
+}
+
+void TIntroForm::showLiveValues(std::span<const std::uint8_t, 64> reply, bool is1000mS)
+{
+    const protocol::LiveValues v = protocol::decodeLiveValues(reply, is1000mS);
+    LogForm->LastRecv->setText(QStringLiteral("Last Recv. OK: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    logLine(QStringLiteral("MESSDATEN:"));
+
+    const QString zk = rs(Rs::zk) + QString::fromLatin1(v.zkSuffix);
+    LogForm->LabelZKLive->setText(zk);
+    MainForm->LabelZKrecv->setText(zk);
+    if (!is1000mS)
+        logLine(zk);
+    if (!v.rangeKnown)
+        logLine(QStringLiteral("Unbekannter Messbereichscode %1: Werte ohne Bereichsfaktor.").arg(v.rangeCode));
+
+    LogForm->Label1->setText(QString::number(v.byte12));
+    logLine(QStringLiteral("Ohm: ") + QString::number(v.resistance));
+    MainForm->OhmLabel->setText(formatFixed(v.ohm(is1000mS), v.ohmDecimals(is1000mS)) + QStringLiteral(" Ohm"));
+
+    const QString t = formatGeneral(v.temperature());
+    logLine(QStringLiteral("Temp: ") + t);
+    MainForm->TempLabel->setText(t + QStringLiteral(" °C"));
+    LiveTemperature = v.temperature();
+
+    logLine(QStringLiteral("LF UK: ") + QString::number(v.uncompensated));
+    MainForm->LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
+    logLine(QStringLiteral("LF Komp.: ") + QString::number(v.compensated));
+    MainForm->LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
+    LiveConductivity = v.liveConductivity();
+    AddLivePoints(LiveTemperature, LiveConductivity);
+
+    MainForm->DrawLiveMarkers();
+    LogForm->Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
+    MemoLog->addLine(QStringLiteral("Raw: ") + QStringLiteral("%1").arg(v.raw, 8, 16, QLatin1Char('0')).toUpper());
+    LogForm->LabelMWLive->setText(QStringLiteral("Rec_OK Count: ") + QString::number(v.receivedOkCount));
+}
+
+void TIntroForm::logChecksumStatus(std::span<const std::uint8_t, 64> reply)
+{
+    static const char* const kLabels[] = {"Flash CRC aktuell: ",  "Flash CRC beim start: ", "Flash CRC nach Prog: ",
+                                          "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
+    const auto crcs = protocol::decodeChecksumStatus(reply);
+    for (std::size_t i = 0; i < crcs.size(); ++i)
+        logLine(QString::fromLatin1(kLabels[i]) + hex4(crcs[i]));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The program's six windows against the simulated transmitter, with writes and messages recorded.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTest>
+
+#include "CaptureHidPort.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "app/Settings.h"
+#include "app/TIntroForm.h"
+#include "protocol/Frame.h"
+
+class AppFixture : public ::testing::Test {
+protected:
+    QStringList messages;
+
+    void SetUp() override
+    {
+        QFile::remove(QSettings(settings::kOrganisation, settings::kApplication).fileName());
+        sim::simSetPlugged(true);
+        sim::withSimDevice([](sim::SimTransmitter& t) {
+            t.setDeviceCode(1);
+            t.faults() = {};
+        });
+        setHidPort(&testport::capturingSimPort());
+        setMessageSink([this](const QString& m) { messages << m; });
+        LastFrame = {};
+        SelectedDeviceCode = 0;
+        ReportedDeviceCode = 0;
+    }
+
+    /* Creates the windows; the live-value timer is stopped so that each test sends by itself. */
+    void create()
+    {
+        CreateWindows();
+        IntroForm->TimerAutoget->stop();
+        testport::takeWrites();
+    }
+
+    void TearDown() override
+    {
+        DestroyWindows();
+        setHidPort(nullptr);
+        setMessageSink({});
+    }
+
+    static bool waitConnected()
+    {
+        return QTest::qWaitFor([] { return IntroForm->EasyHID1->IsConnected(); }, 3000);
+    }
+
+    static QByteArray frameBytes(std::uint8_t code, std::vector<std::uint8_t> payload)
+    {
+        const auto f = protocol::buildRequestFrame(code, payload);
+        return QByteArray(reinterpret_cast<const char*>(f->report.data()), 64);
+    }
+
+    static void deliver(const protocol::HidReport& reply) { IntroForm->EasyHID1RecvData(reply.data(), 64); }
+};
