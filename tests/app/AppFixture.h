@@ -15,6 +15,16 @@
 #include "app/TIntroForm.h"
 #include "protocol/Frame.h"
 
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& s : l)
+        *os << " \"" << s.toStdString() << '"';
+    *os << " }";
+}
+
 class AppFixture : public ::testing::Test {
 protected:
     QStringList messages;

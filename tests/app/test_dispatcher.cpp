@@ -1,4 +1,5 @@
 // Replies through the dispatcher: checks, device errors, hardware match, live values, checksum status, routing.
+#include "support/CaseNames.h"
 #include "AppFixture.h"
 
 #include <QProgressBar>
@@ -127,8 +128,9 @@ TEST_F(Dispatcher, WrongChecksumLogsBothSumsAndFailsTheProgressWindow)
     EXPECT_TRUE(lines[6].startsWith(pair(good)));
 
     const auto hex = [](std::uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QChar('0')).toUpper(); };
-    const QString expected = "CRC Fehler. \rErwartet: " + hex(good) + "\rEmpfangen: " + hex(bad);
-    EXPECT_EQ(KommunikationForm->Log->toPlainText(), expected);
+    // The three parts are joined by carriage returns, which the memo shows as three lines.
+    EXPECT_EQ(KommunikationForm->Log->lines(),
+              QStringList({"CRC Fehler. ", "Erwartet: " + hex(good), "Empfangen: " + hex(bad)}));
     EXPECT_TRUE(KommunikationForm->Log->isVisibleTo(KommunikationForm));
     EXPECT_TRUE(KommunikationForm->ResendButton->isEnabled());
     EXPECT_FALSE(KommunikationForm->Timer1->isActive());
@@ -167,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, StatusPanel,
                          ::testing::Values(PanelCase{1, "KRT-LED "}, PanelCase{3, "KRT-2x Optorelais"},
                                            PanelCase{7, "KRT-2x Analog 1000mS"}, PanelCase{8, "KRT-2x Analog"},
                                            PanelCase{9, "TQ-2x Analog"}, PanelCase{10, "TQ-2x Analog 1000mS"},
-                                           PanelCase{11, "KRT-LED 1000mS"}, PanelCase{5, "vorher"}));
+                                           PanelCase{11, "KRT-LED 1000mS"}, PanelCase{5, "vorher"}),
+                         [](const auto& p) { return "Code" + std::to_string(p.param.code); });
 
 TEST_F(Dispatcher, AnotherDeviceTypeOffersAdoptionAndLocksReadAndWrite)
 {

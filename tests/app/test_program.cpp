@@ -1,6 +1,8 @@
 // The built program as a user starts it: single instance, closing by signal, simulator choice.
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,5 @@
 // The progress window's states, driven tick by tick.
+#include "support/CaseNames.h"
 #include "AppFixture.h"
 
 #include <QProgressBar>

@@ -1,4 +1,5 @@
 // The start window against the simulated transmitter: creation, settings, sending, link state.
+#include "support/CaseNames.h"
 #include "AppFixture.h"
 
 #include <qcustomplot.h>
@@ -54,7 +55,8 @@ TEST_P(StoredLast, SelectsTheStoredDeviceType)
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredLast,
                          ::testing::Values(StoredLastCase{6, 6, 10}, StoredLastCase{2, 2, 3},
-                                           StoredLastCase{7, -1, 1}, StoredLastCase{-1, -1, 1}));
+                                           StoredLastCase{7, -1, 1}, StoredLastCase{-1, -1, 1}),
+                         [](const auto& p) { return p.param.last < 0 ? std::string("None") : "Index" + std::to_string(p.param.last); });
 
 TEST_F(StartWindow, UnreadableStoredValuesKeepTheDefaults)
 {

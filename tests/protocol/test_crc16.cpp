@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <string_view>
