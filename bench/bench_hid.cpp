@@ -43,7 +43,7 @@ void BM_ReconnectAfterReplug(benchmark::State& state)
             if (c)
                 connectedAt = std::chrono::steady_clock::now();
         };
-        std::mt19937 rng(12345);
+        static std::mt19937 rng(12345); // kept across repetitions, so each lands elsewhere in the cycle
         std::uniform_int_distribution<unsigned long> phaseMs(0, 200);
 
         dev.setPlugged(true);
@@ -79,8 +79,9 @@ double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(),
 BENCHMARK(BM_ReconnectAfterReplug)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
-    ->Repetitions(5)
+    // One replug per repetition, so median and max are over single reconnects.
+    ->Iterations(1)
+    ->Repetitions(20)
     ->ComputeStatistics("max", maxOf)
     ->ReportAggregatesOnly(true);
 

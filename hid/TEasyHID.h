@@ -38,9 +38,16 @@ protected:
     void run() override;
 
 private:
-    /* Runs fn on the owner's (GUI) thread and waits until it has run. */
+    friend class TEasyHID;
+    /* Runs handler on the owner's (GUI) thread and waits until it has run. */
     void notify(void (TEasyHID::*handler)());
+    void openDevice();
+    void readReport(qint64& readCount);
+
     TEasyHID* m_owner;
+    /* Set on the GUI thread when the owner gave up on this reader while inside one of its
+       handlers: from then on the reader delivers nothing and only closes its handle. */
+    std::atomic<bool> m_orphaned{false};
 };
 
 class TEasyHID : public QObject {
@@ -77,9 +84,13 @@ private:
     void threadRecvData();
     void threadRecvText();
     void showStatus(const QString& text);
-    void waitForReaderEnd();
+    void dispatch(TUsbHidBackgroundThread* source, void (TEasyHID::*handler)());
+    void retire(TUsbHidBackgroundThread* reader);
+    void closeIdleHandle(bool announce);
 
     TUSBSettings m_settings;
     bool m_connected = false;
     TUsbHidBackgroundThread* m_reader = nullptr;
+    /* The reader whose notification is being handled right now, if any. */
+    TUsbHidBackgroundThread* m_source = nullptr;
 };
