@@ -1,7 +1,14 @@
 #include "ui/Controls.h"
 
 #include <QMouseEvent>
-#include <QTextBlock>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
 
 TPanel::TPanel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
 {
@@ -53,31 +60,220 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event)
         OnClick();
 }
 
-TMemo::TMemo(const QString& designText, QWidget* parent) : QPlainTextEdit(parent)
+namespace {
+constexpr std::size_t kChunkBytes = 1 << 20;
+} // namespace
+
+TMemo::TMemo(const QString& designText, QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setFont(mono);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (!designText.isEmpty())
         addLine(designText);
 }
 
-void TMemo::addLine(const QString& line) { appendPlainText(line); }
+void TMemo::appendOne(std::string_view utf8)
+{
+    const std::size_t n = utf8.size();
+    if (m_chunks.empty() || m_chunkUsed + n > kChunkBytes) {
+        m_chunks.push_back(std::make_unique<char[]>(std::max(kChunkBytes, n)));
+        m_chunkUsed = 0;
+    }
+    std::copy(utf8.begin(), utf8.end(), m_chunks.back().get() + m_chunkUsed);
+    m_lines.push_back({static_cast<std::uint32_t>(m_chunks.size() - 1), static_cast<std::uint32_t>(m_chunkUsed),
+                       static_cast<std::uint32_t>(n)});
+    m_chunkUsed += n;
+    m_longestLine = std::max(m_longestLine, n);
+}
+
+void TMemo::addLine(std::string_view utf8)
+{
+    /* A text with line breaks becomes several lines, as the memo shows it. */
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '\r' && utf8[i] != '\n')
+            continue;
+        appendOne(utf8.substr(start, i - start));
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    appendOne(utf8.substr(start));
+    scheduleScrollUpdate();
+}
+
+void TMemo::addLine(const QString& line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    addLine(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
 
 void TMemo::addLines(const std::vector<std::string>& lines)
 {
     for (const auto& l : lines)
-        appendPlainText(QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size())));
+        addLine(std::string_view(l));
 }
 
-QString TMemo::line(int index) const { return document()->findBlockByNumber(index).text(); }
+void TMemo::clear()
+{
+    m_chunks.clear();
+    m_chunkUsed = 0;
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_longestLine = 0;
+    m_anchor = 0;
+    m_cursor = -1;
+    m_followEnd = true;
+    scheduleScrollUpdate();
+}
+
+std::string_view TMemo::lineBytes(int index) const
+{
+    const LineRef& r = m_lines[static_cast<std::size_t>(index)];
+    return {m_chunks[r.chunk].get() + r.offset, r.length};
+}
+
+QString TMemo::line(int index) const
+{
+    if (index < 0 || index >= lineCount())
+        return {};
+    const auto b = lineBytes(index);
+    return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
+}
 
 QStringList TMemo::lines() const
 {
     QStringList out;
+    out.reserve(lineCount());
     for (int i = 0; i < lineCount(); ++i)
         out << line(i);
     return out;
+}
+
+QString TMemo::text() const { return lines().join(QLatin1Char('\n')); }
+
+std::size_t TMemo::heldBytes() const
+{
+    return m_chunks.size() * kChunkBytes + m_lines.capacity() * sizeof(LineRef);
+}
+
+void TMemo::scheduleScrollUpdate()
+{
+    /* Many lines arrive per reply: adjust the scroll bars once, when the program is idle again. */
+    if (!m_scrollUpdatePending) {
+        m_scrollUpdatePending = true;
+        QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+    }
+}
+
+int TMemo::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+
+void TMemo::updateScrollBars()
+{
+    m_scrollUpdatePending = false;
+    const int visible = std::max(1, viewport()->height() / lineHeight());
+    QScrollBar* v = verticalScrollBar();
+    m_followEnd = m_followEnd || v->value() >= v->maximum();
+    v->setRange(0, std::max(0, lineCount() - visible));
+    v->setPageStep(visible);
+    if (m_followEnd)
+        v->setValue(v->maximum());
+    QScrollBar* h = horizontalScrollBar();
+    const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * static_cast<int>(m_longestLine) + 8;
+    h->setRange(0, std::max(0, width - viewport()->width()));
+    h->setPageStep(viewport()->width());
+    viewport()->update();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TMemo::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const int h = lineHeight();
+    const int first = verticalScrollBar()->value();
+    const int count = viewport()->height() / h + 2;
+    const int x = 4 - horizontalScrollBar()->value();
+    const QPalette& pal = palette();
+    for (int i = 0; i < count && first + i < lineCount(); ++i) {
+        const int index = first + i;
+        const QRect row(0, i * h, viewport()->width(), h);
+        const bool selected = index >= selectionFirst() && index <= selectionLast();
+        if (selected)
+            p.fillRect(row, pal.highlight());
+        p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+        p.drawText(QRect(x, row.top(), row.width() - x, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                   line(index));
+    }
+}
+
+int TMemo::lineAt(int y) const
+{
+    return std::clamp(verticalScrollBar()->value() + y / lineHeight(), 0, std::max(0, lineCount() - 1));
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    if (lineCount() == 0 || event->button() != Qt::LeftButton)
+        return;
+    const int at = lineAt(event->position().toPoint().y());
+    if (!(event->modifiers() & Qt::ShiftModifier) || m_cursor < 0)
+        m_anchor = at;
+    m_cursor = at;
+    viewport()->update();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (lineCount() == 0 || !(event->buttons() & Qt::LeftButton))
+        return;
+    m_cursor = lineAt(event->position().toPoint().y());
+    viewport()->update();
+}
+
+void TMemo::selectAll()
+{
+    m_anchor = 0;
+    m_cursor = lineCount() - 1;
+    viewport()->update();
+}
+
+void TMemo::copySelection() const
+{
+    QStringList out;
+    const int first = selectionFirst() <= selectionLast() ? selectionFirst() : 0;
+    const int last = selectionFirst() <= selectionLast() ? selectionLast() : lineCount() - 1;
+    for (int i = first; i <= last; ++i)
+        out << line(i);
+    QGuiApplication::clipboard()->setText(out.join(QLatin1Char('\n')));
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy))
+        copySelection();
+    else if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Kopieren"), this, &TMemo::copySelection);
+    menu.addAction(QStringLiteral("Alles markieren"), this, &TMemo::selectAll);
+    menu.exec(event->globalPos());
 }
 
 TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent) : QStatusBar(parent)
@@ -100,6 +296,8 @@ QString TStatusBar::panelText(int index) const
 
 void TStatusBar::setPanelText(int index, const QString& text)
 {
-    if (index >= 0 && index < m_panels.size())
+    if (index >= 0 && index < m_panels.size()) {
         m_panels[index]->setText(text);
+        m_panels[index]->setToolTip(text); // the panels are narrow; the full text shows on hover
+    }
 }

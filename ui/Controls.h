@@ -2,7 +2,11 @@
 /// Small widgets the windows share: clickable colour panels, memos, status bars with panels.
 #include <QColor>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <QStatusBar>
 #include <QString>
 #include <QVector>
@@ -35,18 +39,65 @@ public:
     void setBold(bool bold);
 };
 
-/// A memo: a plain-text list of lines that only grows until cleared. Appending is cheap however long it gets.
-class TMemo : public QPlainTextEdit {
+/// A memo: a list of text lines that only grows until cleared, as the log pages use it.
+/// Appending costs the same however many lines it holds: lines are kept as UTF-8 in large chunks,
+/// nothing is laid out until painted, and only the visible lines are painted.
+/// Lines can be selected with the mouse and copied (Ctrl+C, Ctrl+A, context menu).
+class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TMemo(const QString& designText = {}, QWidget* parent = nullptr);
+
+    /// Adds a line; carriage returns and line feeds inside the text start new lines.
     void addLine(const QString& line);
+    void addLine(std::string_view utf8);
+    void addLine(const char* utf8) { addLine(std::string_view(utf8)); }
     void addLines(const std::vector<std::string>& lines);
-    void clearLines() { clear(); }
-    int lineCount() const { return document()->blockCount() - (document()->isEmpty() ? 1 : 0); }
-    /// The line at index (0-based), as the memo holds it.
+    void clear();
+    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    /// The line at index (0-based).
     QString line(int index) const;
     QStringList lines() const;
+    /// All lines joined by line feeds.
+    QString text() const;
+    /// Bytes held for the text and its index (for the memory figures of the benchmarks).
+    std::size_t heldBytes() const;
+
+    /// Selected lines as [first, last]; first > last when nothing is selected.
+    int selectionFirst() const { return m_cursor < 0 ? 0 : std::min(m_anchor, m_cursor); }
+    int selectionLast() const { return m_cursor < 0 ? -1 : std::max(m_anchor, m_cursor); }
+    void selectAll();
+    void copySelection() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct LineRef {
+        std::uint32_t chunk;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::string_view lineBytes(int index) const;
+    void appendOne(std::string_view utf8);
+    void scheduleScrollUpdate();
+    void updateScrollBars();
+    int lineHeight() const;
+    int lineAt(int y) const;
+
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::size_t m_chunkUsed = 0;
+    std::vector<LineRef> m_lines;
+    std::size_t m_longestLine = 0;
+    bool m_scrollUpdatePending = false;
+    bool m_followEnd = true;
+    int m_anchor = 0;
+    int m_cursor = -1;
 };
 
 /// A status bar made of fixed-width text panels.

@@ -144,7 +144,7 @@ TEST_F(Dispatcher, DeviceErrorFailsWithVersionConflictAndChangesNothingElse)
     startWaiting();
     deliver(reply(9, {'E'}));
     EXPECT_EQ(linesAfterDump(), QStringList{"KRT meldet Fehler."});
-    EXPECT_EQ(KommunikationForm->Log->toPlainText(), "Versionskonflikt.");
+    EXPECT_EQ(KommunikationForm->Log->text(), "Versionskonflikt.");
     EXPECT_EQ(ReportedDeviceCode, 0);
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "vorher");
     EXPECT_TRUE(IntroForm->Panel1->isHidden());

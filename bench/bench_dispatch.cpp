@@ -1,0 +1,129 @@
+// Dispatch of live-value replies with everything they update (labels, memos, chart), at the start and after
+// a long run; memory per retained chart point and memo line.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <qcustomplot.h>
+
+#include "BenchSupport.h"
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "app/TIntroForm.h"
+#include "diag/TLogForm.h"
+#include "hid/HidPort.h"
+#include "protocol/Frame.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimTransmitter.h"
+
+namespace {
+
+/* Replies as the simulated transmitter sends them, so that values move like a device's. */
+std::vector<protocol::HidReport> liveReplies(std::size_t count)
+{
+    sim::SimTransmitter device(1);
+    const std::uint8_t m[] = {'M'};
+    const auto request = protocol::buildRequestFrame(1, m)->report;
+    std::vector<protocol::HidReport> replies;
+    replies.reserve(count);
+    while (replies.size() < count)
+        for (const auto& r : device.handleRequest(request))
+            replies.push_back(r);
+    return replies;
+}
+
+struct Windows {
+    Windows()
+    {
+        sim::simSetPlugged(false); // nothing arrives except what the benchmark delivers
+        setHidPort(&sim::simHidPort());
+        CreateWindows();
+        IntroForm->TimerAutoget->stop();
+        IntroForm->show(); // the chart replots as it would on screen
+        LogForm->show();
+    }
+    ~Windows()
+    {
+        DestroyWindows();
+        setHidPort(nullptr);
+    }
+};
+
+void deliver(const protocol::HidReport& r) { IntroForm->EasyHID1RecvData(r.data(), 64); }
+
+/* state.range(0): replies dispatched before measuring. Reports median and 99th percentile per reply. */
+void BM_DispatchLiveReply(benchmark::State& state)
+{
+    Windows windows;
+    const auto replies = liveReplies(4096);
+    const auto before = static_cast<std::size_t>(state.range(0));
+    const long long rss0 = benchsupport::residentBytes();
+    for (std::size_t i = 0; i < before; ++i) {
+        deliver(replies[i % replies.size()]);
+        if (i % 1000 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const long long grown = benchsupport::residentBytes() - rss0;
+
+    std::vector<double> samples;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double s = benchsupport::timed([&] { deliver(replies[i++ % replies.size()]); });
+        /* Queued replots run as they would between replies on screen, but outside the measured call. */
+        QCoreApplication::processEvents();
+        state.SetIterationTime(s);
+        samples.push_back(s);
+    }
+    state.counters["median_us"] = benchsupport::percentile(samples, 50) * 1e6;
+    state.counters["p99_us"] = benchsupport::percentile(samples, 99) * 1e6;
+    if (before > 0) {
+        const double lines = LogForm->MemoLog->lineCount() + IntroForm->MemoLog->lineCount();
+        state.counters["memo_lines"] = lines;
+        state.counters["chart_points"] = IntroForm->Chart1LineMesswert->dataCount() * 2.0;
+        state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1e6;
+    }
+}
+
+/* Memory of the memo alone: bytes per retained line after a million hex-dump lines. */
+void BM_MemoLineMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TMemo memo;
+        const long long rss0 = benchsupport::residentBytes();
+        const auto lines = static_cast<int>(state.range(0));
+        for (int i = 0; i < lines; ++i)
+            memo.addLine(QStringLiteral(" 42 22 00 01 03 02 21 4D : B\"....!M"));
+        state.counters["bytes_per_line"] = static_cast<double>(benchsupport::residentBytes() - rss0) / lines;
+    }
+}
+
+/* Memory of the chart alone: bytes per retained point after a million replies (two points each). */
+void BM_ChartPointMemory(benchmark::State& state)
+{
+    Windows windows;
+    for (auto _ : state) {
+        const long long rss0 = benchsupport::residentBytes();
+        const auto replies = static_cast<int>(state.range(0));
+        for (int i = 0; i < replies; ++i)
+            IntroForm->AddLivePoints(20.0 + (i % 100) * 0.1, 50000.0 + i % 977);
+        state.counters["bytes_per_point"] =
+            static_cast<double>(benchsupport::residentBytes() - rss0) / (2.0 * replies);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DispatchLiveReply)->Arg(0)->Arg(1000000)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoLineMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPointMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
