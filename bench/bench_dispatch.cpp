@@ -50,7 +50,8 @@ struct Windows {
 
 void deliver(const protocol::HidReport& r) { IntroForm->EasyHID1RecvData(r.data(), 64); }
 
-/* state.range(0): replies dispatched before measuring. Reports median and 99th percentile per reply. */
+/* state.range(0): replies dispatched before measuring; state.range(1): 1 to let the chart replot between
+   replies as on screen, 0 to measure the dispatcher with warm caches. Reports median and 99th percentile. */
 void BM_DispatchLiveReply(benchmark::State& state)
 {
     Windows windows;
@@ -70,7 +71,8 @@ void BM_DispatchLiveReply(benchmark::State& state)
     for (auto _ : state) {
         const double s = benchsupport::timed([&] { deliver(replies[i++ % replies.size()]); });
         /* Queued replots run as they would between replies on screen, but outside the measured call. */
-        QCoreApplication::processEvents();
+        if (state.range(1))
+            QCoreApplication::processEvents();
         state.SetIterationTime(s);
         samples.push_back(s);
     }
@@ -113,7 +115,12 @@ void BM_ChartPointMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DispatchLiveReply)->Arg(0)->Arg(1000000)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchLiveReply)
+    ->Args({0, 1})
+    ->Args({1000000, 1})
+    ->Args({0, 0})
+    ->Args({1000000, 0})
+    ->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoLineMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPointMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

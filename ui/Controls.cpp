@@ -61,6 +61,8 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 namespace {
+/* Chunks grow from small to 1 MiB, so short memos stay small and long ones allocate rarely. */
+constexpr std::size_t kFirstChunkBytes = 4 << 10;
 constexpr std::size_t kChunkBytes = 1 << 20;
 } // namespace
 
@@ -81,8 +83,11 @@ TMemo::TMemo(const QString& designText, QWidget* parent) : QAbstractScrollArea(p
 void TMemo::appendOne(std::string_view utf8)
 {
     const std::size_t n = utf8.size();
-    if (m_chunks.empty() || m_chunkUsed + n > kChunkBytes) {
-        m_chunks.push_back(std::make_unique<char[]>(std::max(kChunkBytes, n)));
+    if (m_chunks.empty() || m_chunkUsed + n > m_chunkSize) {
+        m_chunkSize = m_chunks.empty() ? kFirstChunkBytes : std::min(m_chunkSize * 2, kChunkBytes);
+        m_chunkSize = std::max(m_chunkSize, n);
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
+        m_heldChunkBytes += m_chunkSize;
         m_chunkUsed = 0;
     }
     std::copy(utf8.begin(), utf8.end(), m_chunks.back().get() + m_chunkUsed);
@@ -124,6 +129,8 @@ void TMemo::clear()
 {
     m_chunks.clear();
     m_chunkUsed = 0;
+    m_chunkSize = 0;
+    m_heldChunkBytes = 0;
     m_lines.clear();
     m_lines.shrink_to_fit();
     m_longestLine = 0;
@@ -160,7 +167,7 @@ QString TMemo::text() const { return lines().join(QLatin1Char('\n')); }
 
 std::size_t TMemo::heldBytes() const
 {
-    return m_chunks.size() * kChunkBytes + m_lines.capacity() * sizeof(LineRef);
+    return m_heldChunkBytes + m_lines.capacity() * sizeof(LineRef);
 }
 
 void TMemo::scheduleScrollUpdate()

@@ -92,6 +92,8 @@ private:
 
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::size_t m_chunkUsed = 0;
+    std::size_t m_chunkSize = 0;
+    std::size_t m_heldChunkBytes = 0;
     std::vector<LineRef> m_lines;
     std::size_t m_longestLine = 0;
     bool m_scrollUpdatePending = false;
