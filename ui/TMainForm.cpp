@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "app/Globals.h"
 #include "config/ConfigCodec.h"
+#include "diag/TLogForm.h"
 #include "protocol/TKommunikationForm.h"
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -43,11 +44,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     auto* bar = new QHBoxLayout(GroupBox1);
     BtnSchreiben = new QPushButton(QStringLiteral("Schreiben"), GroupBox1);
     BtnLesen = new QPushButton(QStringLiteral("Lesen"), GroupBox1);
+    Button1 = new QPushButton(QStringLiteral("USB Log"), GroupBox1);
+    connect(Button1, &QPushButton::clicked, this, [] {
+        LogForm->show();
+        LogForm->raise();
+    });
     Memo1 = new TMemo(QString(), GroupBox1);
     Memo1->hide();
     bar->addWidget(BtnSchreiben);
     bar->addWidget(BtnLesen);
     bar->addStretch(1);
+    bar->addWidget(Button1);
     root->addWidget(GroupBox1);
     setCentralWidget(central);
     if (const QScreen* s = screen())

@@ -25,6 +25,7 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* BtnSchreiben = nullptr;
     QPushButton* BtnLesen = nullptr;
+    QPushButton* Button1 = nullptr; // "USB Log"
     TMemo* Memo1 = nullptr;
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.

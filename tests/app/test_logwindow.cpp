@@ -3,6 +3,7 @@
 
 #include "diag/TLogForm.h"
 #include "protocol/TKommunikationForm.h"
+#include "ui/TMainForm.h"
 
 namespace {
 class LogWindow : public AppFixture {
@@ -82,6 +83,9 @@ TEST_F(LogWindow, UsbLogButtonsShowTheWindow)
 {
     LogForm->hide();
     IntroForm->Button1->click();
+    EXPECT_TRUE(LogForm->isVisible());
+    LogForm->hide();
+    MainForm->Button1->click();
     EXPECT_TRUE(LogForm->isVisible());
 }
 

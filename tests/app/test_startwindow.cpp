@@ -235,7 +235,7 @@ TEST_F(StartWindow, LiveChartCountsRepliesPerSeries)
     EXPECT_EQ(IntroForm->Chart1LineTemperatur->valueAxis(), IntroForm->Chart1->yAxis2);
 }
 
-TEST_F(StartWindow, PollingSendsALiveValueRequestEverySecond)
+TEST_F(StartWindow, PollingSendsLiveValueRequestsAndChartsTheReplies)
 {
     create();
     ASSERT_TRUE(waitConnected());
@@ -246,4 +246,9 @@ TEST_F(StartWindow, PollingSendsALiveValueRequestEverySecond)
     ASSERT_GE(writes.size(), 2);
     for (const auto& w : writes)
         EXPECT_EQ(w.buffer.mid(1), frameBytes(1, {'M'}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() >= 2; }, 2000));
+    EXPECT_EQ(IntroForm->Chart1LineTemperatur->dataCount(), IntroForm->Chart1LineMesswert->dataCount());
+    EXPECT_GT(LiveConductivity, 0.0);
+    EXPECT_TRUE(MainForm->TempLabel->text().endsWith(" °C"));
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-LED ");
 }
