@@ -9,6 +9,13 @@ namespace config {
 
 enum class HeaderForm { Standard, OneS };
 
+/// The configuration sheets of the configuration window, one bit each, in page order.
+namespace sheet {
+inline constexpr unsigned kConfig = 1U << 0, kConfig1S = 1U << 1, kTemperature = 1U << 2, kLed = 1U << 3,
+                          kRelay = 1U << 4, kOpto1 = 1U << 5, kOpto2 = 1U << 6, kPiezo = 1U << 7,
+                          kAnalog1 = 1U << 8, kAnalog2 = 1U << 9;
+} // namespace sheet
+
 /// Configuration layouts of the "W"/"R" payloads.
 enum class Layout { LedRelay, LedAnalog, Opto, Analog };
 
@@ -22,18 +29,25 @@ struct DeviceTypeInfo {
     Layout layout;
     int payloadLength;               ///< length of the "W" payload, kind byte and checksum included
     bool is1000mS;                   ///< live values of these types ignore the range bits
+    unsigned sheets;                 ///< sheet:: bits shown for this type
+    int activePage;                  ///< page selected when the sheets are shown
 };
 
 inline constexpr std::array<DeviceTypeInfo, 7> kDeviceTypes{{
-    {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false},
-    {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false},
+    {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false,
+     sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0},
+    {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false,
+     sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0},
     {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto, 32,
-     false},
+     false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0},
     {3, "KRT-2x Analog 1000mS", 7, "KRT-2x Analog 1000mS", "KRT-2x Analog 1000mS", HeaderForm::OneS,
-     Layout::LedAnalog, 36, true},
-    {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true},
-    {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false},
-    {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true},
+     Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1},
+    {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true,
+     sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1},
+    {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false,
+     sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0},
+    {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true,
+     sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1},
 }};
 
 /// The row of a device code, or nothing for a code that is no device code (0, 2, 4, 5, 6, 12..).

@@ -1,7 +1,11 @@
 #include "ui/Controls.h"
 
 #include <QMouseEvent>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -308,3 +312,39 @@ void TStatusBar::setPanelText(int index, const QString& text)
         m_panels[index]->setToolTip(text); // the panels are narrow; the full text shows on hover
     }
 }
+
+void SetRadioChecked(QRadioButton* button, bool checked)
+{
+    const QSignalBlocker block(button);
+    QButtonGroup* group = button->group();
+    const bool exclusive = group && group->exclusive();
+    if (!checked && exclusive)
+        group->setExclusive(false);
+    const bool autoExclusive = button->autoExclusive();
+    if (!checked)
+        button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(autoExclusive);
+    if (!checked && exclusive)
+        group->setExclusive(true);
+}
+
+bool SelectComboIndex(QComboBox* box, int index)
+{
+    if (index < 0 || index >= box->count())
+        return false;
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(index);
+    return true;
+}
+
+void SetCaptionColor(QWidget* control, const QColor& color)
+{
+    QPalette p = control->palette();
+    const QPalette standard = QApplication::palette(control);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, color.isValid() ? color : standard.color(role));
+    control->setPalette(p);
+}
+
+QColor CaptionColor(const QWidget* control) { return control->palette().color(QPalette::WindowText); }

@@ -114,3 +114,18 @@ public:
 private:
     QVector<QLabel*> m_panels;
 };
+
+class QRadioButton;
+class QComboBox;
+
+/// Checks or unchecks a radio button; unchecking works in exclusive groups too (a file may leave a
+/// whole group unchecked). Emits no change signals.
+void SetRadioChecked(QRadioButton* button, bool checked);
+
+/// Selects index in a drop-down list when it has such an item; any other index leaves the selection
+/// as it is (a plain QComboBox would clear it). Emits no change signals. Returns whether it selected.
+bool SelectComboIndex(QComboBox* box, int index);
+
+/// Caption colour of a control (radio buttons coloured by the range rules); invalid colour resets it.
+void SetCaptionColor(QWidget* control, const QColor& color);
+QColor CaptionColor(const QWidget* control);

@@ -1,15 +1,65 @@
+// The configuration window: its layout and the controls that are no configuration items.
 #include "ui/TMainForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/Dialogs.h"
 #include "app/Globals.h"
-#include "config/ConfigCodec.h"
+#include "config/Ranges.h"
 #include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TAbgleichForms.h"
+
+namespace {
+QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QDoubleSpinBox* floatEdit(double value, double max = 5000)
+{
+    auto* e = new QDoubleSpinBox;
+    e->setDecimals(1);
+    e->setRange(0, max);
+    e->setSingleStep(1.0);
+    e->setValue(value);
+    e->setKeyboardTracking(false);
+    return e;
+}
+
+/* Delays are whole seconds from 0 to 255. */
+QLineEdit* delayEdit(const QString& text)
+{
+    auto* e = new QLineEdit(text);
+    e->setValidator(new QIntValidator(0, 255, e));
+    e->setMaximumWidth(60);
+    return e;
+}
+
+QGroupBox* group(const QString& title, QLayout* layout)
+{
+    auto* g = new QGroupBox(title);
+    g->setLayout(layout);
+    return g;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        l->addWidget(w);
+    l->addStretch(1);
+    return l;
+}
+
+TPanel* colourPanel(const QColor& c)
+{
+    auto* p = new TPanel;
+    p->setColor(c);
+    p->setFixedSize(40, 24);
+    return p;
+}
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -19,9 +69,326 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
 
-    auto* live = new QWidget(central);
-    live->setFixedHeight(65);
-    auto* grid = new QGridLayout(live);
+    ColorPanelOC1 = new QTabWidget(central);
+    ColorPanelOC1->setFixedHeight(344);
+    buildSheets();
+    root->addWidget(ColorPanelOC1);
+    buildLiveValues(central);
+    root->addWidget(Panel1);
+
+    PageControlMessung = new QTabWidget(central);
+    TabSheet1 = new QWidget;
+    TabSheet3 = new QWidget;
+    PageControlMessung->addTab(TabSheet1, QStringLiteral("Messwert"));
+    PageControlMessung->addTab(TabSheet3, QStringLiteral("Temperatur"));
+    root->addWidget(PageControlMessung, 1);
+
+    buildButtonBar(central);
+    root->addWidget(GroupBox1);
+    setCentralWidget(central);
+    buildMenuAndStatus();
+    connectHandlers();
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    RefillTranslatedLists(); // the window's creation fills the translated lists
+}
+
+void TMainForm::buildSheets()
+{
+    buildConfigSheet();
+    buildConfig1SSheet();
+    buildTemperatureSheet();
+    buildLedSheet();
+    buildRelaySheet();
+    TabSheetOpto1 = buildOptoSheet(1);
+    TabSheetOpto2 = buildOptoSheet(2);
+    buildPiezoSheet();
+    TabSheetAnalog1 = buildAnalogSheet(1);
+    TabSheetAnalog2 = buildAnalogSheet(2);
+    const std::pair<QWidget*, const char*> pages[] = {
+        {TabSheetConfig, "Einstellungen"},        {TabSheetConfig1S, "Einstellungen 1S"},
+        {TabSheetTemperatur, "Temperatur"},       {TabSheetLED1, "LEDs"},
+        {TabSheetRelais1, "Relais"},              {TabSheetOpto1, "Optokoppler 1"},
+        {TabSheetOpto2, "Optokoppler 2"},         {TabSheetPiezo, "Akustischer Signalgeber"},
+        {TabSheetAnalog1, "Analogausgang"},       {TabSheetAnalog2, "Analogausgang 2"}};
+    for (const auto& [sheet, caption] : pages)
+        ColorPanelOC1->addTab(sheet, QString::fromUtf8(caption));
+}
+
+void TMainForm::buildConfigSheet()
+{
+    TabSheetConfig = new QWidget;
+    auto* grid = new QGridLayout(TabSheetConfig);
+    CB_Messbereich = new QComboBox;
+    for (const auto& r : config::kStandardRanges)
+        CB_Messbereich->addItem(utf8(r.listText));
+    CB_Messbereich->setCurrentIndex(config::kDefaultStandardRange);
+    grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich})), 0, 0);
+
+    RB_ZK_1 = new QRadioButton(QStringLiteral("ZK 1"));
+    RB_ZK_01 = new QRadioButton(QStringLiteral("ZK 01"));
+    RB_ZK_001 = new QRadioButton(QStringLiteral("ZK 001"));
+    RB_ZK_1->setChecked(true);
+    grid->addWidget(group(QStringLiteral("Zellkonstante"), row({RB_ZK_1, RB_ZK_01, RB_ZK_001})), 0, 1);
+
+    RB_TK_NAT = new QRadioButton(QStringLiteral("TK-Nat "));
+    RB_TK_LIN = new QRadioButton(QStringLiteral("TK-Lin"));
+    RB_TK_NAT->setChecked(true);
+    SE_TK_LIN = floatEdit(0.0, 6.0);
+    SE_TK_LIN->setSingleStep(0.1);
+    grid->addWidget(group(QStringLiteral("Temperaturkompensation"),
+                          row({RB_TK_NAT, RB_TK_LIN, SE_TK_LIN, new QLabel(QStringLiteral("%"))})),
+                    1, 0);
+    grid->addWidget(group(QStringLiteral("Referenz Temperatur"), row({new QLabel(QStringLiteral("25°"))})), 1, 1);
+    Button5 = new QPushButton(QStringLiteral("Feintuning"));
+    grid->addWidget(group(QStringLiteral("ZK Abgleich"), row({Button5})), 2, 0);
+    grid->setRowStretch(3, 1);
+}
+
+void TMainForm::buildConfig1SSheet()
+{
+    TabSheetConfig1S = new QWidget;
+    auto* grid = new QGridLayout(TabSheetConfig1S);
+    CB_Messbereich_1S = new QComboBox;
+    for (const auto& r : config::kOneSRanges)
+        CB_Messbereich_1S->addItem(utf8(r.listText));
+    CB_Messbereich_1S->setCurrentIndex(config::kDefaultOneSRange);
+    grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich_1S})), 0, 0);
+    Button8 = new QPushButton(QStringLiteral("Feintuning"));
+    grid->addWidget(group(QStringLiteral("ZK Abgleich"), row({Button8})), 0, 1);
+    RB_TK_NAT_1S = new QRadioButton(QStringLiteral("TK-Nat "));
+    RB_TK_LIN_1S = new QRadioButton(QStringLiteral("TK-Lin"));
+    RB_TK_NAT_1S->setChecked(true);
+    SE_TK_LIN_1S = floatEdit(0.0, 6.0);
+    SE_TK_LIN_1S->setSingleStep(0.1);
+    grid->addWidget(group(QStringLiteral("Temperaturkompensation"),
+                          row({RB_TK_NAT_1S, RB_TK_LIN_1S, SE_TK_LIN_1S, new QLabel(QStringLiteral("%"))})),
+                    1, 0);
+    grid->addWidget(group(QStringLiteral("Referenz Temperatur"), row({new QLabel(QStringLiteral("25°"))})), 1, 1);
+    grid->addWidget(group(QStringLiteral("Zellkonstante"), row({new QLabel(QStringLiteral("ZK1 fix"))})), 2, 0);
+    grid->setRowStretch(3, 1);
+}
+
+void TMainForm::buildTemperatureSheet()
+{
+    TabSheetTemperatur = new QWidget;
+    auto* l = new QVBoxLayout(TabSheetTemperatur);
+    RB_ST_PTC = new QRadioButton(QStringLiteral("Pt1000"));
+    RB_ST_NTC = new QRadioButton(QStringLiteral("NTC"));
+    RB_ST_NTC->setChecked(true);
+    l->addWidget(group(QStringLiteral("Temperatur Sensor"), row({RB_ST_PTC, RB_ST_NTC})));
+    Button7 = new QPushButton(QStringLiteral("Feintuning"));
+    l->addWidget(group(QStringLiteral("Kabelkompensation"), row({Button7})));
+    l->addStretch(1);
+}
+
+void TMainForm::buildLedSheet()
+{
+    TabSheetLED1 = new QWidget;
+    auto* grid = new QGridLayout;
+    FloatSpinEdit_r_min = floatEdit(20);
+    FloatSpinEdit_r_max = floatEdit(100);
+    FloatSpinEdit_gr_min = floatEdit(0);
+    FloatSpinEdit_gr_max = floatEdit(50);
+    eLabel1 = new QLabel(QStringLiteral("µS"));
+    eLabel3 = new QLabel(QStringLiteral("µS"));
+    eLabel2 = new QLabel(QStringLiteral("µS"));
+    eLabel4 = new QLabel(QStringLiteral("µS"));
+    ColorPanelLED1 = colourPanel(QColor(255, 0, 0));
+    ColorPanelLED2 = colourPanel(QColor(0, 128, 0));
+    grid->addWidget(new QLabel(QStringLiteral("von:")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("bis:")), 0, 3);
+    const auto ledRow = [grid](int r, const QString& name, QDoubleSpinBox* a, QLabel* ua, QDoubleSpinBox* b,
+                               QLabel* ub, TPanel* colour) {
+        grid->addWidget(new QLabel(name), r, 0);
+        grid->addWidget(a, r, 1);
+        grid->addWidget(ua, r, 2);
+        grid->addWidget(b, r, 3);
+        grid->addWidget(ub, r, 4);
+        grid->addWidget(colour, r, 5);
+    };
+    ledRow(1, QStringLiteral("rot"), FloatSpinEdit_r_min, eLabel1, FloatSpinEdit_r_max, eLabel3, ColorPanelLED1);
+    ledRow(2, QStringLiteral("grün"), FloatSpinEdit_gr_min, eLabel2, FloatSpinEdit_gr_max, eLabel4, ColorPanelLED2);
+    auto* l = new QVBoxLayout(TabSheetLED1);
+    l->addWidget(group(QStringLiteral("Schaltpunkte"), grid));
+    l->addWidget(new QLabel(QStringLiteral("alle Leitwertangaben pro cm")));
+    l->addStretch(1);
+}
+
+void TMainForm::buildRelaySheet()
+{
+    TabSheetRelais1 = new QWidget;
+    CB_relias_quelle = new QComboBox;
+    CB_relais_funktion = new QComboBox;
+    Label10 = new QLabel(QStringLiteral("von:"));
+    FloatSpinEdit_relais_min = floatEdit(20);
+    eLabel7 = new QLabel(QStringLiteral("µS"));
+    Label11 = new QLabel(QStringLiteral("bis:"));
+    FloatSpinEdit_relais_max = floatEdit(100);
+    eLabel8 = new QLabel(QStringLiteral("µS"));
+    LabelRelaisScale = new QLabel(QStringLiteral("entspricht 0µS bis: "));
+    LabelRelaisScale->hide();
+    CB_Relais_Invert = new QCheckBox(QStringLiteral("Invertiert"));
+    CB_Relais_Invert->hide();
+    Label14 = new QLabel(QStringLiteral("Einschaltverzögerung:"));
+    edit_relais_verz_ein = delayEdit(QStringLiteral("0"));
+    Label24 = new QLabel(QStringLiteral("Sekunden"));
+    Label15 = new QLabel(QStringLiteral("Ausschaltverzögerung:"));
+    edit_relais_verz_aus = delayEdit(QStringLiteral("0"));
+    Label25 = new QLabel(QStringLiteral("Sekunden"));
+    ColorPanelRelais = colourPanel(QColor(0, 0, 255));
+    GroupBoxFrequenz = new QGroupBox(QStringLiteral("Frequenz Test"));
+    GroupBoxFrequenz->setLayout(new QHBoxLayout);
+    GroupBoxFrequenz->hide();
+
+    auto* points = new QGridLayout;
+    points->addWidget(Label10, 0, 0);
+    points->addWidget(FloatSpinEdit_relais_min, 0, 1);
+    points->addWidget(eLabel7, 0, 2);
+    points->addWidget(Label11, 1, 0);
+    points->addWidget(FloatSpinEdit_relais_max, 1, 1);
+    points->addWidget(eLabel8, 1, 2);
+    points->addWidget(LabelRelaisScale, 2, 0, 1, 3);
+    points->addWidget(CB_Relais_Invert, 3, 0);
+    points->addWidget(Label14, 4, 0);
+    points->addWidget(edit_relais_verz_ein, 4, 1);
+    points->addWidget(Label24, 4, 2);
+    points->addWidget(Label15, 5, 0);
+    points->addWidget(edit_relais_verz_aus, 5, 1);
+    points->addWidget(Label25, 5, 2);
+    auto* grid = new QGridLayout(TabSheetRelais1);
+    grid->addWidget(group(QStringLiteral("Quelle"), row({CB_relias_quelle})), 0, 0);
+    grid->addWidget(group(QStringLiteral("Funktion:"), row({CB_relais_funktion})), 0, 1);
+    grid->addWidget(group(QStringLiteral("Schaltpunkte"), points), 1, 0);
+    grid->addWidget(ColorPanelRelais, 1, 1, Qt::AlignTop);
+    grid->addWidget(GroupBoxFrequenz, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+}
+
+QWidget* TMainForm::buildOptoSheet(int n)
+{
+    auto* sheet = new QWidget;
+    auto* quelle = new QComboBox;
+    auto* funktion = new QComboBox;
+    auto* min = floatEdit(4000);
+    auto* max = floatEdit(5000);
+    auto* u1 = new QLabel(QStringLiteral("µS"));
+    auto* u2 = new QLabel(QStringLiteral("µS"));
+    auto* invert = new QCheckBox(QStringLiteral("Invertiert"));
+    auto* f100 = new QRadioButton(QStringLiteral("100Hz"));
+    auto* f1k = new QRadioButton(QStringLiteral("1kHz"));
+    f1k->setChecked(true);
+    auto* on = delayEdit(QStringLiteral("0"));
+    auto* off = delayEdit(QStringLiteral("0"));
+    auto* colour = colourPanel(n == 1 ? QColor(0, 158, 224) : QColor(226, 0, 26));
+
+    auto* points = new QGridLayout;
+    points->addWidget(new QLabel(QStringLiteral("von:")), 0, 0);
+    points->addWidget(min, 0, 1);
+    points->addWidget(u1, 0, 2);
+    points->addWidget(new QLabel(QStringLiteral("bis:")), 1, 0);
+    points->addWidget(max, 1, 1);
+    points->addWidget(u2, 1, 2);
+    points->addWidget(invert, 2, 0);
+    points->addLayout(row({f100, f1k}), 2, 1, 1, 2);
+    points->addWidget(new QLabel(QStringLiteral("Einschaltverzögerung:")), 3, 0);
+    points->addWidget(on, 3, 1);
+    points->addWidget(new QLabel(QStringLiteral("Sekunden")), 3, 2);
+    points->addWidget(new QLabel(QStringLiteral("Ausschaltverzögerung:")), 4, 0);
+    points->addWidget(off, 4, 1);
+    points->addWidget(new QLabel(QStringLiteral("Sekunden")), 4, 2);
+    auto* grid = new QGridLayout(sheet);
+    grid->addWidget(group(QStringLiteral("Quelle"), row({quelle})), 0, 0);
+    grid->addWidget(group(QStringLiteral("Funktion:"), row({funktion})), 0, 1);
+    grid->addWidget(group(QStringLiteral("Schaltpunkte"), points), 1, 0);
+    grid->addWidget(colour, 1, 1, Qt::AlignTop);
+    grid->setRowStretch(3, 1);
+
+    if (n == 1) {
+        CB_opto_quelle_1 = quelle, CB_opto1_funktion = funktion, FloatSpinEdit_opto_min_1 = min;
+        FloatSpinEdit_opto_max_1 = max, eLabel9 = u1, eLabel10 = u2, CB_Opto1_Invert = invert;
+        RB_Opto1_100 = f100, RB_Opto1_1k = f1k, edit_opto_verz_ein1 = on, edit_opto_verz_aus1 = off;
+        ColorPanelOpto1 = colour;
+        return sheet;
+    }
+    CB_opto_quelle_2 = quelle, CB_opto2_funktion = funktion, FloatSpinEdit_opto_min_2 = min;
+    FloatSpinEdit_opto_max_2 = max, eLabel11 = u1, eLabel12 = u2, CB_Opto2_Invert = invert;
+    RB_Opto2_100 = f100, RB_Opto2_1k = f1k, edit_opto_verz_ein2 = on, edit_opto_verz_aus2 = off;
+    ColorPanelOpto2 = colour;
+    /* The frequency test of the second coupler has no action. */
+    BtnSetFreQ2 = new QPushButton(QStringLiteral("Set Freq."));
+    SpinEditFreq2 = new QSpinBox;
+    SpinEditFreq2->setMaximum(1000);
+    BtnMesswert3 = new QPushButton(QStringLiteral("Messwert"));
+    GroupBoxFrequenz2 =
+        group(QStringLiteral("Frequenz Test"), row({BtnSetFreQ2, SpinEditFreq2, new QLabel(QStringLiteral("Hz")), BtnMesswert3}));
+    grid->addWidget(GroupBoxFrequenz2, 2, 0, 1, 2);
+    return sheet;
+}
+
+void TMainForm::buildPiezoSheet()
+{
+    TabSheetPiezo = new QWidget;
+    cbPiezoAktiv = new QCheckBox(QStringLiteral("Aktiv"));
+    cbPiezoAktiv->setChecked(true);
+    FloatSpinEdit_piezo_min = floatEdit(95);
+    FloatSpinEdit_piezo_max = floatEdit(100);
+    eLabel5 = new QLabel(QStringLiteral("µS"));
+    eLabel6 = new QLabel(QStringLiteral("µS"));
+    cb_piezo_alarm = new QCheckBox(QStringLiteral("Alarm (wird nicht zurückgesetzt)"));
+    edit_piezo_verz_ein = delayEdit(QStringLiteral("8"));
+    edit_piezo_verz_aus = delayEdit(QStringLiteral("0"));
+    ColorPanelPiezo = colourPanel(QColor(255, 0, 255));
+    auto* points = new QGridLayout;
+    points->addWidget(new QLabel(QStringLiteral("von:")), 0, 0);
+    points->addWidget(FloatSpinEdit_piezo_min, 0, 1);
+    points->addWidget(eLabel5, 0, 2);
+    points->addWidget(new QLabel(QStringLiteral("bis:")), 1, 0);
+    points->addWidget(FloatSpinEdit_piezo_max, 1, 1);
+    points->addWidget(eLabel6, 1, 2);
+    points->addWidget(cb_piezo_alarm, 2, 0, 1, 3);
+    points->addWidget(new QLabel(QStringLiteral("Einschaltverzögerung:")), 3, 0);
+    points->addWidget(edit_piezo_verz_ein, 3, 1);
+    points->addWidget(new QLabel(QStringLiteral("Sekunden")), 3, 2);
+    points->addWidget(new QLabel(QStringLiteral("Ausschaltverzögerung:")), 4, 0);
+    points->addWidget(edit_piezo_verz_aus, 4, 1);
+    points->addWidget(new QLabel(QStringLiteral("Sekunden")), 4, 2);
+    auto* grid = new QGridLayout(TabSheetPiezo);
+    grid->addWidget(cbPiezoAktiv, 0, 0);
+    grid->addWidget(group(QStringLiteral("Schaltpunkte"), points), 1, 0);
+    grid->addWidget(ColorPanelPiezo, 1, 1, Qt::AlignTop);
+    grid->setRowStretch(2, 1);
+}
+
+QWidget* TMainForm::buildAnalogSheet(int n)
+{
+    auto* sheet = new QWidget;
+    auto* quelle = new QComboBox;
+    auto* out = new QComboBox;
+    out->addItems({QStringLiteral("0..20mA"), QStringLiteral("4..20mA")});
+    out->setCurrentIndex(0);
+    auto* scale = new QLabel;
+    auto* colour = colourPanel(n == 1 ? QColor(0, 255, 0) : QColor(255, 255, 0));
+    auto* grid = new QGridLayout(sheet);
+    grid->addWidget(group(QStringLiteral("Quelle"), row({quelle})), 0, 0);
+    grid->addWidget(out, 0, 1);
+    grid->addWidget(scale, 1, 0);
+    grid->addWidget(colour, 1, 1, Qt::AlignTop);
+    grid->addWidget(group(QStringLiteral("Ausgangstest"), new QHBoxLayout), 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    if (n == 1) {
+        CB_analog1_quelle = quelle, CB_Analog1Out = out, LabelAnalogScale = scale, ColorPanelAnalog1 = colour;
+    } else {
+        CB_analog2_quelle = quelle, CB_Analog2Out = out, LabelAnalogScale2 = scale, ColorPanelAnalog2 = colour;
+    }
+    return sheet;
+}
+
+void TMainForm::buildLiveValues(QWidget* parent)
+{
+    Panel1 = new QWidget(parent);
+    Panel1->setFixedHeight(65);
+    auto* grid = new QGridLayout(Panel1);
     const auto addValue = [grid](int col, const QString& caption, const QString& initial) {
         grid->addWidget(new QLabel(caption), 0, col);
         auto* value = new QLabel(initial);
@@ -33,65 +400,55 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     LFLabelKomp = addValue(2, QStringLiteral("LF-Kompensiert:"), QStringLiteral("n/a"));
     OhmLabel = addValue(3, QStringLiteral("Ohm Unkompensiert:"), QStringLiteral("n/a"));
     LabelZKrecv = new QLabel(QStringLiteral("ZK: ?"));
-    grid->addWidget(LabelZKrecv, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("alle Leitwertangaben pro cm")), 0, 4);
-    root->addWidget(live);
-    root->addStretch(1);
+    grid->addWidget(LabelZKrecv, 1, 4);
+}
 
-    GroupBox1 = new QGroupBox(central);
+void TMainForm::buildButtonBar(QWidget* parent)
+{
+    GroupBox1 = new QGroupBox(parent);
     GroupBox1->setFixedHeight(64);
     GroupBox1->setAutoFillBackground(true);
     auto* bar = new QHBoxLayout(GroupBox1);
     BtnSchreiben = new QPushButton(QStringLiteral("Schreiben"), GroupBox1);
     BtnLesen = new QPushButton(QStringLiteral("Lesen"), GroupBox1);
+    BtnDrucken = new QPushButton(QStringLiteral("Drucken"), GroupBox1);
+    BtnReportEdit = new QToolButton(GroupBox1);
+    BtnReportEdit->setText(QStringLiteral("Report Edit"));
     Button1 = new QPushButton(QStringLiteral("USB Log"), GroupBox1);
-    connect(Button1, &QPushButton::clicked, this, [] {
-        LogForm->show();
-        LogForm->raise();
-    });
     Memo1 = new TMemo(QString(), GroupBox1);
     Memo1->hide();
-    bar->addWidget(BtnSchreiben);
-    bar->addWidget(BtnLesen);
+    for (QWidget* w : {static_cast<QWidget*>(BtnSchreiben), static_cast<QWidget*>(BtnLesen),
+                       static_cast<QWidget*>(BtnDrucken), static_cast<QWidget*>(BtnReportEdit)})
+        bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(Button1);
-    root->addWidget(GroupBox1);
-    setCentralWidget(central);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::buildMenuAndStatus()
+{
+    QMenu* datei = menuBar()->addMenu(QStringLiteral("Datei"));
+    ffnen1 = datei->addAction(QStringLiteral("Öffnen"));
+    Speichern1 = datei->addAction(QStringLiteral("Speichern"));
+    Speichern1->setEnabled(false);
+    Speichernunter1 = datei->addAction(QStringLiteral("Speichern unter"));
+    datei->addSeparator();
+    Beenden1 = datei->addAction(QStringLiteral("Beenden"));
+    StatusBar1 = new TStatusBar({50, 50}, this);
+    StatusBar1->setPanelText(0, QStringLiteral("USB"));
+    StatusBar1->setPanelText(1, QStringLiteral("Configname"));
+    setStatusBar(StatusBar1);
 }
 
 void TMainForm::setGroupBox1Color(const QColor& color)
 {
-    m_groupBoxRed = true;
     QPalette p = GroupBox1->palette();
     p.setColor(QPalette::Window, color);
     GroupBox1->setPalette(p);
 }
 
-void TMainForm::setGroupBox1DefaultColor()
-{
-    m_groupBoxRed = false;
-    GroupBox1->setPalette(QPalette());
-}
+void TMainForm::setGroupBox1DefaultColor() { GroupBox1->setPalette(QPalette()); }
 
 QColor TMainForm::groupBox1Color() const { return GroupBox1->palette().color(QPalette::Window); }
 
-void TMainForm::ShowDeviceTabs() {}
-void TMainForm::ApplyMeasuringRange() {}
-void TMainForm::RefillTranslatedLists() {}
-void TMainForm::DrawLiveMarkers() {}
-void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
-{
-    if (reply[3] != SelectedDeviceCode) {
-        ShowMessage(QStringLiteral("Falsche Hardware"));
-        return;
-    }
-    Memo1->clear();
-    if (reply[7] == 'O' && reply[8] == 'K') {
-        KommunikationForm->FinishCommunication();
-        return;
-    }
-    if (const ConfigCodec* codec = configCodecFor(reply[3]))
-        codec->HandleReply(reply);
-}
+bool TMainForm::sheetVisible(QWidget* sheet) const { return ColorPanelOC1->isTabVisible(ColorPanelOC1->indexOf(sheet)); }

@@ -1,44 +1,219 @@
 #pragma once
 /// The configuration window: the configuration of one device is the state of its controls.
+/// It adapts itself to the selected device type and measuring range, and reads and writes the device.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
 #include <cstdint>
 #include <span>
 
 #include "ui/Controls.h"
+
+class QAction;
+class QCustomPlot;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
 
+    // Configuration sheets, in page order.
+    QTabWidget* ColorPanelOC1 = nullptr;
+    QWidget* TabSheetConfig = nullptr;
+    QWidget* TabSheetConfig1S = nullptr;
+    QWidget* TabSheetTemperatur = nullptr;
+    QWidget* TabSheetLED1 = nullptr;
+    QWidget* TabSheetRelais1 = nullptr;
+    QWidget* TabSheetOpto1 = nullptr;
+    QWidget* TabSheetOpto2 = nullptr;
+    QWidget* TabSheetPiezo = nullptr;
+    QWidget* TabSheetAnalog1 = nullptr;
+    QWidget* TabSheetAnalog2 = nullptr;
+
+    // "Einstellungen"
+    QComboBox* CB_Messbereich = nullptr;
+    QRadioButton* RB_ZK_1 = nullptr;
+    QRadioButton* RB_ZK_01 = nullptr;
+    QRadioButton* RB_ZK_001 = nullptr;
+    QRadioButton* RB_TK_NAT = nullptr;
+    QRadioButton* RB_TK_LIN = nullptr;
+    QDoubleSpinBox* SE_TK_LIN = nullptr;
+    QPushButton* Button5 = nullptr;
+    // "Einstellungen 1S"
+    QComboBox* CB_Messbereich_1S = nullptr;
+    QPushButton* Button8 = nullptr;
+    QRadioButton* RB_TK_NAT_1S = nullptr;
+    QRadioButton* RB_TK_LIN_1S = nullptr;
+    QDoubleSpinBox* SE_TK_LIN_1S = nullptr;
+    // "Temperatur"
+    QRadioButton* RB_ST_PTC = nullptr;
+    QRadioButton* RB_ST_NTC = nullptr;
+    QPushButton* Button7 = nullptr;
+    // "LEDs"
+    QDoubleSpinBox* FloatSpinEdit_r_min = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_r_max = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_gr_min = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_gr_max = nullptr;
+    QLabel* eLabel1 = nullptr;
+    QLabel* eLabel2 = nullptr;
+    QLabel* eLabel3 = nullptr;
+    QLabel* eLabel4 = nullptr;
+    TPanel* ColorPanelLED1 = nullptr;
+    TPanel* ColorPanelLED2 = nullptr;
+    // "Relais"
+    QComboBox* CB_relias_quelle = nullptr;
+    QComboBox* CB_relais_funktion = nullptr;
+    QLabel* Label10 = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_relais_min = nullptr;
+    QLabel* eLabel7 = nullptr;
+    QLabel* Label11 = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_relais_max = nullptr;
+    QLabel* eLabel8 = nullptr;
+    QLabel* LabelRelaisScale = nullptr;
+    QCheckBox* CB_Relais_Invert = nullptr;
+    QLabel* Label14 = nullptr;
+    QLineEdit* edit_relais_verz_ein = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* edit_relais_verz_aus = nullptr;
+    QLabel* Label25 = nullptr;
+    TPanel* ColorPanelRelais = nullptr;
+    QGroupBox* GroupBoxFrequenz = nullptr;
+    // "Optokoppler 1" and "Optokoppler 2"
+    QComboBox* CB_opto_quelle_1 = nullptr;
+    QComboBox* CB_opto1_funktion = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_opto_min_1 = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_opto_max_1 = nullptr;
+    QLabel* eLabel9 = nullptr;
+    QLabel* eLabel10 = nullptr;
+    QCheckBox* CB_Opto1_Invert = nullptr;
+    QRadioButton* RB_Opto1_100 = nullptr;
+    QRadioButton* RB_Opto1_1k = nullptr;
+    QLineEdit* edit_opto_verz_ein1 = nullptr;
+    QLineEdit* edit_opto_verz_aus1 = nullptr;
+    TPanel* ColorPanelOpto1 = nullptr;
+    QComboBox* CB_opto_quelle_2 = nullptr;
+    QComboBox* CB_opto2_funktion = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_opto_min_2 = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_opto_max_2 = nullptr;
+    QLabel* eLabel11 = nullptr;
+    QLabel* eLabel12 = nullptr;
+    QCheckBox* CB_Opto2_Invert = nullptr;
+    QRadioButton* RB_Opto2_100 = nullptr;
+    QRadioButton* RB_Opto2_1k = nullptr;
+    QLineEdit* edit_opto_verz_ein2 = nullptr;
+    QLineEdit* edit_opto_verz_aus2 = nullptr;
+    TPanel* ColorPanelOpto2 = nullptr;
+    QGroupBox* GroupBoxFrequenz2 = nullptr;
+    QPushButton* BtnSetFreQ2 = nullptr;
+    QSpinBox* SpinEditFreq2 = nullptr;
+    QPushButton* BtnMesswert3 = nullptr;
+    // "Akustischer Signalgeber"
+    QCheckBox* cbPiezoAktiv = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_piezo_min = nullptr;
+    QDoubleSpinBox* FloatSpinEdit_piezo_max = nullptr;
+    QLabel* eLabel5 = nullptr;
+    QLabel* eLabel6 = nullptr;
+    QCheckBox* cb_piezo_alarm = nullptr;
+    QLineEdit* edit_piezo_verz_ein = nullptr;
+    QLineEdit* edit_piezo_verz_aus = nullptr;
+    TPanel* ColorPanelPiezo = nullptr;
+    // "Analogausgang" and "Analogausgang 2"
+    QComboBox* CB_analog1_quelle = nullptr;
+    QComboBox* CB_Analog1Out = nullptr;
+    QLabel* LabelAnalogScale = nullptr;
+    TPanel* ColorPanelAnalog1 = nullptr;
+    QComboBox* CB_analog2_quelle = nullptr;
+    QComboBox* CB_Analog2Out = nullptr;
+    QLabel* LabelAnalogScale2 = nullptr;
+    TPanel* ColorPanelAnalog2 = nullptr;
+
     // Live-value panel.
+    QWidget* Panel1 = nullptr;
     QLabel* TempLabel = nullptr;
     QLabel* LFLabelUnKomp = nullptr;
     QLabel* LFLabelKomp = nullptr;
     QLabel* OhmLabel = nullptr;
     QLabel* LabelZKrecv = nullptr;
 
-    // Button bar.
+    // Charts.
+    QTabWidget* PageControlMessung = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+
+    // Button bar, status bar and menu.
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* BtnSchreiben = nullptr;
     QPushButton* BtnLesen = nullptr;
+    QPushButton* BtnDrucken = nullptr;
+    QToolButton* BtnReportEdit = nullptr;
     QPushButton* Button1 = nullptr; // "USB Log"
     TMemo* Memo1 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    QAction* ffnen1 = nullptr;
+    QAction* Speichern1 = nullptr;
+    QAction* Speichernunter1 = nullptr;
+    QAction* Beenden1 = nullptr;
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.
     void setGroupBox1Color(const QColor& color);
     void setGroupBox1DefaultColor();
     QColor groupBox1Color() const;
 
+    /// Whether a configuration sheet is shown (hidden sheets keep their controls and values).
+    bool sheetVisible(QWidget* sheet) const;
+
     void ShowDeviceTabs();
     void ApplyMeasuringRange();
+    void ApplyRangeAndDraw();
+    void UpdateAnalogScaleLabels();
     void RefillTranslatedLists();
+    void DrawSwitchingCharts();
     void DrawLiveMarkers();
     void RouteConfigReply(std::span<const std::uint8_t, 64> reply);
 
+    void BtnLesenClick();
+    void BtnSchreibenClick();
+
+    /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
+    int cellMultiplier() const;
+
 private:
-    bool m_groupBoxRed = false;
+    void buildSheets();
+    void buildConfigSheet();
+    void buildConfig1SSheet();
+    void buildTemperatureSheet();
+    void buildLedSheet();
+    void buildRelaySheet();
+    QWidget* buildOptoSheet(int n);
+    void buildPiezoSheet();
+    QWidget* buildAnalogSheet(int n);
+    void buildLiveValues(QWidget* parent);
+    void buildButtonBar(QWidget* parent);
+    void buildMenuAndStatus();
+    void connectHandlers();
+    void applyCellConstantRules(int rangeIndex);
+    void applyRelayScale();
+    void applyRelayFunction();
+    void applyOptoLimits(QComboBox* source, QDoubleSpinBox* min, QDoubleSpinBox* max, QLabel* u1, QLabel* u2);
+    QString visibleRangeText() const;
+    void fitConductivityAxis();
+
+    bool m_applyingRange = false;
 };
+
+/// Displayed conductivity threshold (range unit per cm) to the device integer, with the window's
+/// range state, visible settings sheet and cell constant.
+std::int32_t ToDeviceValue(double value);
+/// Device integer back to the displayed value.
+double FromDeviceValue(std::int32_t raw);
