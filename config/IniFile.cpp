@@ -1,0 +1,324 @@
+#include "config/IniFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+/* Why not SimpleIni: its loader stops at the first NUL byte, drops lines without "=" and keys with
+   an empty name, and keeps comments only as blocks in front of the next entry, so a comment at the
+   end of the file is gone. Saving over a file must leave everything of it that we do not write as
+   it was, which needs the loaded file line by line; the reader below is small enough to own. */
+
+namespace config {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) noexcept
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+/// ASCII lower case: the key of the case-blind indexes. Bytes above 127 stay as they are.
+std::string folded(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string oneLine(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+/// Calls take(line) for every line of text; a line ends at CR LF, LF or CR.
+template <typename F>
+void forEachLine(std::string_view text, F&& take)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            take(text.substr(start));
+            return;
+        }
+        take(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+bool isSectionHead(std::string_view line) noexcept
+{
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+bool isComment(std::string_view line) noexcept { return line.front() == ';' || line.front() == '#'; }
+
+} // namespace
+
+IniDocument IniDocument::parse(std::string_view text)
+{
+    /* An editor may have saved the file as UTF-8 with a byte-order mark; it is no text. */
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        text.remove_prefix(kUtf8Bom.size());
+
+    IniDocument doc;
+    Section* current = nullptr;
+    forEachLine(text, [&](std::string_view raw) {
+        const std::string_view line = trimmed(raw);
+        if (line.empty())
+            return;
+        if (isSectionHead(line)) {
+            current = &doc.sectionFor(trimmed(line.substr(1, line.size() - 2)));
+            return;
+        }
+        if (!current) {
+            doc.preamble_.emplace_back(line);
+            return;
+        }
+        const std::size_t eq = line.find('=');
+        const std::string_view key = eq == std::string_view::npos ? std::string_view{} : trimmed(line.substr(0, eq));
+        if (isComment(line) || key.empty()) {
+            addLine(*current, {}, std::string(line));
+            return;
+        }
+        addLine(*current, std::string(key), std::string(trimmed(line.substr(eq + 1))));
+    });
+    return doc;
+}
+
+void IniDocument::addLine(Section& s, std::string key, std::string value)
+{
+    /* A repeated key is kept as a line of its own, but only the first one is looked up and set. */
+    if (!key.empty())
+        s.keyIndex.try_emplace(folded(key), s.lines.size());
+    s.lines.push_back({std::move(key), std::move(value)});
+}
+
+IniDocument::Section* IniDocument::findSection(std::string_view name)
+{
+    const auto it = sectionIndex_.find(folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+const IniDocument::Section* IniDocument::findSection(std::string_view name) const
+{
+    const auto it = sectionIndex_.find(folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+IniDocument::Section& IniDocument::sectionFor(std::string_view name)
+{
+    if (Section* s = findSection(name))
+        return *s;
+    sectionIndex_.emplace(folded(name), sections_.size());
+    sections_.push_back({std::string(name), {}, {}});
+    return sections_.back();
+}
+
+std::optional<std::string_view> IniDocument::value(std::string_view section, std::string_view key) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const auto it = s->keyIndex.find(folded(key));
+    if (it == s->keyIndex.end())
+        return std::nullopt;
+    return std::string_view(s->lines[it->second].value);
+}
+
+void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::string k = oneLine(trimmed(key));
+    if (k.empty())
+        return;
+    Section& s = sectionFor(oneLine(section));
+    const auto it = s.keyIndex.find(folded(k));
+    if (it != s.keyIndex.end())
+        s.lines[it->second].value = oneLine(value);
+    else
+        addLine(s, k, oneLine(value));
+}
+
+std::string IniDocument::write() const
+{
+    std::string out;
+    for (const std::string& line : preamble_) {
+        out += line;
+        out += kLineEnd;
+    }
+    for (const Section& s : sections_) {
+        if (!out.empty())
+            out += kLineEnd;
+        out += '[';
+        out += s.name;
+        out += ']';
+        out += kLineEnd;
+        for (const Line& line : s.lines) {
+            if (!line.key.empty()) {
+                out += line.key;
+                out += '=';
+            }
+            out += line.value;
+            out += kLineEnd;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> IniDocument::sectionNames() const
+{
+    std::vector<std::string_view> names;
+    names.reserve(sections_.size());
+    for (const Section& s : sections_)
+        names.emplace_back(s.name);
+    return names;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> IniDocument::entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    const Section* s = findSection(section);
+    if (!s)
+        return out;
+    for (std::size_t i = 0; i < s->lines.size(); ++i) {
+        const Line& line = s->lines[i];
+        if (!line.key.empty() && s->keyIndex.at(folded(line.key)) == i)
+            out.emplace_back(line.key, line.value);
+    }
+    return out;
+}
+
+std::string formatInteger(long long value) { return std::to_string(value); }
+
+std::optional<int> parseInteger(std::string_view text) noexcept
+{
+    /* from_chars takes a "-" but no "+"; after a "+" only digits may follow. */
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-')
+            return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int readInteger(std::optional<std::string_view> value, int fallback) noexcept
+{
+    if (!value)
+        return fallback;
+    return parseInteger(*value).value_or(fallback);
+}
+
+std::string_view formatBoolean(bool value) noexcept { return value ? "1" : "0"; }
+
+bool readBoolean(std::optional<std::string_view> value, bool fallback) noexcept
+{
+    if (!value || value->empty())
+        return fallback;
+    return value->front() == '1';
+}
+
+std::string formatDecimal(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0.0)
+        return "0";   // also for -0.0
+
+    char buf[40];
+    const int n = std::snprintf(buf, sizeof buf, "%.15g", value);
+    const std::string_view printed(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+
+    /* printf writes "1.5e+20" and "1e-05"; the file's form is "1,5E20" and "1E-5". */
+    std::string out;
+    const std::size_t e = printed.find('e');
+    for (char c : printed.substr(0, e))
+        out += c == '.' ? ',' : c;
+    if (e != std::string_view::npos) {
+        std::string_view exponent = printed.substr(e + 1);
+        out += 'E';
+        if (exponent.front() == '-')
+            out += '-';
+        exponent.remove_prefix(1);   // the sign printf always writes
+        while (exponent.size() > 1 && exponent.front() == '0')
+            exponent.remove_prefix(1);
+        out += exponent;
+    }
+    return out;
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    /* Check the shape first: from_chars would take a "." and stop at a ",". */
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == ',') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+
+    std::string plain(text.front() == '+' ? text.substr(1) : text);
+    for (char& c : plain)
+        if (c == ',')
+            c = '.';
+    double value = 0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double readDecimal(std::optional<std::string_view> value, double fallback)
+{
+    if (!value)
+        return fallback;
+    return parseDecimal(*value).value_or(fallback);
+}
+
+std::string readText(std::optional<std::string_view> value, std::string_view fallback)
+{
+    return std::string(value.value_or(fallback));
+}
+
+} // namespace config

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "config/IniFile.h"
+
+using config::IniDocument;
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+namespace {
+
+TEST(IniDocument, WritesSectionsWithCrLfAndOneBlankLineBetween)
+{
+    IniDocument doc;
+    doc.set("Prog", "Type", "Konfigsoftware");
+    doc.set("Device", "Messbereich", "10");
+    doc.set("Prog", "Version", "0.0.0.5");
+    doc.set("Leer", " ", "nothing");   // no key, nothing set
+    EXPECT_EQ(doc.write(), "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.5\r\n\r\n"
+                           "[Device]\r\nMessbereich=10\r\n");
+    EXPECT_EQ(IniDocument{}.write(), "");
+}
+
+TEST(IniDocument, LooksUpCaseBlindAndKeepsTheFilesLetterCase)
+{
+    IniDocument doc = IniDocument::parse("[prog]\r\ntype=Konfigsoftware\r\n");
+    EXPECT_EQ(doc.value("PROG", "Type"), "Konfigsoftware");
+    EXPECT_EQ(doc.value("Prog", "TYPE"), "Konfigsoftware");
+    EXPECT_EQ(doc.value("Prog", "Version"), std::nullopt);
+    EXPECT_EQ(doc.value("Device", "Type"), std::nullopt);
+
+    doc.set("Prog", "Type", "x");
+    doc.set("PROG", "Version", "1");
+    EXPECT_EQ(doc.write(), "[prog]\r\ntype=x\r\nVersion=1\r\n");
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string_view>{"prog"}));
+}
+
+TEST(IniDocument, ValuesAreComparedExactly)
+{
+    const IniDocument doc = IniDocument::parse("[A]\nk=Konfigsoftware\n");
+    EXPECT_NE(doc.value("A", "k"), "konfigsoftware");
+}
+
+TEST(IniDocument, KeepsEverythingItDoesNotSetInPlace)
+{
+    /* LF and CR line ends, blanks around "=", comments, a line without "=", a key before the first
+       section, a repeated key and a repeated section head. */
+    const std::string_view text = "; Kopf\nlose=1\n"
+                                  "[A]\r\n  k = 1  \r; Notiz\r\nohne Gleichheitszeichen\n=leer\nk=2\n\n\n"
+                                  "[B]\nx=y\n"
+                                  "[a]\nm=3\n";
+    IniDocument doc = IniDocument::parse(text);
+    EXPECT_EQ(doc.value("A", "k"), "1");   // the first of repeated keys counts
+    EXPECT_EQ(doc.value("A", "m"), "3");   // a repeated head continues the first section
+    EXPECT_EQ(doc.value("", "lose"), std::nullopt);
+
+    doc.set("a", "K", "9");
+    doc.set("b", "neu", "4");
+    doc.set("C", "z", "5");
+    EXPECT_EQ(doc.write(), "; Kopf\r\nlose=1\r\n\r\n"
+                           "[A]\r\nk=9\r\n; Notiz\r\nohne Gleichheitszeichen\r\n=leer\r\nk=2\r\nm=3\r\n\r\n"
+                           "[B]\r\nx=y\r\nneu=4\r\n\r\n"
+                           "[C]\r\nz=5\r\n");
+    using E = std::pair<std::string_view, std::string_view>;
+    EXPECT_EQ(doc.entries("A"), (std::vector<E>{{"k", "9"}, {"m", "3"}}));
+    EXPECT_TRUE(doc.entries("nope").empty());
+}
+
+TEST(IniDocument, LineBreaksInSetTextsCannotStartNewLines)
+{
+    IniDocument doc;
+    doc.set("S", "k", "a\r\n[Prog]\nType=x");
+    EXPECT_EQ(doc.write(), "[S]\r\nk=a  [Prog] Type=x\r\n");
+    EXPECT_EQ(IniDocument::parse(doc.write()).sectionNames(), (std::vector<std::string_view>{"S"}));
+}
+
+TEST(IniDocument, NulBytesAreOrdinaryCharacters)
+{
+    const std::string text = "[A]\r\nk=a\0b\r\n\0=x\r\nz=2\r\n"s;
+    IniDocument doc = IniDocument::parse(text);
+    EXPECT_EQ(doc.value("A", "k"), std::string_view("a\0b", 3));
+    EXPECT_EQ(doc.value("A", std::string_view("\0", 1)), "x");
+    EXPECT_EQ(doc.value("A", "z"), "2");
+    EXPECT_EQ(doc.write(), text);
+}
+
+TEST(IniDocument, HugeLineIsKeptWhole)
+{
+    const std::string big(8 << 20, 'x');
+    const IniDocument doc = IniDocument::parse("[A]\r\nk=" + big + "\r\nz=2");
+    ASSERT_TRUE(doc.value("A", "k"));
+    EXPECT_EQ(doc.value("A", "k")->size(), big.size());
+    EXPECT_EQ(doc.value("A", "z"), "2");
+    EXPECT_EQ(IniDocument::parse(big).write(), big + "\r\n");   // one line, no section
+}
+
+TEST(IniDocument, RandomBytesParseAndWriteStably)
+{
+    std::mt19937 gen(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 20; ++round) {
+        std::string text(64 * 1024, '\0');
+        for (char& c : text)
+            c = static_cast<char>(byte(gen));
+        if (round % 2)   // make some section heads and keys likely
+            for (std::size_t i = 0; i + 8 < text.size(); i += 97)
+                text.replace(i, 8, round % 4 == 1 ? "\n[S]\nk=" : "\r\nx=1\r\n");
+        const std::string once = IniDocument::parse(text).write();
+        EXPECT_EQ(IniDocument::parse(once).write(), once) << "round " << round;
+    }
+}
+
+struct DecimalWriteCase {
+    const char* name;
+    double value;
+    std::string_view text;
+};
+
+TEST(Decimal, WritesGeneralFormatWithCommaAndFifteenDigits)
+{
+    const DecimalWriteCase cases[] = {
+        {"whole", 160, "160"},
+        {"one decimal", 12.5, "12,5"},
+        {"below one", 0.5, "0,5"},
+        {"negative", -2.5, "-2,5"},
+        {"zero", 0, "0"},
+        {"negative zero", -0.0, "0"},
+        {"binary noise rounded away", 0.1 + 0.2, "0,3"},
+        {"fifteen digits", 1.0 / 3.0, "0,333333333333333"},
+        {"large", 1e20, "1E20"},
+        {"large with fraction", 123456789012345678.0, "1,23456789012346E17"},
+        {"small", 1.5e-7, "1,5E-7"},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {"infinity", -std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::formatDecimal(c.value), c.text) << c.name;
+}
+
+struct DecimalReadCase {
+    std::string_view text;
+    std::optional<double> value;
+};
+
+TEST(Decimal, ReadsCommaAndRefusesPointGroupingAndJunk)
+{
+    const DecimalReadCase cases[] = {
+        {"2,5", 2.5},       {"160", 160.0},   {"-3", -3.0},         {"+3", 3.0},
+        {",5", 0.5},        {"5,", 5.0},      {"1E3", 1000.0},      {"1,5e-2", 0.015},
+        {"1E-5", 1e-5},     {"2.5", {}},      {"1.000,5", {}},      {"1,000,5", {}},
+        {"", {}},           {"-", {}},        {",", {}},            {"1e", {}},
+        {"1e+", {}},        {"1e400", {}},    {"1 5", {}},          {"0x10", {}},
+        {"inf", {}},        {"nan", {}},      {"abc", {}},          {"+-1", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::parseDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Decimal, WrittenValuesReadBack)
+{
+    for (double v : {0.0, 0.1, 2.5, 4999.9, 5000.0, -17.3, 1e-5, 1e20, 123456.7})
+        EXPECT_EQ(config::parseDecimal(config::formatDecimal(v)), v) << v;
+}
+
+TEST(Decimal, MissingOrUnreadableGivesTheFallback)
+{
+    EXPECT_EQ(config::readDecimal(std::nullopt, 160), 160);
+    EXPECT_EQ(config::readDecimal("2.5"sv, 0), 0);
+    EXPECT_EQ(config::readDecimal("2,5"sv, 0), 2.5);
+}
+
+struct IntegerCase {
+    std::string_view text;
+    std::optional<int> value;
+};
+
+TEST(Integer, ReadsDecimalWholeNumbersOnly)
+{
+    const IntegerCase cases[] = {
+        {"0", 0},          {"-17", -17},      {"+5", 5},          {"007", 7},
+        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", {}}, {"1.0", {}},      {"1,0", {}},        {"+-5", {}},
+        {"--5", {}},       {"", {}},          {"-", {}},          {"12a", {}},
+        {"0x1F", {}},      {"$1F", {}},       {"1 2", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::parseInteger(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(config::readInteger(std::nullopt, 65280), 65280);
+    EXPECT_EQ(config::readInteger("x"sv, 3), 3);
+    EXPECT_EQ(config::formatInteger(-14720512), "-14720512");
+}
+
+struct BooleanCase {
+    std::optional<std::string_view> text;
+    bool fallback;
+    bool value;
+};
+
+TEST(Boolean, FirstCharacterOneIsTrue)
+{
+    const BooleanCase cases[] = {
+        {std::nullopt, true, true}, {std::nullopt, false, false}, {""sv, true, true}, {""sv, false, false},
+        {"1"sv, false, true},       {"1abc"sv, false, true},     {"0"sv, true, false}, {"true"sv, true, false},
+        {"2"sv, true, false},       {"-1"sv, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::readBoolean(c.text, c.fallback), c.value)
+            << '"' << c.text.value_or("(missing)") << "\" fallback " << c.fallback;
+    EXPECT_EQ(config::formatBoolean(true), "1");
+    EXPECT_EQ(config::formatBoolean(false), "0");
+}
+
+} // namespace
