@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/Dialogs.h"
+#include "config/ConfigReply.h"
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
 #include "diag/TLogForm.h"
@@ -176,18 +177,20 @@ bool sendConfig()
     return true;
 }
 
-/* Replies are decoded into the window with the reading of configurations. */
-void ignoreReply(std::span<const std::uint8_t, 64>) {}
+template <int Code>
+void handleReply(std::span<const std::uint8_t, 64> reply)
+{
+    HandleConfigReply(*config::deviceByCode(Code), reply);
+}
 
-constexpr std::array<ConfigCodec, 7> kCodecs{{
-    {1, sendConfig<1>, ignoreReply},
-    {3, sendConfig<3>, ignoreReply},
-    {7, sendConfig<7>, ignoreReply},
-    {8, sendConfig<8>, ignoreReply},
-    {9, sendConfig<9>, ignoreReply},
-    {10, sendConfig<10>, ignoreReply},
-    {11, sendConfig<11>, ignoreReply},
-}};
+template <int Code>
+constexpr ConfigCodec codec()
+{
+    return {Code, sendConfig<Code>, handleReply<Code>};
+}
+
+constexpr std::array<ConfigCodec, 7> kCodecs{{codec<1>(), codec<3>(), codec<7>(), codec<8>(), codec<9>(),
+                                              codec<10>(), codec<11>()}};
 } // namespace
 
 const ConfigCodec* configCodecFor(int deviceCode)

@@ -6,11 +6,14 @@
 #include <QIntValidator>
 #include <QMenuBar>
 #include <QScreen>
+#include <QColorDialog>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 #include "app/Globals.h"
 #include "config/Ranges.h"
 #include "diag/TLogForm.h"
+#include "ui/SwitchingCharts.h"
 #include "ui/TAbgleichForms.h"
 
 namespace {
@@ -81,6 +84,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     TabSheet3 = new QWidget;
     PageControlMessung->addTab(TabSheet1, QStringLiteral("Messwert"));
     PageControlMessung->addTab(TabSheet3, QStringLiteral("Temperatur"));
+    buildCharts();
     root->addWidget(PageControlMessung, 1);
 
     buildButtonBar(central);
@@ -382,6 +386,28 @@ QWidget* TMainForm::buildAnalogSheet(int n)
         CB_analog2_quelle = quelle, CB_Analog2Out = out, LabelAnalogScale2 = scale, ColorPanelAnalog2 = colour;
     }
     return sheet;
+}
+
+void TMainForm::buildCharts()
+{
+    const auto chartOn = [](QWidget* sheet) {
+        auto* plot = new QCustomPlot(sheet);
+        auto* l = new QVBoxLayout(sheet);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(plot);
+        return plot;
+    };
+    ChartLF = chartOn(TabSheet1);
+    ChartTemp = chartOn(TabSheet3);
+    LFChart = new SwitchingChart(ChartLF, SwitchingChart::Kind::Conductivity);
+    TempChart = new SwitchingChart(ChartTemp, SwitchingChart::Kind::Temperature);
+    ColorDialog1 = [this]() -> std::optional<QColor> {
+        QColorDialog dialog(Qt::black, this);
+        setupColourDialog(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.selectedColor();
+    };
 }
 
 void TMainForm::buildLiveValues(QWidget* parent)

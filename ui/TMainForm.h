@@ -15,12 +15,15 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "ui/Controls.h"
 
 class QAction;
 class QCustomPlot;
+class SwitchingChart;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -150,6 +153,12 @@ public:
     QTabWidget* PageControlMessung = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet3 = nullptr;
+    QCustomPlot* ChartLF = nullptr;
+    QCustomPlot* ChartTemp = nullptr;
+    SwitchingChart* LFChart = nullptr;   ///< series and axes of ChartLF
+    SwitchingChart* TempChart = nullptr; ///< series and axes of ChartTemp
+    /// The colour dialog: the confirmed colour, or nothing when cancelled.
+    std::function<std::optional<QColor>()> ColorDialog1;
 
     // Button bar, status bar and menu.
     QGroupBox* GroupBox1 = nullptr;
@@ -178,10 +187,13 @@ public:
     void ApplyRangeAndDraw();
     void UpdateAnalogScaleLabels();
     void RefillTranslatedLists();
+    /// Limits and unit labels of both opto-couplers' switching points by their sources.
+    void ApplyOptoLimits();
     void DrawSwitchingCharts();
     void DrawLiveMarkers();
     void RouteConfigReply(std::span<const std::uint8_t, 64> reply);
 
+    void ColorPanelClick(TPanel* panel);
     void BtnLesenClick();
     void BtnSchreibenClick();
 
@@ -198,6 +210,7 @@ private:
     QWidget* buildOptoSheet(int n);
     void buildPiezoSheet();
     QWidget* buildAnalogSheet(int n);
+    void buildCharts();
     void buildLiveValues(QWidget* parent);
     void buildButtonBar(QWidget* parent);
     void buildMenuAndStatus();

@@ -99,6 +99,8 @@ void TMainForm::connectHandlers()
         connect(b, &QPushButton::clicked, this, [] { AbgleichZKForm->show(); });
     connect(Button7, &QPushButton::clicked, this, [] { AbgleichTempForm->show(); });
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+    for (TPanel* p : {ColorPanelLED1, ColorPanelLED2, ColorPanelAnalog1, ColorPanelAnalog2})
+        p->OnClick = [this, p] { ColorPanelClick(p); };
 }
 
 void TMainForm::ShowDeviceTabs()
@@ -176,8 +178,7 @@ void TMainForm::ApplyMeasuringRange()
         l->setText(RangeUnit);
     applyRelayScale();
     applyRelayFunction();
-    applyOptoLimits(CB_opto_quelle_1, FloatSpinEdit_opto_min_1, FloatSpinEdit_opto_max_1, eLabel9, eLabel10);
-    applyOptoLimits(CB_opto_quelle_2, FloatSpinEdit_opto_min_2, FloatSpinEdit_opto_max_2, eLabel11, eLabel12);
+    ApplyOptoLimits();
     m_applyingRange = false;
     fitConductivityAxis();
     DrawSwitchingCharts();
@@ -222,6 +223,12 @@ void TMainForm::applyOptoLimits(QComboBox* source, QDoubleSpinBox* min, QDoubleS
     max->setMaximum(temperature ? 100 : RangeFullScale);
     u1->setText(temperature ? QStringLiteral("°C") : RangeUnit);
     u2->setText(temperature ? QStringLiteral("°C") : RangeUnit);
+}
+
+void TMainForm::ApplyOptoLimits()
+{
+    applyOptoLimits(CB_opto_quelle_1, FloatSpinEdit_opto_min_1, FloatSpinEdit_opto_max_1, eLabel9, eLabel10);
+    applyOptoLimits(CB_opto_quelle_2, FloatSpinEdit_opto_min_2, FloatSpinEdit_opto_max_2, eLabel11, eLabel12);
 }
 
 void TMainForm::ApplyRangeAndDraw()

@@ -39,8 +39,3 @@ void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
         codec->HandleReply(reply);
 }
 
-void TMainForm::DrawSwitchingCharts() {}
-
-void TMainForm::fitConductivityAxis() {}
-
-void TMainForm::DrawLiveMarkers() { UpdateAnalogScaleLabels(); }
