@@ -21,3 +21,21 @@ void ShowMessage(const QString& text)
 }
 
 void setMessageSink(std::function<void(const QString&)> s) { sink() = std::move(s); }
+
+namespace {
+std::function<bool(const QString&, const QString&)>& questionSink()
+{
+    static std::function<bool(const QString&, const QString&)> s;
+    return s;
+}
+} // namespace
+
+bool AskYesNo(const QString& caption, const QString& text)
+{
+    if (questionSink())
+        return questionSink()(caption, text);
+    return QMessageBox::question(QApplication::activeWindow(), caption, text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void setQuestionSink(std::function<bool(const QString&, const QString&)> s) { questionSink() = std::move(s); }

@@ -80,7 +80,7 @@ bool readDelays(const DeviceTypeInfo& type, ConfigValues& v, QString* error)
 }
 } // namespace
 
-std::optional<ConfigValues> ConfigValuesFromWindow(const DeviceTypeInfo& type, QString* error)
+ConfigValues ControlValuesFromWindow(const DeviceTypeInfo& type)
 {
     const TMainForm* w = MainForm;
     ConfigValues v;
@@ -111,6 +111,12 @@ std::optional<ConfigValues> ConfigValuesFromWindow(const DeviceTypeInfo& type, Q
                                                                                        : config::CurrentRange::From0mA};
     v.analog2 = {sourceOf(w->CB_analog2_quelle), w->CB_Analog2Out->currentIndex() == 1 ? config::CurrentRange::From4mA
                                                                                        : config::CurrentRange::From0mA};
+    return v;
+}
+
+std::optional<ConfigValues> ConfigValuesFromWindow(const DeviceTypeInfo& type, QString* error)
+{
+    ConfigValues v = ControlValuesFromWindow(type);
     if (!readDelays(type, v, error))
         return std::nullopt;
     return v;

@@ -20,6 +20,9 @@ struct ConfigCodec {
 /// The codec of a device code, or nothing for a code that is no device code.
 const ConfigCodec* configCodecFor(int deviceCode);
 
+/// The items of the window's controls without the delays (which stay texts).
+config::ConfigValues ControlValuesFromWindow(const config::DeviceTypeInfo& type);
+
 /// The configuration the window's controls hold, as the device type's encoder takes it. Nothing, with a
 /// message naming the field, when a delay is no whole number from 0 to 255.
 std::optional<config::ConfigValues> ConfigValuesFromWindow(const config::DeviceTypeInfo& type, QString* error);

@@ -91,6 +91,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     root->addWidget(GroupBox1);
     setCentralWidget(central);
     buildMenuAndStatus();
+    setUpFileDialogs();
     connectHandlers();
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

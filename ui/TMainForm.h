@@ -194,6 +194,16 @@ public:
     void RouteConfigReply(std::span<const std::uint8_t, 64> reply);
 
     void ColorPanelClick(TPanel* panel);
+
+    /// Full name of the configuration file last opened or saved; empty until then.
+    QString CurrentFileName;
+    /// File dialogs: the chosen name, or empty when cancelled.
+    std::function<QString()> OpenDialog1;
+    std::function<QString()> SaveDialog1;
+    void ffnen1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void SaveConfigTo(const QString& fileName);
     void BtnLesenClick();
     void BtnSchreibenClick();
 
@@ -211,6 +221,7 @@ private:
     void buildPiezoSheet();
     QWidget* buildAnalogSheet(int n);
     void buildCharts();
+    void setUpFileDialogs();
     void buildLiveValues(QWidget* parent);
     void buildButtonBar(QWidget* parent);
     void buildMenuAndStatus();

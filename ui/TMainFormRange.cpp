@@ -99,6 +99,9 @@ void TMainForm::connectHandlers()
         connect(b, &QPushButton::clicked, this, [] { AbgleichZKForm->show(); });
     connect(Button7, &QPushButton::clicked, this, [] { AbgleichTempForm->show(); });
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+    connect(ffnen1, &QAction::triggered, this, &TMainForm::ffnen1Click);
+    connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);
+    connect(Speichernunter1, &QAction::triggered, this, &TMainForm::Speichernunter1Click);
     for (TPanel* p : {ColorPanelLED1, ColorPanelLED2, ColorPanelAnalog1, ColorPanelAnalog2})
         p->OnClick = [this, p] { ColorPanelClick(p); };
 }
