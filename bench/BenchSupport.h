@@ -44,3 +44,27 @@ double timed(Fn&& fn)
 }
 
 } // namespace benchsupport
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace benchsupport {
+
+/// main() of a benchmark that needs Qt: an application object of type App (QApplication runs
+/// headless unless QT_QPA_PLATFORM says otherwise), then the benchmarks named on the command line.
+template <typename App = QApplication>
+int runWithQt(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport

@@ -1,6 +1,7 @@
 // Reconnect time of the HID component: from plugging a fake device back in to OnConnectionEvent(true).
 // The reader tries to open every 200 ms, so the figure depends on where in that cycle the plug
 // lands; each iteration replugs after a random delay to sample the whole cycle.
+#include "BenchSupport.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -87,13 +88,4 @@ BENCHMARK(BM_ReconnectAfterReplug)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithQt<QCoreApplication>(argc, argv); }

@@ -64,11 +64,4 @@ void BM_RoundTripWriteToRecvData(benchmark::State& state)
 
 BENCHMARK(BM_RoundTripWriteToRecvData)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithQt<QCoreApplication>(argc, argv); }

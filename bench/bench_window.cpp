@@ -75,13 +75,4 @@ void BM_LiveChartReplotMillionPoints(benchmark::State& state)
 BENCHMARK(BM_ApplyMeasuringRangeWithChartRedraws)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveChartReplotMillionPoints)->Arg(1000000)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithQt(argc, argv); }

@@ -59,6 +59,14 @@ protected:
         setMessageSink({});
     }
 
+    /* The start window's "Start" for a device code: selects its type and opens the configuration window. */
+    static void start(int code)
+    {
+        IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(code));
+        IntroForm->CB_GereateauswahlChange();
+        IntroForm->BitBtn1Click();
+    }
+
     static bool waitConnected()
     {
         return QTest::qWaitFor([] { return IntroForm->EasyHID1->IsConnected(); }, 3000);

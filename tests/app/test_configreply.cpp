@@ -28,12 +28,6 @@ protected:
         create();
     }
 
-    static void start(int code)
-    {
-        IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(code));
-        IntroForm->CB_GereateauswahlChange();
-        IntroForm->BitBtn1Click();
-    }
 
     /* A reply of the selected type carrying payload (kind byte first). */
     static void deliverPayload(int code, std::vector<std::uint8_t> payload, char kind)

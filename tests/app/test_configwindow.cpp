@@ -18,13 +18,6 @@ protected:
         create();
     }
 
-    /* The start window's "Start" for a device code. */
-    static void start(int code)
-    {
-        IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(code));
-        IntroForm->CB_GereateauswahlChange();
-        IntroForm->BitBtn1Click();
-    }
 
     static void selectRange(int index)
     {

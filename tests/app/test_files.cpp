@@ -51,12 +51,6 @@ protected:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    static void start(int code)
-    {
-        IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(code));
-        IntroForm->CB_GereateauswahlChange();
-        IntroForm->BitBtn1Click();
-    }
 
     /* Everything a file of the type holds of the window: the items as sent, and the delay texts and
        colours of the type's sections. */

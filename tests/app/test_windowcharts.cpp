@@ -17,12 +17,6 @@ protected:
         create();
     }
 
-    static void start(int code)
-    {
-        IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(code));
-        IntroForm->CB_GereateauswahlChange();
-        IntroForm->BitBtn1Click();
-    }
 };
 } // namespace
 
