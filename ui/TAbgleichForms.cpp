@@ -2,12 +2,16 @@
 
 #include <QVBoxLayout>
 
+#include "config/Items.h"
+
 namespace {
-QDoubleSpinBox* valueField(QWidget* owner, double limit)
+QDoubleSpinBox* valueField(QWidget* owner, const config::ConfigItem& item)
 {
     auto* field = new QDoubleSpinBox(owner);
-    field->setDecimals(1);
-    field->setRange(-limit, limit);
+    field->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
+    field->setDecimals(item.decimals);
+    field->setRange(item.minimum, item.maximum);
+    field->setValue(item.defaultValue);
     field->setSingleStep(0.1);
     auto* l = new QVBoxLayout(owner);
     l->addWidget(field);
@@ -19,11 +23,11 @@ QDoubleSpinBox* valueField(QWidget* owner, double limit)
 TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("ZK Abgleich"));
-    FSE_ZK = valueField(this, 20.0);
+    FSE_ZK = valueField(this, config::item("FSE_ZK"));
 }
 
 TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Kabelkompensation"));
-    FSE_TKOMP = valueField(this, 100.0);
+    FSE_TKOMP = valueField(this, config::item("FSE_TKOMP"));
 }

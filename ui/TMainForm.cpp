@@ -11,6 +11,7 @@
 #include <qcustomplot.h>
 
 #include "app/Globals.h"
+#include "config/Items.h"
 #include "config/Ranges.h"
 #include "diag/TLogForm.h"
 #include "ui/SwitchingCharts.h"
@@ -19,25 +20,52 @@
 namespace {
 QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QDoubleSpinBox* floatEdit(double value, double max = 5000)
+/* The controls of configuration items take name, limits, decimals and default from the item table. */
+QDoubleSpinBox* floatEdit(const config::ConfigItem& item)
 {
     auto* e = new QDoubleSpinBox;
-    e->setDecimals(1);
-    e->setRange(0, max);
-    e->setSingleStep(1.0);
-    e->setValue(value);
+    e->setObjectName(utf8(item.control));
+    e->setDecimals(item.decimals);
+    e->setRange(item.minimum, item.maximum);
+    e->setSingleStep(item.kind == config::ItemKind::Threshold ? 1.0 : 0.1);
+    e->setValue(item.defaultValue);
     e->setKeyboardTracking(false);
     return e;
 }
 
-/* Delays are whole seconds from 0 to 255. */
-QLineEdit* delayEdit(const QString& text)
+QLineEdit* delayEdit(const config::ConfigItem& item)
 {
-    auto* e = new QLineEdit(text);
-    e->setValidator(new QIntValidator(0, 255, e));
+    auto* e = new QLineEdit(QString::number(item.defaultValue));
+    e->setObjectName(utf8(item.control));
+    e->setValidator(new QIntValidator(static_cast<int>(item.minimum), static_cast<int>(item.maximum), e));
     e->setMaximumWidth(60);
     return e;
 }
+
+QCheckBox* checkBox(const config::ConfigItem& item, const QString& caption)
+{
+    auto* c = new QCheckBox(caption);
+    c->setObjectName(utf8(item.control));
+    c->setChecked(item.defaultValue != 0);
+    return c;
+}
+
+QRadioButton* option(const config::ConfigItem& item, const QString& caption)
+{
+    auto* r = new QRadioButton(caption);
+    r->setObjectName(utf8(item.control));
+    r->setChecked(item.defaultValue != 0);
+    return r;
+}
+
+QComboBox* choice(const config::ConfigItem& item)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(utf8(item.control));
+    return c;
+}
+
+int defaultIndex(const QComboBox* box) { return TMainForm::DefaultIndex(box); }
 
 QGroupBox* group(const QString& title, QLayout* layout)
 {
@@ -124,23 +152,20 @@ void TMainForm::buildConfigSheet()
 {
     TabSheetConfig = new QWidget;
     auto* grid = new QGridLayout(TabSheetConfig);
-    CB_Messbereich = new QComboBox;
+    CB_Messbereich = choice(config::item("CB_Messbereich"));
     for (const auto& r : config::kStandardRanges)
         CB_Messbereich->addItem(utf8(r.listText));
-    CB_Messbereich->setCurrentIndex(config::kDefaultStandardRange);
+    CB_Messbereich->setCurrentIndex(defaultIndex(CB_Messbereich));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich})), 0, 0);
 
-    RB_ZK_1 = new QRadioButton(QStringLiteral("ZK 1"));
-    RB_ZK_01 = new QRadioButton(QStringLiteral("ZK 01"));
-    RB_ZK_001 = new QRadioButton(QStringLiteral("ZK 001"));
-    RB_ZK_1->setChecked(true);
+    RB_ZK_1 = option(config::item("RB_ZK_1"), QStringLiteral("ZK 1"));
+    RB_ZK_01 = option(config::item("RB_ZK_01"), QStringLiteral("ZK 01"));
+    RB_ZK_001 = option(config::item("RB_ZK_001"), QStringLiteral("ZK 001"));
     grid->addWidget(group(QStringLiteral("Zellkonstante"), row({RB_ZK_1, RB_ZK_01, RB_ZK_001})), 0, 1);
 
-    RB_TK_NAT = new QRadioButton(QStringLiteral("TK-Nat "));
-    RB_TK_LIN = new QRadioButton(QStringLiteral("TK-Lin"));
-    RB_TK_NAT->setChecked(true);
-    SE_TK_LIN = floatEdit(0.0, 6.0);
-    SE_TK_LIN->setSingleStep(0.1);
+    RB_TK_NAT = option(config::item("RB_TK_NAT"), QStringLiteral("TK-Nat "));
+    RB_TK_LIN = option(config::item("RB_TK_LIN"), QStringLiteral("TK-Lin"));
+    SE_TK_LIN = floatEdit(config::item("SE_TK_LIN"));
     grid->addWidget(group(QStringLiteral("Temperaturkompensation"),
                           row({RB_TK_NAT, RB_TK_LIN, SE_TK_LIN, new QLabel(QStringLiteral("%"))})),
                     1, 0);
@@ -154,18 +179,16 @@ void TMainForm::buildConfig1SSheet()
 {
     TabSheetConfig1S = new QWidget;
     auto* grid = new QGridLayout(TabSheetConfig1S);
-    CB_Messbereich_1S = new QComboBox;
+    CB_Messbereich_1S = choice(config::item("CB_Messbereich_1S"));
     for (const auto& r : config::kOneSRanges)
         CB_Messbereich_1S->addItem(utf8(r.listText));
-    CB_Messbereich_1S->setCurrentIndex(config::kDefaultOneSRange);
+    CB_Messbereich_1S->setCurrentIndex(defaultIndex(CB_Messbereich_1S));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich_1S})), 0, 0);
     Button8 = new QPushButton(QStringLiteral("Feintuning"));
     grid->addWidget(group(QStringLiteral("ZK Abgleich"), row({Button8})), 0, 1);
-    RB_TK_NAT_1S = new QRadioButton(QStringLiteral("TK-Nat "));
-    RB_TK_LIN_1S = new QRadioButton(QStringLiteral("TK-Lin"));
-    RB_TK_NAT_1S->setChecked(true);
-    SE_TK_LIN_1S = floatEdit(0.0, 6.0);
-    SE_TK_LIN_1S->setSingleStep(0.1);
+    RB_TK_NAT_1S = option(config::item("RB_TK_NAT_1S"), QStringLiteral("TK-Nat "));
+    RB_TK_LIN_1S = option(config::item("RB_TK_LIN_1S"), QStringLiteral("TK-Lin"));
+    SE_TK_LIN_1S = floatEdit(config::item("SE_TK_LIN_1S"));
     grid->addWidget(group(QStringLiteral("Temperaturkompensation"),
                           row({RB_TK_NAT_1S, RB_TK_LIN_1S, SE_TK_LIN_1S, new QLabel(QStringLiteral("%"))})),
                     1, 0);
@@ -178,9 +201,8 @@ void TMainForm::buildTemperatureSheet()
 {
     TabSheetTemperatur = new QWidget;
     auto* l = new QVBoxLayout(TabSheetTemperatur);
-    RB_ST_PTC = new QRadioButton(QStringLiteral("Pt1000"));
-    RB_ST_NTC = new QRadioButton(QStringLiteral("NTC"));
-    RB_ST_NTC->setChecked(true);
+    RB_ST_PTC = option(config::item("RB_ST_PTC"), QStringLiteral("Pt1000"));
+    RB_ST_NTC = option(config::item("RB_ST_NTC"), QStringLiteral("NTC"));
     l->addWidget(group(QStringLiteral("Temperatur Sensor"), row({RB_ST_PTC, RB_ST_NTC})));
     Button7 = new QPushButton(QStringLiteral("Feintuning"));
     l->addWidget(group(QStringLiteral("Kabelkompensation"), row({Button7})));
@@ -191,10 +213,10 @@ void TMainForm::buildLedSheet()
 {
     TabSheetLED1 = new QWidget;
     auto* grid = new QGridLayout;
-    FloatSpinEdit_r_min = floatEdit(20);
-    FloatSpinEdit_r_max = floatEdit(100);
-    FloatSpinEdit_gr_min = floatEdit(0);
-    FloatSpinEdit_gr_max = floatEdit(50);
+    FloatSpinEdit_r_min = floatEdit(config::item("FloatSpinEdit_r_min"));
+    FloatSpinEdit_r_max = floatEdit(config::item("FloatSpinEdit_r_max"));
+    FloatSpinEdit_gr_min = floatEdit(config::item("FloatSpinEdit_gr_min"));
+    FloatSpinEdit_gr_max = floatEdit(config::item("FloatSpinEdit_gr_max"));
     eLabel1 = new QLabel(QStringLiteral("µS"));
     eLabel3 = new QLabel(QStringLiteral("µS"));
     eLabel2 = new QLabel(QStringLiteral("µS"));
@@ -223,23 +245,23 @@ void TMainForm::buildLedSheet()
 void TMainForm::buildRelaySheet()
 {
     TabSheetRelais1 = new QWidget;
-    CB_relias_quelle = new QComboBox;
-    CB_relais_funktion = new QComboBox;
+    CB_relias_quelle = choice(config::item("CB_relias_quelle"));
+    CB_relais_funktion = choice(config::item("CB_relais_funktion"));
     Label10 = new QLabel(QStringLiteral("von:"));
-    FloatSpinEdit_relais_min = floatEdit(20);
+    FloatSpinEdit_relais_min = floatEdit(config::item("FloatSpinEdit_relais_min"));
     eLabel7 = new QLabel(QStringLiteral("µS"));
     Label11 = new QLabel(QStringLiteral("bis:"));
-    FloatSpinEdit_relais_max = floatEdit(100);
+    FloatSpinEdit_relais_max = floatEdit(config::item("FloatSpinEdit_relais_max"));
     eLabel8 = new QLabel(QStringLiteral("µS"));
     LabelRelaisScale = new QLabel(QStringLiteral("entspricht 0µS bis: "));
     LabelRelaisScale->hide();
-    CB_Relais_Invert = new QCheckBox(QStringLiteral("Invertiert"));
+    CB_Relais_Invert = checkBox(config::item("CB_Relais_Invert"), QStringLiteral("Invertiert"));
     CB_Relais_Invert->hide();
     Label14 = new QLabel(QStringLiteral("Einschaltverzögerung:"));
-    edit_relais_verz_ein = delayEdit(QStringLiteral("0"));
+    edit_relais_verz_ein = delayEdit(config::item("edit_relais_verz_ein"));
     Label24 = new QLabel(QStringLiteral("Sekunden"));
     Label15 = new QLabel(QStringLiteral("Ausschaltverzögerung:"));
-    edit_relais_verz_aus = delayEdit(QStringLiteral("0"));
+    edit_relais_verz_aus = delayEdit(config::item("edit_relais_verz_aus"));
     Label25 = new QLabel(QStringLiteral("Sekunden"));
     ColorPanelRelais = colourPanel(QColor(0, 0, 255));
     GroupBoxFrequenz = new QGroupBox(QStringLiteral("Frequenz Test"));
@@ -273,18 +295,20 @@ void TMainForm::buildRelaySheet()
 QWidget* TMainForm::buildOptoSheet(int n)
 {
     auto* sheet = new QWidget;
-    auto* quelle = new QComboBox;
-    auto* funktion = new QComboBox;
-    auto* min = floatEdit(4000);
-    auto* max = floatEdit(5000);
+    const bool first = n == 1;
+    auto* quelle = choice(first ? config::item("CB_opto_quelle_1") : config::item("CB_opto_quelle_2"));
+    auto* funktion = choice(first ? config::item("CB_opto1_funktion") : config::item("CB_opto2_funktion"));
+    auto* min = floatEdit(first ? config::item("FloatSpinEdit_opto_min_1") : config::item("FloatSpinEdit_opto_min_2"));
+    auto* max = floatEdit(first ? config::item("FloatSpinEdit_opto_max_1") : config::item("FloatSpinEdit_opto_max_2"));
     auto* u1 = new QLabel(QStringLiteral("µS"));
     auto* u2 = new QLabel(QStringLiteral("µS"));
-    auto* invert = new QCheckBox(QStringLiteral("Invertiert"));
+    auto* invert = checkBox(first ? config::item("CB_Opto1_Invert") : config::item("CB_Opto2_Invert"),
+                            QStringLiteral("Invertiert"));
     auto* f100 = new QRadioButton(QStringLiteral("100Hz"));
-    auto* f1k = new QRadioButton(QStringLiteral("1kHz"));
-    f1k->setChecked(true);
-    auto* on = delayEdit(QStringLiteral("0"));
-    auto* off = delayEdit(QStringLiteral("0"));
+    auto* f1k = option(first ? config::item("RB_Opto1_1k") : config::item("RB_Opto2_1k"), QStringLiteral("1kHz"));
+    f100->setChecked(!f1k->isChecked());
+    auto* on = delayEdit(first ? config::item("edit_opto_verz_ein1") : config::item("edit_opto_verz_ein2"));
+    auto* off = delayEdit(first ? config::item("edit_opto_verz_aus1") : config::item("edit_opto_verz_aus2"));
     auto* colour = colourPanel(n == 1 ? QColor(0, 158, 224) : QColor(226, 0, 26));
 
     auto* points = new QGridLayout;
@@ -334,15 +358,14 @@ QWidget* TMainForm::buildOptoSheet(int n)
 void TMainForm::buildPiezoSheet()
 {
     TabSheetPiezo = new QWidget;
-    cbPiezoAktiv = new QCheckBox(QStringLiteral("Aktiv"));
-    cbPiezoAktiv->setChecked(true);
-    FloatSpinEdit_piezo_min = floatEdit(95);
-    FloatSpinEdit_piezo_max = floatEdit(100);
+    cbPiezoAktiv = checkBox(config::item("cbPiezoAktiv"), QStringLiteral("Aktiv"));
+    FloatSpinEdit_piezo_min = floatEdit(config::item("FloatSpinEdit_piezo_min"));
+    FloatSpinEdit_piezo_max = floatEdit(config::item("FloatSpinEdit_piezo_max"));
     eLabel5 = new QLabel(QStringLiteral("µS"));
     eLabel6 = new QLabel(QStringLiteral("µS"));
-    cb_piezo_alarm = new QCheckBox(QStringLiteral("Alarm (wird nicht zurückgesetzt)"));
-    edit_piezo_verz_ein = delayEdit(QStringLiteral("8"));
-    edit_piezo_verz_aus = delayEdit(QStringLiteral("0"));
+    cb_piezo_alarm = checkBox(config::item("cb_piezo_alarm"), QStringLiteral("Alarm (wird nicht zurückgesetzt)"));
+    edit_piezo_verz_ein = delayEdit(config::item("edit_piezo_verz_ein"));
+    edit_piezo_verz_aus = delayEdit(config::item("edit_piezo_verz_aus"));
     ColorPanelPiezo = colourPanel(QColor(255, 0, 255));
     auto* points = new QGridLayout;
     points->addWidget(new QLabel(QStringLiteral("von:")), 0, 0);
@@ -368,10 +391,10 @@ void TMainForm::buildPiezoSheet()
 QWidget* TMainForm::buildAnalogSheet(int n)
 {
     auto* sheet = new QWidget;
-    auto* quelle = new QComboBox;
-    auto* out = new QComboBox;
+    auto* quelle = choice(n == 1 ? config::item("CB_analog1_quelle") : config::item("CB_analog2_quelle"));
+    auto* out = choice(n == 1 ? config::item("CB_Analog1Out") : config::item("CB_Analog2Out"));
     out->addItems({QStringLiteral("0..20mA"), QStringLiteral("4..20mA")});
-    out->setCurrentIndex(0);
+    out->setCurrentIndex(defaultIndex(out));
     auto* scale = new QLabel;
     auto* colour = colourPanel(n == 1 ? QColor(0, 255, 0) : QColor(255, 255, 0));
     auto* grid = new QGridLayout(sheet);
@@ -465,6 +488,15 @@ void TMainForm::buildMenuAndStatus()
     StatusBar1->setPanelText(0, QStringLiteral("USB"));
     StatusBar1->setPanelText(1, QStringLiteral("Configname"));
     setStatusBar(StatusBar1);
+}
+
+int TMainForm::DefaultIndex(const QComboBox* box)
+{
+    const std::string name = box->objectName().toStdString();
+    for (const auto& i : config::kItems)
+        if (i.control == name)
+            return static_cast<int>(i.defaultValue);
+    return -1;
 }
 
 void TMainForm::setGroupBox1Color(const QColor& color)

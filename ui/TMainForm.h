@@ -189,6 +189,8 @@ public:
     void RefillTranslatedLists();
     /// Limits and unit labels of both opto-couplers' switching points by their sources.
     void ApplyOptoLimits();
+    /// The item index a drop-down list of a configuration item starts with.
+    static int DefaultIndex(const QComboBox* box);
     void DrawSwitchingCharts();
     void DrawLiveMarkers();
     void RouteConfigReply(std::span<const std::uint8_t, 64> reply);

@@ -256,17 +256,17 @@ void TMainForm::RefillTranslatedLists()
     const int messbereich = CB_Messbereich->currentIndex();
     const int out1 = CB_Analog1Out->currentIndex();
     const int out2 = CB_Analog2Out->currentIndex();
-    /* The first fill (window creation) selects the defaults. */
+    /* The first fill (window creation) selects the items' defaults. */
     const bool first = CB_relias_quelle->count() == 0;
-    const auto keep = [first](QComboBox* box, int initial) { return first ? initial : box->currentIndex(); };
-    fill(CB_relias_quelle, sources, keep(CB_relias_quelle, 0));
-    fill(CB_relais_funktion, functions, keep(CB_relais_funktion, 0));
-    fill(CB_opto_quelle_1, sources, keep(CB_opto_quelle_1, 0));
-    fill(CB_opto1_funktion, functions, keep(CB_opto1_funktion, 0));
-    fill(CB_opto_quelle_2, sources, keep(CB_opto_quelle_2, 0));
-    fill(CB_opto2_funktion, functions, keep(CB_opto2_funktion, 0));
-    fill(CB_analog1_quelle, sources, keep(CB_analog1_quelle, 1));
-    fill(CB_analog2_quelle, sources, keep(CB_analog2_quelle, 0));
+    const auto keep = [first](QComboBox* box) { return first ? DefaultIndex(box) : box->currentIndex(); };
+    fill(CB_relias_quelle, sources, keep(CB_relias_quelle));
+    fill(CB_relais_funktion, functions, keep(CB_relais_funktion));
+    fill(CB_opto_quelle_1, sources, keep(CB_opto_quelle_1));
+    fill(CB_opto1_funktion, functions, keep(CB_opto1_funktion));
+    fill(CB_opto_quelle_2, sources, keep(CB_opto_quelle_2));
+    fill(CB_opto2_funktion, functions, keep(CB_opto2_funktion));
+    fill(CB_analog1_quelle, sources, keep(CB_analog1_quelle));
+    fill(CB_analog2_quelle, sources, keep(CB_analog2_quelle));
     SelectComboIndex(CB_Messbereich, messbereich);
     SelectComboIndex(CB_Analog1Out, out1);
     SelectComboIndex(CB_Analog2Out, out2);
