@@ -218,12 +218,13 @@ void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
             rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
             rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
             GetFileVersion().toStdString())));
+    const TMainForm::ChartBatch batch(MainForm);
     applyDevice(type, result.patch->device);
     for (FileSection s : loadedSections(type))
         applySection(s, *result.patch);
     MainForm->StatusBar1->setPanelText(0, QString());
     MainForm->ShowDeviceTabs();
-    /* Sources and colours set from the file trigger nothing by themselves: bring the charts up to date. */
+    /* Sources and colours set from the file trigger nothing by themselves: the batch redraws at its end. */
     MainForm->DrawSwitchingCharts();
     MainForm->UpdateAnalogScaleLabels();
 }

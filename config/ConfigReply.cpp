@@ -210,6 +210,7 @@ void configurationRead(const DeviceTypeInfo& type, std::span<const std::uint8_t>
         return;
     }
     KommunikationForm->FinishCommunication();
+    const TMainForm::ChartBatch batch(MainForm);
     const auto decoded = config::decodePayload(type, payload);
     applyHeader(type, decoded->header);
     if (type.code != 8 && type.code != 9) {

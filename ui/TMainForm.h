@@ -235,7 +235,22 @@ private:
     QString visibleRangeText() const;
     void fitConductivityAxis();
 
-    bool m_applyingRange = false;
+    int m_chartBatch = 0;
+    bool m_chartsStale = false;
+
+public:
+    /// Coalesces the chart redraws of many control changes (applying a range, a received configuration,
+    /// a loaded file) into one redraw of bands and markers when the outermost batch ends.
+    class ChartBatch {
+    public:
+        explicit ChartBatch(TMainForm* window) : m_window(window) { ++window->m_chartBatch; }
+        ~ChartBatch();
+        ChartBatch(const ChartBatch&) = delete;
+        ChartBatch& operator=(const ChartBatch&) = delete;
+
+    private:
+        TMainForm* m_window;
+    };
 };
 
 /// Displayed conductivity threshold (range unit per cm) to the device integer, with the window's

@@ -12,8 +12,21 @@ ChartColours panelColours(const TMainForm* w)
 }
 } // namespace
 
+TMainForm::ChartBatch::~ChartBatch()
+{
+    if (--m_window->m_chartBatch == 0 && m_window->m_chartsStale) {
+        m_window->m_chartsStale = false;
+        m_window->DrawSwitchingCharts();
+        m_window->DrawLiveMarkers();
+    }
+}
+
 void TMainForm::DrawSwitchingCharts()
 {
+    if (m_chartBatch > 0) {
+        m_chartsStale = true;
+        return;
+    }
     charts::ChartInputs in;
     in.leds = {sheetVisible(TabSheetLED1), FloatSpinEdit_r_min->value(), FloatSpinEdit_r_max->value(),
                FloatSpinEdit_gr_min->value(), FloatSpinEdit_gr_max->value()};
@@ -33,6 +46,11 @@ void TMainForm::DrawSwitchingCharts()
 
 void TMainForm::DrawLiveMarkers()
 {
+    if (m_chartBatch > 0) {
+        m_chartsStale = true;
+        UpdateAnalogScaleLabels();
+        return;
+    }
     drawLiveMarkers(*LFChart, *TempChart,
                     {LiveConductivity, LiveTemperature, RangeUnitFactor, RangeFullScale,
                      ReportedDeviceCode != SelectedDeviceCode});

@@ -80,15 +80,11 @@ void TMainForm::connectHandlers()
         connect(b, &QRadioButton::clicked, this, &TMainForm::ApplyMeasuringRange);
     for (QCheckBox* c : {CB_Relais_Invert, CB_Opto1_Invert, CB_Opto2_Invert, cbPiezoAktiv})
         connect(c, &QCheckBox::toggled, this, &TMainForm::DrawSwitchingCharts);
-    /* While the range is applied, lowered maxima move values; the range redraws once at its end. */
     for (QDoubleSpinBox* e : {FloatSpinEdit_r_min, FloatSpinEdit_r_max, FloatSpinEdit_gr_min, FloatSpinEdit_gr_max,
                               FloatSpinEdit_relais_min, FloatSpinEdit_relais_max, FloatSpinEdit_opto_min_1,
                               FloatSpinEdit_opto_max_1, FloatSpinEdit_opto_min_2, FloatSpinEdit_opto_max_2,
                               FloatSpinEdit_piezo_min, FloatSpinEdit_piezo_max})
-        connect(e, &QDoubleSpinBox::valueChanged, this, [this] {
-            if (!m_applyingRange)
-                DrawSwitchingCharts();
-        });
+        connect(e, &QDoubleSpinBox::valueChanged, this, &TMainForm::DrawSwitchingCharts);
     connect(BtnLesen, &QPushButton::clicked, this, &TMainForm::BtnLesenClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TMainForm::BtnSchreibenClick);
     connect(Button1, &QPushButton::clicked, this, [] {
@@ -155,7 +151,8 @@ void TMainForm::applyCellConstantRules(int index)
 
 void TMainForm::ApplyMeasuringRange()
 {
-    m_applyingRange = true;
+    /* Lowered maxima move values, and each move would redraw: draw once, at the end. */
+    const ChartBatch batch(this);
     for (QRadioButton* b : {RB_ZK_1, RB_ZK_01, RB_ZK_001}) {
         b->setEnabled(true);
         SetCaptionColor(b, {});
@@ -182,7 +179,6 @@ void TMainForm::ApplyMeasuringRange()
     applyRelayScale();
     applyRelayFunction();
     ApplyOptoLimits();
-    m_applyingRange = false;
     fitConductivityAxis();
     DrawSwitchingCharts();
     DrawLiveMarkers();

@@ -1,6 +1,9 @@
 // The configuration window's switching-point charts follow its controls and the live values.
 #include "AppFixture.h"
 
+#include <QTemporaryDir>
+
+#include "config/ConfigFileWindow.h"
 #include "ui/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
@@ -78,4 +81,20 @@ TEST_F(WindowCharts, LiveMarkersFollowTheReplies)
     MainForm->DrawLiveMarkers();
     EXPECT_EQ(MainForm->LFChart->markerColour(), QColor(255, 0, 0));
     EXPECT_EQ(MainForm->TempChart->markerColour(), QColor(255, 0, 0));
+}
+
+TEST_F(WindowCharts, ALoadedFileRedrawsBandsAndMarkersOnceAtTheEnd)
+{
+    QTemporaryDir dir;
+    start(1);
+    MainForm->FloatSpinEdit_r_min->setValue(30);
+    MainForm->cbPiezoAktiv->setChecked(false);
+    ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(1), dir.filePath("k.zav")));
+    MainForm->FloatSpinEdit_r_min->setValue(10);
+    MainForm->cbPiezoAktiv->setChecked(true);
+    LoadConfigFile(*config::deviceByCode(1), dir.filePath("k.zav"));
+    EXPECT_EQ(MainForm->LFChart->points(Series::LED1).front(), (Point{30, 1}));
+    EXPECT_FALSE(MainForm->LFChart->isActive(Series::Piezo));
+    EXPECT_EQ(MainForm->LFChart->leftAxisMax(), 7.0);
+    EXPECT_EQ(MainForm->LFChart->markerPoints()[4].y, 7.0) << "the needle reaches the top of the new bands";
 }
