@@ -140,7 +140,7 @@ void TMemo::clear()
     m_longestLine = 0;
     m_anchor = 0;
     m_cursor = -1;
-    m_followEnd = true;
+    verticalScrollBar()->setValue(0);
     scheduleScrollUpdate();
 }
 
@@ -188,12 +188,13 @@ int TMemo::lineHeight() const { return std::max(1, fontMetrics().lineSpacing());
 void TMemo::updateScrollBars()
 {
     m_scrollUpdatePending = false;
+    /* A memo scrolled to its last line follows new lines; one the user scrolled up stays where it is. */
     const int visible = std::max(1, viewport()->height() / lineHeight());
     QScrollBar* v = verticalScrollBar();
-    m_followEnd = m_followEnd || v->value() >= v->maximum();
+    const bool atEnd = v->value() >= v->maximum();
     v->setRange(0, std::max(0, lineCount() - visible));
     v->setPageStep(visible);
-    if (m_followEnd)
+    if (atEnd)
         v->setValue(v->maximum());
     QScrollBar* h = horizontalScrollBar();
     const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * static_cast<int>(m_longestLine) + 8;

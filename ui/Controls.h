@@ -97,7 +97,6 @@ private:
     std::vector<LineRef> m_lines;
     std::size_t m_longestLine = 0;
     bool m_scrollUpdatePending = false;
-    bool m_followEnd = true;
     int m_anchor = 0;
     int m_cursor = -1;
 };

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QGuiApplication>
 
 #include "ui/Controls.h"
@@ -65,4 +66,27 @@ TEST(Memo, CopiesTheSelectedLinesOrAll)
     memo.selectAll();
     EXPECT_EQ(memo.selectionFirst(), 0);
     EXPECT_EQ(memo.selectionLast(), 2);
+}
+
+TEST(Memo, FollowsNewLinesOnlyWhileScrolledToTheEnd)
+{
+    TMemo memo;
+    memo.resize(300, 100);
+    memo.show();
+    for (int i = 0; i < 200; ++i)
+        memo.addLine(QStringLiteral("Zeile %1").arg(i));
+    QCoreApplication::processEvents();
+    QScrollBar* bar = memo.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(10);
+    memo.addLine("neu");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 10) << "a memo the user scrolled up stays where it is";
+
+    bar->setValue(bar->maximum());
+    memo.addLine("noch neuer");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
