@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <qcustomplot.h>
 
 #include "diag/TLogForm.h"
@@ -319,4 +320,28 @@ TEST_F(Dispatcher, RepliesFromTheSimulatedTransmitterPassEveryCheck)
     EXPECT_FALSE(lines.contains("CRC Fehler."));
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-2x Analog");
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Dispatcher, RandomValidRepliesOfEveryKindAreHandledWithoutHarm)
+{
+    // Well-formed frames with random payloads reach every handler; none may crash or read past the report.
+    QRandomGenerator random(4711);
+    const std::uint8_t kinds[] = {'M', 'C', 'R', 'W', 'T', 'O', 'E', '!', 'x'};
+    const std::uint8_t codes[] = {1, 3, 7, 8, 9, 10, 11, 5};
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint8_t code = codes[random.bounded(8)];
+        SelectedDeviceCode = codes[random.bounded(7)];
+        std::vector<std::uint8_t> payload(static_cast<std::size_t>(random.bounded(1, 56)));
+        for (auto& b : payload)
+            b = static_cast<std::uint8_t>(random.bounded(256));
+        payload[0] = kinds[random.bounded(9)];
+        if (payload.size() > 1 && payload[0] == 'T')
+            payload[1] = random.bounded(2) ? 'z' : 'g';
+        deliver(*protocol::buildReplyFrame(code, payload));
+        protocol::HidReport junk{};
+        for (auto& b : junk)
+            b = static_cast<std::uint8_t>(random.bounded(256));
+        deliver(junk);
+    }
+    EXPECT_GT(LogForm->MemoLog->lineCount(), 3000);
 }
