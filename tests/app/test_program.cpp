@@ -40,7 +40,10 @@ protected:
     /* The first instance listens once its window exists; poll its server the way a second start would. */
     bool waitUntilListening(const QProcess& first) const
     {
-        const QString name = key + '-' + qEnvironmentVariable("USER");
+        QString user = qEnvironmentVariable("USER");
+        if (user.isEmpty())
+            user = qEnvironmentVariable("USERNAME");
+        const QString name = key + '-' + user;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && first.state() == QProcess::Running) {
