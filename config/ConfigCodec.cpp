@@ -165,7 +165,7 @@ bool sendConfig()
     }
     const std::size_t n = payload.size();
     const std::uint16_t crc = FrameCrc(std::span<const std::uint8_t>(payload).subspan(1, n - 3));
-    const QString crcText = QString::fromLatin1(protocol::hex4(crc));
+    const QString crcText = HexWord(crc);
     const SendLog log = sendLogOf(Code);
     if (log.endValue)
         LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(int32At(payload, 4)));

@@ -6,7 +6,6 @@
 #include "config/Payload.h"
 
 #include "app/Globals.h"
-#include "app/Texts.h"
 #include "diag/TLogForm.h"
 #include "protocol/FrameCrc.h"
 #include "protocol/HexDump.h"
@@ -18,7 +17,6 @@ namespace {
 using config::DecodedOutput;
 using config::DeviceTypeInfo;
 
-QString hex4(std::uint16_t v) { return QString::fromLatin1(protocol::hex4(v)); }
 void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
 
 /* The checksum of the last "W" or "R" reply, kept for the log lines and the error text. */
@@ -29,11 +27,10 @@ void checksumError(std::span<const std::uint8_t> payload, const QString& label, 
     logLine(QStringLiteral("CRC Fehler"));
     if (alsoMemo1)
         MainForm->Memo1->addLine(QStringLiteral("CRC Fehler"));
-    logLine(label + hex4(gReceivedChecksum));
+    logLine(label + HexWord(gReceivedChecksum));
     const std::uint16_t expected = FrameCrc(payload.subspan(1, payload.size() - 3));
-    logLine(QStringLiteral("CRC Empf: ") + hex4(expected));
-    KommunikationForm->FailCommunication(rs(Rs::crc1) + QLatin1Char('\r') + rs(Rs::crc2) + hex4(expected)
-                                         + QLatin1Char('\r') + rs(Rs::crc3) + hex4(gReceivedChecksum));
+    logLine(QStringLiteral("CRC Empf: ") + HexWord(expected));
+    KommunikationForm->FailCommunication(ChecksumErrorText(expected, gReceivedChecksum));
 }
 
 std::uint16_t storedChecksum(std::span<const std::uint8_t> payload)
@@ -203,7 +200,7 @@ void configurationRead(const DeviceTypeInfo& type, std::span<const std::uint8_t>
     logLine(QStringLiteral("Konfig empfangen"));
     gReceivedChecksum = storedChecksum(payload);
     if (opto)
-        LogForm->MemoCRC_Konfig_Empf->addLine(QStringLiteral("CRC Empf.: ") + hex4(gReceivedChecksum));
+        LogForm->MemoCRC_Konfig_Empf->addLine(QStringLiteral("CRC Empf.: ") + HexWord(gReceivedChecksum));
     if (!checksumFits(payload)) {
         const bool sollLabel = type.code == 1 || type.code == 11 || type.code == 8;
         checksumError(payload, sollLabel ? QStringLiteral("CRC Soll: ") : QStringLiteral("CRC Empf. Soll: "), opto);

@@ -15,7 +15,6 @@
 #include "ui/TMainForm.h"
 
 namespace {
-QString hex4(std::uint16_t v) { return QString::fromLatin1(protocol::hex4(v)); }
 
 void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
 
@@ -36,8 +35,7 @@ void reportChecksumError(const protocol::HidReport& reply, const protocol::Reply
     const std::uint8_t expectedBytes[] = {static_cast<std::uint8_t>(expected & 0xFF),
                                           static_cast<std::uint8_t>(expected >> 8)};
     logDump(expectedBytes);
-    KommunikationForm->FailCommunication(rs(Rs::crc1) + QLatin1Char('\r') + rs(Rs::crc2) + hex4(expected)
-                                         + QLatin1Char('\r') + rs(Rs::crc3) + hex4(check.received));
+    KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
 }
 } // namespace
 
@@ -135,5 +133,5 @@ void TIntroForm::logChecksumStatus(std::span<const std::uint8_t, 64> reply)
                                           "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
     const auto crcs = protocol::decodeChecksumStatus(reply);
     for (std::size_t i = 0; i < crcs.size(); ++i)
-        logLine(QString::fromLatin1(kLabels[i]) + hex4(crcs[i]));
+        logLine(QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
 }

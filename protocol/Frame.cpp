@@ -29,13 +29,19 @@ void storeRequestCrc(HidReport& report, std::size_t payloadLength, std::uint16_t
     report[7 + payloadLength] = static_cast<std::uint8_t>(crc >> 8);
 }
 
+std::string payloadLengthError(std::size_t n)
+{
+    if (n >= 1 && n <= kMaxPayload)
+        return {};
+    return "Nutzdaten von " + std::to_string(n) + " Bytes passen nicht in einen Rahmen (1 bis 55 Bytes); nichts gesendet.";
+}
+
 std::optional<RequestFrame> buildRequestFrame(std::uint8_t deviceCode, std::span<const std::uint8_t> payload,
                                               std::string* error)
 {
-    if (payload.empty() || payload.size() > kMaxPayload) {
+    if (std::string why = payloadLengthError(payload.size()); !why.empty()) {
         if (error)
-            *error = "Nutzdaten von " + std::to_string(payload.size())
-                     + " Bytes passen nicht in einen Rahmen (1 bis 55 Bytes); nichts gesendet.";
+            *error = std::move(why);
         return std::nullopt;
     }
     RequestFrame f;
@@ -68,7 +74,7 @@ ReplyCheck checkReply(std::span<const std::uint8_t, kReportSize> reply)
 
 std::optional<HidReport> buildReplyFrame(std::uint8_t deviceCode, std::span<const std::uint8_t> payload)
 {
-    if (payload.empty() || payload.size() > kMaxPayload)
+    if (!payloadLengthError(payload.size()).empty())
         return std::nullopt;
     HidReport r{};
     const auto L = static_cast<std::uint8_t>(payload.size() + 5);

@@ -26,6 +26,9 @@ struct RequestFrame {
     std::uint16_t crc = 0;
 };
 
+/// Why a payload of n bytes cannot travel in one frame (it needs 1 to 55 bytes); empty when it can.
+std::string payloadLengthError(std::size_t n);
+
 /// The bytes the request checksum covers: offsets 3 .. 5+n of a built report.
 std::span<const std::uint8_t> requestCrcRange(const HidReport& report, std::size_t payloadLength);
 

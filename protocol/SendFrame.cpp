@@ -22,10 +22,8 @@ void TIntroForm::SendFrame(std::span<const std::uint8_t> payload)
     if (!EasyHID1->IsConnected() || CBSendepause->isChecked())
         return;
     /* No sender builds more than 55 payload bytes; refuse loudly rather than write a cut frame. */
-    if (payload.empty() || payload.size() > protocol::kMaxPayload) {
-        const QString why = QStringLiteral("Anfrage nicht gesendet: %1 Nutzdaten-Bytes passen nicht in einen Rahmen "
-                                           "(erlaubt sind 1 bis 55).")
-                                .arg(payload.size());
+    if (const std::string error = protocol::payloadLengthError(payload.size()); !error.empty()) {
+        const QString why = QString::fromStdString(error);
         if (LogForm)
             LogForm->MemoSend->addLine(why);
         qWarning("%s", qPrintable(why));
@@ -34,7 +32,7 @@ void TIntroForm::SendFrame(std::span<const std::uint8_t> payload)
     protocol::HidReport report = protocol::layoutRequest(static_cast<std::uint8_t>(SelectedDeviceCode), payload);
     const std::uint16_t crc = FrameCrc(protocol::requestCrcRange(report, payload.size()));
     if (LogForm)
-        LogForm->MemoCRC_Last->addLine(QStringLiteral("CRC Send: ") + QString::fromLatin1(protocol::hex4(crc)));
+        LogForm->MemoCRC_Last->addLine(QStringLiteral("CRC Send: ") + HexWord(crc));
     protocol::storeRequestCrc(report, payload.size(), crc);
     if (LogForm)
         LogForm->MemoSend->addLines(protocol::hexDumpLines(report));

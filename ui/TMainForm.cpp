@@ -65,7 +65,7 @@ QComboBox* choice(const config::ConfigItem& item)
     return c;
 }
 
-int defaultIndex(const QComboBox* box) { return TMainForm::DefaultIndex(box); }
+
 
 QGroupBox* group(const QString& title, QLayout* layout)
 {
@@ -155,7 +155,7 @@ void TMainForm::buildConfigSheet()
     CB_Messbereich = choice(config::item("CB_Messbereich"));
     for (const auto& r : config::kStandardRanges)
         CB_Messbereich->addItem(utf8(r.listText));
-    CB_Messbereich->setCurrentIndex(defaultIndex(CB_Messbereich));
+    CB_Messbereich->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich})), 0, 0);
 
     RB_ZK_1 = option(config::item("RB_ZK_1"), QStringLiteral("ZK 1"));
@@ -182,7 +182,7 @@ void TMainForm::buildConfig1SSheet()
     CB_Messbereich_1S = choice(config::item("CB_Messbereich_1S"));
     for (const auto& r : config::kOneSRanges)
         CB_Messbereich_1S->addItem(utf8(r.listText));
-    CB_Messbereich_1S->setCurrentIndex(defaultIndex(CB_Messbereich_1S));
+    CB_Messbereich_1S->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich_1S));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich_1S})), 0, 0);
     Button8 = new QPushButton(QStringLiteral("Feintuning"));
     grid->addWidget(group(QStringLiteral("ZK Abgleich"), row({Button8})), 0, 1);
@@ -394,7 +394,7 @@ QWidget* TMainForm::buildAnalogSheet(int n)
     auto* quelle = choice(n == 1 ? config::item("CB_analog1_quelle") : config::item("CB_analog2_quelle"));
     auto* out = choice(n == 1 ? config::item("CB_Analog1Out") : config::item("CB_Analog2Out"));
     out->addItems({QStringLiteral("0..20mA"), QStringLiteral("4..20mA")});
-    out->setCurrentIndex(defaultIndex(out));
+    out->setCurrentIndex(TMainForm::DefaultIndex(out));
     auto* scale = new QLabel;
     auto* colour = colourPanel(n == 1 ? QColor(0, 255, 0) : QColor(255, 255, 0));
     auto* grid = new QGridLayout(sheet);
