@@ -154,6 +154,8 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     chooseDevice();
     hidPort().init();
     CreateWindows();
+    if (&hidPort() == &sim::simHidPort())
+        LogForm->addSimulatorPanel();
     QObject::connect(&instance, &SingleInstance::otherInstance, IntroForm,
                      &TIntroForm::UniqueInstance1OtherInstance);
     QObject::connect(IntroForm, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);

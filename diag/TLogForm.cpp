@@ -1,12 +1,14 @@
 #include "diag/TLogForm.h"
 
 #include <QGridLayout>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
+#include "diag/SimulatorPanel.h"
 #include "protocol/TKommunikationForm.h"
 
 namespace {
@@ -102,3 +104,35 @@ void TLogForm::Button2Click()
 
 void TLogForm::Button3Click() { IntroForm->TimerAutoget->stop(); }
 void TLogForm::Button4Click() { IntroForm->TimerAutoget->start(); }
+
+void TLogForm::addSimulatorPanel()
+{
+    if (SimPanel)
+        return;
+    SimPanel = new SimulatorPanel(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
+}
+
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room)
+{
+    QPoint at(anchor.right() + 1, anchor.top());
+    if (at.x() + size.width() > room.right() + 1)
+        at.setX(anchor.left() - size.width());
+    if (at.x() < room.left())
+        at.setX(std::max(room.left(), room.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    return at;
+}
+
+void TLogForm::showBeside(const QWidget* anchor)
+{
+    if (!m_placed && anchor) {
+        m_placed = true;
+        const QRect a = anchor->frameGeometry();
+        const QScreen* screen = anchor->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(a.topLeft(), QSize(4096, 4096));
+        move(placeBeside(a, frameGeometry().size().boundedTo(room.size()), room));
+    }
+    show();
+    raise();
+}

@@ -3,11 +3,12 @@
 #include <QVBoxLayout>
 
 #include "config/Items.h"
+#include "ui/Controls.h"
 
 namespace {
 QDoubleSpinBox* valueField(QWidget* owner, const config::ConfigItem& item)
 {
-    auto* field = new QDoubleSpinBox(owner);
+    auto* field = new TFloatSpinEdit(owner);
     field->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
     field->setDecimals(item.decimals);
     field->setRange(item.minimum, item.maximum);
