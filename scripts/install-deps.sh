@@ -9,6 +9,7 @@ packages=(
   libhidapi-dev libhidapi-hidraw0
   libsimpleini-dev libgettextpo-dev
   libgtest-dev libbenchmark-dev
+  qt6-translations-l10n
   xvfb xauth
 )
 

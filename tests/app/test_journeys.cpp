@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +124,19 @@ void typeIntoFileDialog(const QString& name)
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+QMessageBox* messageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+bool messageBoxOpen() { return messageBox() != nullptr; }
+
+/// The texts of a dialog's buttons, as a person reads them.
+QStringList buttonTexts(QWidget* dialog)
+{
+    QStringList texts;
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !b->text().isEmpty())
+            texts << b->text().remove(QLatin1Char('&'));
+    return texts;
+}
 } // namespace
 
 TEST_F(Journeys, AFileSavedAndOpenedAgain)
@@ -134,9 +150,23 @@ TEST_F(Journeys, AFileSavedAndOpenedAgain)
                   MainForm->FloatSpinEdit_gr_max->setValue(33.3);
                   MainForm->Speichernunter1->trigger();
               })
-        .then("type the name without extension", fileDialogOpen, [base] { typeIntoFileDialog(base); })
-        .then("change the value, then Öffnen",
-              [base] { return !fileDialogOpen() && QFile::exists(base + ".zav"); },
+        .then("the file dialog speaks German; type the name without extension", fileDialogOpen,
+              [base] {
+                  EXPECT_TRUE(buttonTexts(QApplication::activeModalWidget()).contains(QStringLiteral("Speichern")))
+                      << buttonTexts(QApplication::activeModalWidget()).join(' ').toStdString();
+                  typeIntoFileDialog(base);
+              })
+        .then("Speichern unter the same name", [base] { return !fileDialogOpen() && QFile::exists(base + ".zav"); },
+              [] { MainForm->Speichernunter1->trigger(); })
+        .then("type it again", fileDialogOpen, [base] { typeIntoFileDialog(base + ".zav"); })
+        .then("the overwrite question asks in German; Ja", messageBoxOpen,
+              [] {
+                  const QStringList texts = buttonTexts(messageBox());
+                  EXPECT_TRUE(texts.contains(QStringLiteral("Ja")) && texts.contains(QStringLiteral("Nein")))
+                      << texts.join(' ').toStdString();
+                  messageBox()->button(QMessageBox::Yes)->click();
+              })
+        .then("change the value, then Öffnen", [] { return !fileDialogOpen() && !messageBoxOpen(); },
               [] {
                   MainForm->FloatSpinEdit_gr_max->setValue(10.0);
                   MainForm->ffnen1->trigger();
@@ -147,4 +177,29 @@ TEST_F(Journeys, AFileSavedAndOpenedAgain)
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
     EXPECT_TRUE(QFile::exists(base + ".zav"));
+}
+
+TEST_F(Journeys, OpeningANameThatDoesNotExistYetThenSavingCreatesIt)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/neu.zav");
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { click(IntroForm->BitBtn1); })
+        .then("Öffnen", [] { return shown(MainForm); }, [] { MainForm->ffnen1->trigger(); })
+        .then("type a new name", fileDialogOpen, [name] { typeIntoFileDialog(name); })
+        .then("the file is no configuration yet: OK", messageBoxOpen,
+              [] {
+                  EXPECT_TRUE(messageBox()->text().startsWith(QString::fromUtf8("Nicht unterstütztes Gerät")))
+                      << messageBox()->text().toStdString();
+                  messageBox()->button(QMessageBox::Ok)->click();
+              })
+        .then("the name shows; Speichern",
+              [name] { return !messageBoxOpen() && MainForm->StatusBar1->panelText(1) == QDir::toNativeSeparators(name); },
+              [] {
+                  EXPECT_TRUE(MainForm->Speichern1->isEnabled());
+                  MainForm->Speichern1->trigger();
+              })
+        .then("the file exists; close the start window", [name] { return QFile::exists(name); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
 }
