@@ -10,6 +10,7 @@ packages=(
   libsimpleini-dev libgettextpo-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  poppler-utils
 )
 
 missing=()
