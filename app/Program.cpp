@@ -5,6 +5,7 @@
 #include "config/DeviceTypes.h"
 #include "diag/TLogForm.h"
 #include "protocol/TKommunikationForm.h"
+#include "report/ReportWindow.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 
@@ -13,6 +14,7 @@ void CreateWindows()
     IntroForm = new TIntroForm;
     IntroForm->FormCreate();
     MainForm = new TMainForm;
+    InstallReportHandlers();
     LogForm = new TLogForm;
     KommunikationForm = new TKommunikationForm;
     AbgleichZKForm = new TAbgleichZKForm;

@@ -87,6 +87,14 @@ void TMainForm::connectHandlers()
         connect(e, &QDoubleSpinBox::valueChanged, this, &TMainForm::DrawSwitchingCharts);
     connect(BtnLesen, &QPushButton::clicked, this, &TMainForm::BtnLesenClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TMainForm::BtnSchreibenClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, [this] {
+        if (OnDruckenClick)
+            OnDruckenClick();
+    });
+    connect(BtnReportEdit, &QToolButton::clicked, this, [this] {
+        if (OnReportEditClick)
+            OnReportEditClick();
+    });
     connect(Button1, &QPushButton::clicked, this, [] {
         LogForm->show();
         LogForm->raise();

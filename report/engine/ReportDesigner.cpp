@@ -45,6 +45,23 @@ QImage placeholder(const QString& name)
     return image;
 }
 
+/* The editor of a template shows its picture views as placeholders at the views' sizes. */
+class TemplateEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        /* The name arrives resolved against the template's folder. */
+        const QString view = name.fileName();
+        if (type == QTextDocument::ImageResource
+            && (view == QLatin1String("Chart1") || view == QLatin1String("Chart2")))
+            return placeholder(view);
+        return QTextEdit::loadResource(type, name);
+    }
+};
+
 std::vector<VariableEntry> builtInFields(const QDateTime& now)
 {
     return {{QStringLiteral("#DATE"), now.toString(QStringLiteral("dd.MM.yyyy"))},
@@ -61,12 +78,11 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     setObjectName(QStringLiteral("ReportDesigner"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    Editor = new QTextEdit(this);
+    Editor = new TemplateEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setAcceptRichText(true);
     Editor->document()->setDefaultFont(defaultReportFont());
     Editor->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
-    addPlaceholders();
     Editor->setHtml(t.html);
     Editor->document()->setModified(false);
     /* The editor shows the page's width between the margins, so lines break as on paper. */
@@ -111,16 +127,10 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     showFormat(Editor->currentCharFormat());
     showAlignment();
     updateTitle();
-    resize(980, 900);
+    resize(1100, 900);
 }
 
 ReportDesigner::~ReportDesigner() = default;
-
-void ReportDesigner::addPlaceholders()
-{
-    for (const QString& name : {QStringLiteral("Chart1"), QStringLiteral("Chart2")})
-        Editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), placeholder(name));
-}
 
 void ReportDesigner::buildActions()
 {
@@ -157,12 +167,17 @@ void ReportDesigner::buildActions()
     VariableAction = action(this, QStringLiteral("VariableAction"), QStringLiteral("Variable einfügen…"));
     PictureAction = action(this, QStringLiteral("PictureAction"), QStringLiteral("Bild einfügen…"));
     TableAction = action(this, QStringLiteral("TableAction"), QStringLiteral("Tabelle einfügen…"));
-    InsertRowAction = action(this, QStringLiteral("InsertRowAction"), QStringLiteral("Zeile einfügen"));
-    InsertColumnAction = action(this, QStringLiteral("InsertColumnAction"), QStringLiteral("Spalte einfügen"));
-    RemoveRowAction = action(this, QStringLiteral("RemoveRowAction"), QStringLiteral("Zeile löschen"));
-    RemoveColumnAction = action(this, QStringLiteral("RemoveColumnAction"), QStringLiteral("Spalte löschen"));
+    InsertRowAction = action(this, QStringLiteral("InsertRowAction"), QStringLiteral("+ Zeile"));
+    InsertRowAction->setToolTip(QStringLiteral("Zeile einfügen"));
+    InsertColumnAction = action(this, QStringLiteral("InsertColumnAction"), QStringLiteral("+ Spalte"));
+    InsertColumnAction->setToolTip(QStringLiteral("Spalte einfügen"));
+    RemoveRowAction = action(this, QStringLiteral("RemoveRowAction"), QStringLiteral("− Zeile"));
+    RemoveRowAction->setToolTip(QStringLiteral("Zeile löschen"));
+    RemoveColumnAction = action(this, QStringLiteral("RemoveColumnAction"), QStringLiteral("− Spalte"));
+    RemoveColumnAction->setToolTip(QStringLiteral("Spalte löschen"));
     MergeCellsAction = action(this, QStringLiteral("MergeCellsAction"), QStringLiteral("Zellen verbinden"));
-    PageBreakAction = action(this, QStringLiteral("PageBreakAction"), QStringLiteral("Seitenumbruch davor"));
+    PageBreakAction = action(this, QStringLiteral("PageBreakAction"), QStringLiteral("Neue Seite"));
+    PageBreakAction->setToolTip(QStringLiteral("Der Absatz beginnt auf einer neuen Seite"));
     PageBreakAction->setCheckable(true);
 }
 
@@ -172,6 +187,13 @@ void ReportDesigner::buildToolBars()
     file->setObjectName(QStringLiteral("FileToolBar"));
     file->addActions({SaveAction, SaveAsAction, PreviewAction, PageSetupAction});
 
+    QToolBar* insert = addToolBar(QStringLiteral("Einfügen"));
+    insert->setObjectName(QStringLiteral("InsertToolBar"));
+    insert->addActions({VariableAction, PictureAction, TableAction});
+    insert->addSeparator();
+    insert->addActions({InsertRowAction, InsertColumnAction, RemoveRowAction, RemoveColumnAction, MergeCellsAction});
+
+    addToolBarBreak();
     QToolBar* format = addToolBar(QStringLiteral("Format"));
     format->setObjectName(QStringLiteral("FormatToolBar"));
     FontBox = new QFontComboBox(format);
@@ -186,15 +208,8 @@ void ReportDesigner::buildToolBars()
     format->addActions({BoldAction, ItalicAction, UnderlineAction});
     format->addSeparator();
     format->addActions({AlignLeftAction, AlignCenterAction, AlignRightAction, AlignJustifyAction});
-
-    addToolBarBreak();
-    QToolBar* insert = addToolBar(QStringLiteral("Einfügen"));
-    insert->setObjectName(QStringLiteral("InsertToolBar"));
-    insert->addActions({VariableAction, PictureAction, TableAction});
-    insert->addSeparator();
-    insert->addActions({InsertRowAction, InsertColumnAction, RemoveRowAction, RemoveColumnAction, MergeCellsAction});
-    insert->addSeparator();
-    insert->addAction(PageBreakAction);
+    format->addSeparator();
+    format->addAction(PageBreakAction);
 }
 
 void ReportDesigner::connectActions()

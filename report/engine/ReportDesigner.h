@@ -104,7 +104,6 @@ private:
     void buildActions();
     void buildToolBars();
     void connectActions();
-    void addPlaceholders();
     void mergeFormat(const QTextCharFormat& format);
     void showFormat(const QTextCharFormat& format);
     void showAlignment();

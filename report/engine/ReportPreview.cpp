@@ -231,16 +231,23 @@ void ReportPreview::setZoom(double zoom) { applyZoom(zoom, Fit::None); }
 void ReportPreview::zoomIn() { applyZoom(m_zoom * kZoomStep, Fit::None); }
 void ReportPreview::zoomOut() { applyZoom(m_zoom / kZoomStep, Fit::None); }
 
+/* The room for a page leaves space for the vertical scroll bar, so that fitting never adds a horizontal one. */
+double ReportPreview::roomWidth() const
+{
+    const int bar = Pages->verticalScrollBar()->isVisible() ? 0 : Pages->verticalScrollBar()->sizeHint().width();
+    return Pages->viewport()->width() - bar - 2.0 * kPageGap - 2;
+}
+
 void ReportPreview::fitWidth()
 {
-    const double room = Pages->viewport()->width() - 2.0 * kPageGap;
+    const double room = roomWidth();
     applyZoom(room / m_report->pageSize().width(), Fit::Width);
 }
 
 void ReportPreview::fitPage()
 {
     const QSizeF page = m_report->pageSize();
-    const double w = (Pages->viewport()->width() - 2.0 * kPageGap) / page.width();
+    const double w = roomWidth() / page.width();
     const double h = (Pages->viewport()->height() - 2.0 * kPageGap) / page.height();
     applyZoom(std::min(w, h), Fit::Page);
 }

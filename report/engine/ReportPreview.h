@@ -76,6 +76,7 @@ private:
     void buildToolBar();
     void applyZoom(double zoom, Fit fit);
     void refit();
+    double roomWidth() const;
     void updatePageFromScroll();
     void repaintPages();
     QString proposedName(const QString& suffix) const;

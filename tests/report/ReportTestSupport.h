@@ -13,10 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace reporttest {
 

@@ -23,6 +23,8 @@
 #include "report/engine/ReportPreview.h"
 #include "report/engine/ReportTemplate.h"
 
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace report;
 using namespace reporttest;
 
@@ -474,6 +476,9 @@ TEST_F(DesignerFixture, InsertedVariableIsSavedAndReloadsAsTheSameDocument)
     EXPECT_EQ(again->Editor->toHtml(), saved);
     EXPECT_EQ(again->pageSetup(), page);
     EXPECT_FALSE(again->isModified());
+    /* Picture views show as placeholders of their own, not as the toolkit's broken-image sign. */
+    const QImage shown = again->Editor->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Chart2"))).value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(640, 250));
     /* The saved template prints the variable's value and the picture view. */
     std::vector<ReportView> seen;
     const auto r = PreparedReport::prepare(*loadTemplate(path, nullptr), chartCallbacks(&seen), options());
