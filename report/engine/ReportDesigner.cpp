@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -127,7 +128,13 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     showFormat(Editor->currentCharFormat());
     showAlignment();
     updateTitle();
-    resize(1100, 900);
+    QSize size(1100, 900);
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        size = size.boundedTo(room.size() * 0.9);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    resize(size);
 }
 
 ReportDesigner::~ReportDesigner() = default;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -110,7 +112,14 @@ ReportPreview::ReportPreview(std::unique_ptr<PreparedReport> report, ReportUi ui
     buildToolBar();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     connect(Pages->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageFromScroll);
-    resize(900, 1000);
+    Pages->viewport()->installEventFilter(this);
+    QSize size(1000, 1000);
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        size = size.boundedTo(room.size() * 0.9);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    resize(size);
     applyZoom(1.0, Fit::Width);
 }
 
@@ -260,10 +269,12 @@ void ReportPreview::refit()
         fitPage();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+/* A fitting zoom follows the room the pages have, whenever and in whatever order it changes. */
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    refit();
+    if (watched == Pages->viewport() && event->type() == QEvent::Resize)
+        refit();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ReportPreview::showPage(int page)

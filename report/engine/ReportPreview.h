@@ -67,7 +67,7 @@ public:
     QScrollArea* Pages = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class PageWidget;
