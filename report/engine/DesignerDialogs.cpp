@@ -93,8 +93,8 @@ PictureDialog::PictureDialog(QWidget* parent) : QDialog(parent)
     PictureName->setItemData(0, QStringLiteral("Schaltpunkte über dem Messwert"), Qt::ToolTipRole);
     PictureName->addItem(QStringLiteral("Chart2"));
     PictureName->setItemData(1, QStringLiteral("Schaltpunkte über der Temperatur"), Qt::ToolTipRole);
-    PictureWidth = spin(QStringLiteral("PictureWidth"), 16, 4000, 640);
-    PictureHeight = spin(QStringLiteral("PictureHeight"), 16, 4000, 250);
+    PictureWidth = spin(QStringLiteral("PictureWidth"), 16, 2000, 640);
+    PictureHeight = spin(QStringLiteral("PictureHeight"), 16, 2000, 250);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Bild:"), PictureName);
     form->addRow(QStringLiteral("Breite (Pixel):"), PictureWidth);

@@ -90,7 +90,9 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& t,
                                                         const PrepareOptions& options)
 {
     std::unique_ptr<PreparedReport> r(new PreparedReport);
-    r->m_page = marginsFit(t.page) ? t.page : PageSetup{};
+    r->m_page = t.page;
+    if (!marginsFit(r->m_page))
+        r->m_page.marginsMm = PageSetup{}.marginsMm;
     r->m_dpi = options.dpi > 0 ? options.dpi : 300;
     r->m_title = options.title;
     r->m_baseFolder = options.baseFolder;
@@ -143,7 +145,11 @@ void PreparedReport::enterViews(const ReportCallbacks& callbacks)
         view.size = QSizeF(image.width(), image.height());
         if (view.size.width() <= 0 || view.size.height() <= 0)
             view.size = kDefaultPictureSize;
-        view.size = QSizeF(std::round(view.size.width()), std::round(view.size.height()));
+        /* A picture is drawn at print resolution: a view larger than the paper would only cost memory. */
+        const QSizeF paper = paperSizeScreen(m_page);
+        if (view.size.width() > paper.width() || view.size.height() > paper.height())
+            view.size = view.size.scaled(paper, Qt::KeepAspectRatio);
+        view.size = QSizeF(std::max(1.0, std::round(view.size.width())), std::max(1.0, std::round(view.size.height())));
         if (callbacks.enterView)
             callbacks.enterView(view.memo, view);
         fillPicture(position, view);

@@ -98,6 +98,7 @@ ReportPreview::ReportPreview(std::unique_ptr<PreparedReport> report, ReportUi ui
     Pages->setBackgroundRole(QPalette::Dark);
     Pages->setAlignment(Qt::AlignHCenter);
     auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("PageStrip"));
     auto* layout = new QVBoxLayout(strip);
     layout->setSpacing(kPageGap);
     layout->setContentsMargins(kPageGap, kPageGap, kPageGap, kPageGap);

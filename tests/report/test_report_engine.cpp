@@ -216,6 +216,18 @@ TEST(PreparedReportViews, PictureAndTextViewsNamedChart1)
     EXPECT_EQ(images[1], QSize(qRound(300 * f), qRound(100 * f)));
 }
 
+TEST(PreparedReportViews, PictureViewsLargerThanThePaperAreReduced)
+{
+    std::vector<ReportView> seen;
+    const auto r = PreparedReport::prepare(
+        templateOf(QStringLiteral("<p><img src=\"Chart1\" width=\"40000\" height=\"20000\" /></p>")),
+        chartCallbacks(&seen), options(300));
+    ASSERT_EQ(seen.size(), 1u);
+    const QSizeF paper = paperSizeScreen(PageSetup{});
+    EXPECT_NEAR(seen[0].size.width(), paper.width(), 1.0);
+    EXPECT_NEAR(seen[0].size.height(), paper.width() / 2, 1.0);
+}
+
 TEST(PreparedReportPages, PageBreaksFieldsAndPageOfText)
 {
     ReportTemplate t = templateOf(QStringLiteral("<p>Eins [#PAGE]</p><p style=\"page-break-before: always\">Zwei [#PAGE] "
