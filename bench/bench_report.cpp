@@ -46,7 +46,7 @@ void BM_DruckenPreviewShippedTemplate(benchmark::State& state)
         report::ReportPreview* preview = nullptr;
         const double s = benchsupport::timed([&] {
             preview = BtnDruckenClick();
-            preview->repaint();
+            benchmark::DoNotOptimize(preview->grab());
         });
         state.SetIterationTime(s);
         samples.push_back(s);
