@@ -18,6 +18,7 @@
 #include "diag/TLogForm.h"
 #include "hid/HidPort.h"
 #include "protocol/TKommunikationForm.h"
+#include "report/ReportWindow.h"
 #include "ui/TAbgleichForms.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
@@ -28,6 +29,7 @@ void CreateWindows()
     IntroForm = new TIntroForm;
     IntroForm->FormCreate();
     MainForm = new TMainForm;
+    InstallReportHandlers();
     LogForm = new TLogForm;
     KommunikationForm = new TKommunikationForm;
     AbgleichZKForm = new TAbgleichZKForm;

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

@@ -216,6 +216,9 @@ public:
     void SaveConfigTo(const QString& fileName);
     void BtnLesenClick();
     void BtnSchreibenClick();
+    /// "Drucken" and "Report Edit": set by the reports when the windows are created; unset does nothing.
+    std::function<void()> OnDruckenClick;
+    std::function<void()> OnReportEditClick;
 
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;

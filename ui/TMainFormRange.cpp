@@ -88,6 +88,14 @@ void TMainForm::connectHandlers()
         connect(e, &QDoubleSpinBox::valueChanged, this, &TMainForm::DrawSwitchingCharts);
     connect(BtnLesen, &QPushButton::clicked, this, &TMainForm::BtnLesenClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TMainForm::BtnSchreibenClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, [this] {
+        if (OnDruckenClick)
+            OnDruckenClick();
+    });
+    connect(BtnReportEdit, &QToolButton::clicked, this, [this] {
+        if (OnReportEditClick)
+            OnReportEditClick();
+    });
     connect(Button1, &QPushButton::clicked, this, [] { LogForm->showBeside(IntroForm); });
     for (QPushButton* b : {Button5, Button8})
         connect(b, &QPushButton::clicked, this, [] { AbgleichZKForm->show(); });

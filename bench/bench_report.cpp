@@ -1,0 +1,109 @@
+// Reports: preparing the preview of a shipped template with both chart pictures, and its PDF export.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+
+#include "BenchSupport.h"
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "app/TIntroForm.h"
+#include "hid/HidPort.h"
+#include "report/ReportWindow.h"
+#include "report/engine/PreparedReport.h"
+#include "report/engine/ReportPreview.h"
+#include "sim/SimHidPort.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+struct Windows {
+    Windows()
+    {
+        sim::simSetPlugged(false);
+        setHidPort(&sim::simHidPort());
+        CreateWindows();
+        IntroForm->TimerAutoget->stop();
+        setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR));
+        IntroForm->BitBtn1Click(); // "KRT-LED": the richest template, both charts with bands
+        QCoreApplication::processEvents();
+    }
+    ~Windows()
+    {
+        setReportProgramFolder({});
+        DestroyWindows();
+        setHidPort(nullptr);
+    }
+};
+
+/* "Drucken" up to a painted first page: template read, fields and charts filled, pages laid out,
+   preview shown. */
+void BM_DruckenPreviewShippedTemplate(benchmark::State& state)
+{
+    Windows windows;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        report::ReportPreview* preview = nullptr;
+        const double s = benchsupport::timed([&] {
+            preview = BtnDruckenClick();
+            benchmark::DoNotOptimize(preview->grab());
+        });
+        state.SetIterationTime(s);
+        samples.push_back(s);
+        if (!preview) {
+            state.SkipWithError("no preview");
+            break;
+        }
+        delete preview;
+    }
+    state.counters["median_ms"] = benchsupport::percentile(samples, 50) * 1e3;
+    state.counters["p99_ms"] = benchsupport::percentile(samples, 99) * 1e3;
+}
+
+/* The prepared report alone, without the preview window. */
+void BM_PrepareShippedTemplate(benchmark::State& state)
+{
+    Windows windows;
+    QString error;
+    const auto t = report::loadTemplate(ReportTemplatePath(), &error);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const double s = benchsupport::timed([&] {
+            auto r = report::PreparedReport::prepare(*t, {frReport1GetValue, frReport1EnterRect});
+            benchmark::DoNotOptimize(r->pageCount());
+        });
+        state.SetIterationTime(s);
+        samples.push_back(s);
+    }
+    state.counters["median_ms"] = benchsupport::percentile(samples, 50) * 1e3;
+}
+
+/* PDF of the prepared report at the print resolution, and its size per page. */
+void BM_PdfExportShippedTemplate(benchmark::State& state)
+{
+    Windows windows;
+    QString error;
+    const auto t = report::loadTemplate(ReportTemplatePath(), &error);
+    const auto r = report::PreparedReport::prepare(*t, {frReport1GetValue, frReport1EnterRect});
+    std::vector<double> samples;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const double s = benchsupport::timed([&] { r->writePdf(buffer); });
+        state.SetIterationTime(s);
+        samples.push_back(s);
+        bytes = buffer.size();
+    }
+    state.counters["median_ms"] = benchsupport::percentile(samples, 50) * 1e3;
+    state.counters["pages"] = r->pageCount();
+    state.counters["kB_per_page"] = static_cast<double>(bytes) / 1024.0 / r->pageCount();
+}
+
+} // namespace
+
+BENCHMARK(BM_DruckenPreviewShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PrepareShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PdfExportShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) { return benchsupport::runWithQt(argc, argv); }

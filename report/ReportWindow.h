@@ -1,0 +1,50 @@
+#pragma once
+/// Reports of the configuration window: "Drucken" (preview, then print) and "Report Edit" (the
+/// designer) on the template of the selected device family and language; the variables answered
+/// from the window's controls and the switching-point charts put into the picture views.
+#include <QString>
+#include <QStringList>
+
+#include "report/Variables.h"
+#include "report/engine/PreparedReport.h"
+#include "report/engine/ReportUi.h"
+
+namespace report {
+class ReportDesigner;
+class ReportPreview;
+} // namespace report
+
+/// Folder of the program file, ending in a path separator. Tests may point it elsewhere; an empty
+/// folder restores the program's own.
+QString ReportProgramFolder();
+void setReportProgramFolder(const QString& folder);
+
+/// The dialogs of preview and designer; messages and questions go through the program's message seam.
+report::ReportUi& ReportDialogs();
+
+/// The full template name for the selected device type and language. Empties the start window's
+/// log and writes the four lines of the names tried into it.
+QString ReportTemplatePath();
+
+/// The device name printed in reports, by the selected device code.
+QString DeviceReportName();
+
+/// The window's configuration as the variables take it.
+report::ReportInputs ReportInputsFromWindow();
+
+/// The text of a report variable, from the window as it is now.
+QString frReport1GetValue(const QString& name);
+
+/// Fills the picture views "Chart1" and "Chart2" with the conductivity and the temperature chart,
+/// drawn at the view's scale; the live-value markers of the printed chart are emptied first.
+void frReport1EnterRect(const QStringList& memo, report::ReportView& view);
+
+/// "Drucken": the template prepared with the window's configuration, in the preview. Nothing, after a
+/// message naming the file, when the template cannot be read.
+report::ReportPreview* BtnDruckenClick();
+
+/// "Report Edit": the template in the designer. Nothing, after a message, when it cannot be read.
+report::ReportDesigner* BtnReportEditClick();
+
+/// Binds the configuration window's "Drucken" and "Report Edit" buttons.
+void InstallReportHandlers();

@@ -1,0 +1,79 @@
+#include "report/TemplatePath.h"
+
+#include <array>
+
+#include "config/DeviceTypes.h"
+
+namespace report {
+namespace {
+struct Family {
+    int code;
+    std::string_view prefix;
+};
+
+/* The 1000mS LED type shares its templates with the TQ family, not with the KRT-LED. */
+constexpr std::array<Family, 7> kFamilies{{
+    {1, "krt_lf_led_"},
+    {3, "krt_lf_opto_"},
+    {7, "krt_lf_2i_"},
+    {8, "krt_lf_2i_"},
+    {9, "tq_lf_2i_"},
+    {10, "tq_lf_2i_"},
+    {11, "tq_lf_led_"},
+}};
+
+/* Number of bytes of the first n UTF-8 characters of text (all of it when shorter). */
+std::size_t utf8Prefix(std::string_view text, int n)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < n && at < text.size(); ++i) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+} // namespace
+
+std::string_view familyPrefix(int deviceCode) noexcept
+{
+    for (const auto& f : kFamilies)
+        if (f.code == deviceCode)
+            return f.prefix;
+    return "error";
+}
+
+std::string_view deviceReportName(int deviceCode) noexcept
+{
+    const config::DeviceTypeInfo* type = config::deviceByCode(deviceCode);
+    return type ? type->reportName : std::string_view();
+}
+
+std::string languageCode(int itemCount, const std::optional<std::string>& selectedItemText)
+{
+    if (itemCount <= 0 || !selectedItemText)
+        return "de";
+    std::string code = selectedItemText->substr(0, utf8Prefix(*selectedItemText, 2));
+    for (char& c : code)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return code;
+}
+
+TemplateChoice chooseTemplate(int deviceCode, std::string_view language, std::string_view programFolder,
+                              const std::function<bool(const std::string& path)>& fileExists)
+{
+    TemplateChoice choice;
+    choice.logLines.push_back("SP:" + std::string(language));
+    const std::string folder = std::string(programFolder) + "reports/";
+    choice.logLines.push_back("DIR:" + folder);
+    std::string name = folder + std::string(familyPrefix(deviceCode)) + std::string(language) + ".lrf";
+    choice.logLines.push_back("All:" + name);
+    if (!fileExists(name))
+        name = folder + "default" + ".lrf";
+    choice.logLines.push_back("Alles:" + name);
+    choice.path = name;
+    return choice;
+}
+
+} // namespace report

@@ -1,0 +1,470 @@
+#include "report/engine/ReportDesigner.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QToolBar>
+
+#include "report/engine/ReportPreview.h"
+
+namespace report {
+namespace {
+QAction* action(QObject* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+{
+    auto* a = new QAction(text, owner);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+
+/* What the editor shows for a picture view: a grey field with its name, drawn at the view's size. */
+QImage placeholder(const QString& name)
+{
+    QImage image(640, 250, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter p(&image);
+    p.setPen(QPen(QColor(150, 150, 150), 2, Qt::DashLine));
+    p.drawRect(image.rect().adjusted(1, 1, -2, -2));
+    QFont font = p.font();
+    font.setPixelSize(28);
+    p.setFont(font);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(image.rect(), Qt::AlignCenter, name);
+    return image;
+}
+
+/* The editor of a template shows its picture views as placeholders at the views' sizes. */
+class TemplateEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        /* The name arrives resolved against the template's folder. */
+        const QString view = name.fileName();
+        if (type == QTextDocument::ImageResource
+            && (view == QLatin1String("Chart1") || view == QLatin1String("Chart2")))
+            return placeholder(view);
+        return QTextEdit::loadResource(type, name);
+    }
+};
+
+std::vector<VariableEntry> builtInFields(const QDateTime& now)
+{
+    return {{QStringLiteral("#DATE"), now.toString(QStringLiteral("dd.MM.yyyy"))},
+            {QStringLiteral("#TIME"), now.toString(QStringLiteral("HH:mm"))},
+            {QStringLiteral("#PAGE"), QStringLiteral("(Nummer der Seite)")},
+            {QStringLiteral("#PAGES"), QStringLiteral("(Zahl der Seiten)")}};
+}
+} // namespace
+
+ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, DesignerContext context, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_path(path), m_page(t.page), m_context(std::move(context))
+{
+    m_context.ui = completed(std::move(m_context.ui));
+    setObjectName(QStringLiteral("ReportDesigner"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    Editor = new TemplateEdit(this);
+    Editor->setObjectName(QStringLiteral("Editor"));
+    Editor->setAcceptRichText(true);
+    Editor->document()->setDefaultFont(defaultReportFont());
+    Editor->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
+    Editor->setHtml(t.html);
+    Editor->document()->setModified(false);
+    /* The editor shows the page's width between the margins, so lines break as on paper. */
+    const QSizeF paper = paperSizeScreen(m_page);
+    const QMarginsF m = marginsScreen(m_page);
+    Editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    Editor->setLineWrapColumnOrWidth(qRound(paper.width() - m.left() - m.right()));
+    setCentralWidget(Editor);
+
+    chooseVariable = [this]() -> std::optional<QString> {
+        std::vector<VariableEntry> list = m_context.variables ? m_context.variables() : std::vector<VariableEntry>{};
+        for (auto& f : builtInFields(QDateTime::currentDateTime()))
+            list.push_back(std::move(f));
+        VariableDialog dialog(list, this);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedName().isEmpty())
+            return std::nullopt;
+        return dialog.selectedName();
+    };
+    choosePicture = [this]() -> std::optional<PictureChoice> {
+        PictureDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return PictureChoice{dialog.pictureName(), dialog.pictureSize()};
+    };
+    chooseTable = [this]() -> std::optional<QSize> {
+        TableDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.tableSize();
+    };
+    choosePageSetup = [this](const PageSetup& page) -> std::optional<PageSetup> {
+        PageSetupDialog dialog(page, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.pageSetup();
+    };
+
+    buildActions();
+    buildToolBars();
+    connectActions();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    showFormat(Editor->currentCharFormat());
+    showAlignment();
+    updateTitle();
+    QSize size(1100, 900);
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        size = size.boundedTo(room.size() * 0.9);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    resize(size);
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+void ReportDesigner::buildActions()
+{
+    SaveAction = action(this, QStringLiteral("SaveAction"), QStringLiteral("Speichern"), QKeySequence::Save);
+    SaveAsAction = action(this, QStringLiteral("SaveAsAction"), QStringLiteral("Speichern unter…"), QKeySequence::SaveAs);
+    PreviewAction = action(this, QStringLiteral("PreviewAction"), QStringLiteral("Vorschau"), Qt::CTRL | Qt::Key_P);
+    PageSetupAction = action(this, QStringLiteral("PageSetupAction"), QStringLiteral("Seite einrichten…"));
+    BoldAction = action(this, QStringLiteral("BoldAction"), QStringLiteral("F"), QKeySequence::Bold);
+    BoldAction->setToolTip(QStringLiteral("Fett"));
+    ItalicAction = action(this, QStringLiteral("ItalicAction"), QStringLiteral("K"), QKeySequence::Italic);
+    ItalicAction->setToolTip(QStringLiteral("Kursiv"));
+    UnderlineAction = action(this, QStringLiteral("UnderlineAction"), QStringLiteral("U"), QKeySequence::Underline);
+    UnderlineAction->setToolTip(QStringLiteral("Unterstrichen"));
+    QFont f = BoldAction->font();
+    f.setBold(true);
+    BoldAction->setFont(f);
+    f = ItalicAction->font();
+    f.setItalic(true);
+    ItalicAction->setFont(f);
+    f = UnderlineAction->font();
+    f.setUnderline(true);
+    UnderlineAction->setFont(f);
+    for (QAction* a : {BoldAction, ItalicAction, UnderlineAction})
+        a->setCheckable(true);
+    AlignLeftAction = action(this, QStringLiteral("AlignLeftAction"), QStringLiteral("Links"));
+    AlignCenterAction = action(this, QStringLiteral("AlignCenterAction"), QStringLiteral("Zentriert"));
+    AlignRightAction = action(this, QStringLiteral("AlignRightAction"), QStringLiteral("Rechts"));
+    AlignJustifyAction = action(this, QStringLiteral("AlignJustifyAction"), QStringLiteral("Blocksatz"));
+    auto* align = new QActionGroup(this);
+    for (QAction* a : {AlignLeftAction, AlignCenterAction, AlignRightAction, AlignJustifyAction}) {
+        a->setCheckable(true);
+        align->addAction(a);
+    }
+    VariableAction = action(this, QStringLiteral("VariableAction"), QStringLiteral("Variable einfügen…"));
+    PictureAction = action(this, QStringLiteral("PictureAction"), QStringLiteral("Bild einfügen…"));
+    TableAction = action(this, QStringLiteral("TableAction"), QStringLiteral("Tabelle einfügen…"));
+    InsertRowAction = action(this, QStringLiteral("InsertRowAction"), QStringLiteral("+ Zeile"));
+    InsertRowAction->setToolTip(QStringLiteral("Zeile einfügen"));
+    InsertColumnAction = action(this, QStringLiteral("InsertColumnAction"), QStringLiteral("+ Spalte"));
+    InsertColumnAction->setToolTip(QStringLiteral("Spalte einfügen"));
+    RemoveRowAction = action(this, QStringLiteral("RemoveRowAction"), QStringLiteral("− Zeile"));
+    RemoveRowAction->setToolTip(QStringLiteral("Zeile löschen"));
+    RemoveColumnAction = action(this, QStringLiteral("RemoveColumnAction"), QStringLiteral("− Spalte"));
+    RemoveColumnAction->setToolTip(QStringLiteral("Spalte löschen"));
+    MergeCellsAction = action(this, QStringLiteral("MergeCellsAction"), QStringLiteral("Zellen verbinden"));
+    PageBreakAction = action(this, QStringLiteral("PageBreakAction"), QStringLiteral("Neue Seite"));
+    PageBreakAction->setToolTip(QStringLiteral("Der Absatz beginnt auf einer neuen Seite"));
+    PageBreakAction->setCheckable(true);
+}
+
+void ReportDesigner::buildToolBars()
+{
+    QToolBar* file = addToolBar(QStringLiteral("Datei"));
+    file->setObjectName(QStringLiteral("FileToolBar"));
+    file->addActions({SaveAction, SaveAsAction, PreviewAction, PageSetupAction});
+
+    QToolBar* insert = addToolBar(QStringLiteral("Einfügen"));
+    insert->setObjectName(QStringLiteral("InsertToolBar"));
+    insert->addActions({VariableAction, PictureAction, TableAction});
+    insert->addSeparator();
+    insert->addActions({InsertRowAction, InsertColumnAction, RemoveRowAction, RemoveColumnAction, MergeCellsAction});
+
+    addToolBarBreak();
+    QToolBar* format = addToolBar(QStringLiteral("Format"));
+    format->setObjectName(QStringLiteral("FormatToolBar"));
+    FontBox = new QFontComboBox(format);
+    FontBox->setObjectName(QStringLiteral("FontBox"));
+    SizeBox = new QComboBox(format);
+    SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    SizeBox->setEditable(true);
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36})
+        SizeBox->addItem(QString::number(size));
+    format->addWidget(FontBox);
+    format->addWidget(SizeBox);
+    format->addActions({BoldAction, ItalicAction, UnderlineAction});
+    format->addSeparator();
+    format->addActions({AlignLeftAction, AlignCenterAction, AlignRightAction, AlignJustifyAction});
+    format->addSeparator();
+    format->addAction(PageBreakAction);
+}
+
+void ReportDesigner::connectActions()
+{
+    connect(SaveAction, &QAction::triggered, this, [this] { save(); });
+    connect(SaveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+    connect(PreviewAction, &QAction::triggered, this, [this] { showPreview(); });
+    connect(PageSetupAction, &QAction::triggered, this, [this] {
+        if (const auto page = choosePageSetup(m_page))
+            setPageSetup(*page);
+    });
+    connect(VariableAction, &QAction::triggered, this, [this] {
+        if (const auto name = chooseVariable())
+            insertVariable(*name);
+    });
+    connect(PictureAction, &QAction::triggered, this, [this] {
+        if (const auto picture = choosePicture())
+            insertPicture(picture->name, picture->size);
+    });
+    connect(TableAction, &QAction::triggered, this, [this] {
+        if (const auto size = chooseTable())
+            insertTable(size->height(), size->width());
+    });
+    connect(BoldAction, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat f;
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        mergeFormat(f);
+    });
+    connect(ItalicAction, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat f;
+        f.setFontItalic(on);
+        mergeFormat(f);
+    });
+    connect(UnderlineAction, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat f;
+        f.setFontUnderline(on);
+        mergeFormat(f);
+    });
+    connect(FontBox, &QFontComboBox::textActivated, this, [this](const QString& family) {
+        QTextCharFormat f;
+        f.setFontFamilies({family});
+        mergeFormat(f);
+    });
+    connect(SizeBox, &QComboBox::textActivated, this, [this](const QString& text) {
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok || size <= 0 || size > 400)
+            return;
+        QTextCharFormat f;
+        f.setFontPointSize(size);
+        mergeFormat(f);
+    });
+    const auto setAlign = [this](Qt::Alignment a) {
+        Editor->setAlignment(a);
+        showAlignment();
+    };
+    connect(AlignLeftAction, &QAction::triggered, this, [setAlign] { setAlign(Qt::AlignLeft | Qt::AlignAbsolute); });
+    connect(AlignCenterAction, &QAction::triggered, this, [setAlign] { setAlign(Qt::AlignHCenter); });
+    connect(AlignRightAction, &QAction::triggered, this, [setAlign] { setAlign(Qt::AlignRight | Qt::AlignAbsolute); });
+    connect(AlignJustifyAction, &QAction::triggered, this, [setAlign] { setAlign(Qt::AlignJustify); });
+    const auto withTable = [this](const std::function<void(QTextTable*, const QTextTableCell&)>& fn) {
+        QTextCursor c = Editor->textCursor();
+        if (QTextTable* table = c.currentTable())
+            fn(table, table->cellAt(c));
+    };
+    connect(InsertRowAction, &QAction::triggered, this,
+            [withTable] { withTable([](QTextTable* t, const QTextTableCell& cell) { t->insertRows(cell.row() + 1, 1); }); });
+    connect(InsertColumnAction, &QAction::triggered, this, [withTable] {
+        withTable([](QTextTable* t, const QTextTableCell& cell) { t->insertColumns(cell.column() + 1, 1); });
+    });
+    connect(RemoveRowAction, &QAction::triggered, this,
+            [withTable] { withTable([](QTextTable* t, const QTextTableCell& cell) { t->removeRows(cell.row(), 1); }); });
+    connect(RemoveColumnAction, &QAction::triggered, this, [withTable] {
+        withTable([](QTextTable* t, const QTextTableCell& cell) { t->removeColumns(cell.column(), 1); });
+    });
+    connect(MergeCellsAction, &QAction::triggered, this, [this] {
+        QTextCursor c = Editor->textCursor();
+        if (QTextTable* table = c.currentTable())
+            table->mergeCells(c);
+    });
+    connect(PageBreakAction, &QAction::triggered, this, [this](bool on) {
+        QTextBlockFormat f;
+        f.setPageBreakPolicy(on ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+        Editor->textCursor().mergeBlockFormat(f);
+    });
+    connect(Editor, &QTextEdit::currentCharFormatChanged, this, &ReportDesigner::showFormat);
+    connect(Editor, &QTextEdit::cursorPositionChanged, this, &ReportDesigner::showAlignment);
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, &ReportDesigner::updateTitle);
+}
+
+void ReportDesigner::mergeFormat(const QTextCharFormat& format)
+{
+    QTextCursor c = Editor->textCursor();
+    if (!c.hasSelection())
+        c.select(QTextCursor::WordUnderCursor);
+    c.mergeCharFormat(format);
+    Editor->mergeCurrentCharFormat(format);
+}
+
+void ReportDesigner::showFormat(const QTextCharFormat& format)
+{
+    const QFont font = format.font();
+    FontBox->setCurrentFont(font);
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+    SizeBox->setEditText(QString::number(size));
+    BoldAction->setChecked(font.bold());
+    ItalicAction->setChecked(font.italic());
+    UnderlineAction->setChecked(font.underline());
+}
+
+void ReportDesigner::showAlignment()
+{
+    const Qt::Alignment a = Editor->alignment();
+    if (a & Qt::AlignHCenter)
+        AlignCenterAction->setChecked(true);
+    else if (a & Qt::AlignRight)
+        AlignRightAction->setChecked(true);
+    else if (a & Qt::AlignJustify)
+        AlignJustifyAction->setChecked(true);
+    else
+        AlignLeftAction->setChecked(true);
+    PageBreakAction->setChecked(Editor->textCursor().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
+void ReportDesigner::updateTitle()
+{
+    setWindowTitle(QStringLiteral("Berichtsdesigner – %1[*]").arg(QDir::toNativeSeparators(m_path)));
+    setWindowModified(isModified());
+}
+
+bool ReportDesigner::isModified() const { return m_pageChanged || Editor->document()->isModified(); }
+
+void ReportDesigner::setPageSetup(const PageSetup& page)
+{
+    if (page == m_page || !marginsFit(page))
+        return;
+    m_page = page;
+    m_pageChanged = true;
+    const QSizeF paper = paperSizeScreen(m_page);
+    const QMarginsF m = marginsScreen(m_page);
+    Editor->setLineWrapColumnOrWidth(qRound(paper.width() - m.left() - m.right()));
+    updateTitle();
+}
+
+ReportTemplate ReportDesigner::currentTemplate() const { return templateOfDocument(*Editor->document(), m_page); }
+
+void ReportDesigner::insertVariable(const QString& name)
+{
+    QTextCursor c = Editor->textCursor();
+    c.insertText(QLatin1Char('[') + name + QLatin1Char(']'));
+    Editor->setTextCursor(c);
+    Editor->setFocus();
+}
+
+void ReportDesigner::insertPicture(const QString& name, QSize size)
+{
+    QTextImageFormat image;
+    image.setName(name);
+    image.setWidth(size.width());
+    image.setHeight(size.height());
+    QTextCursor c = Editor->textCursor();
+    c.insertImage(image);
+    Editor->setTextCursor(c);
+}
+
+void ReportDesigner::insertTable(int rows, int columns)
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QColor(128, 128, 128));
+    format.setBorderCollapse(true);
+    format.setCellPadding(4);
+    format.setCellSpacing(0);
+    /* Explicit, as a template read back from its file has them: saving again then changes nothing. */
+    format.setMargin(0);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextCursor c = Editor->textCursor();
+    const QTextTable* table = c.insertTable(std::max(1, rows), std::max(1, columns), format);
+    Editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+}
+
+QString ReportDesigner::askName()
+{
+    QString name = m_context.ui.saveFileName(this, QStringLiteral("Speichern unter"),
+                                             QStringLiteral("Berichtsvorlagen (*.lrf)"), m_path);
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".lrf");
+    return name;
+}
+
+/* A template that cannot be written is not lost: the user is offered another place until it is
+   written or the user gives up. */
+bool ReportDesigner::writeOrOffer(QString path)
+{
+    for (;;) {
+        QString error;
+        if (saveTemplate(currentTemplate(), path, &error)) {
+            m_path = path;
+            m_pageChanged = false;
+            Editor->document()->setModified(false);
+            updateTitle();
+            statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+            return true;
+        }
+        if (!m_context.ui.question(this, QStringLiteral("Vorlage speichern"),
+                                   error + QStringLiteral("\n\nMöchten Sie die Vorlage mit „Speichern unter“ "
+                                                          "an einem anderen Ort speichern?")))
+            return false;
+        path = askName();
+        if (path.isEmpty())
+            return false;
+    }
+}
+
+bool ReportDesigner::save() { return writeOrOffer(m_path); }
+
+bool ReportDesigner::saveAs()
+{
+    const QString name = askName();
+    return !name.isEmpty() && writeOrOffer(name);
+}
+
+bool ReportDesigner::saveAs(const QString& path) { return writeOrOffer(path); }
+
+ReportPreview* ReportDesigner::showPreview()
+{
+    PrepareOptions options = m_context.options;
+    if (options.baseFolder.isEmpty())
+        options.baseFolder = QFileInfo(m_path).absolutePath();
+    options.now = QDateTime::currentDateTime();
+    auto* preview = new ReportPreview(PreparedReport::prepare(currentTemplate(), m_context.callbacks, options),
+                                      m_context.ui, this);
+    preview->show();
+    return preview;
+}
+
+void ReportDesigner::closeEvent(QCloseEvent* event)
+{
+    if (isModified()
+        && m_context.ui.question(this, QStringLiteral("Berichtsdesigner"),
+                                 QStringLiteral("Die Vorlage „%1“ wurde geändert. Änderungen speichern?")
+                                     .arg(QDir::toNativeSeparators(m_path)))
+        && !save()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace report

@@ -1,0 +1,398 @@
+#include "report/engine/ReportPreview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace report {
+namespace {
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 5.0;
+constexpr double kZoomStep = 1.25;
+constexpr int kPageGap = 16;
+
+struct ZoomEntry {
+    const char* text;
+    double zoom;  ///< 0: fit width, -1: fit page
+};
+constexpr ZoomEntry kZoomEntries[] = {{"Seitenbreite", 0},  {"Ganze Seite", -1}, {"50 %", 0.5},  {"75 %", 0.75},
+                                      {"100 %", 1.0},       {"125 %", 1.25},    {"150 %", 1.5}, {"200 %", 2.0}};
+
+QAction* action(QWidget* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+{
+    auto* a = new QAction(text, owner);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+} // namespace
+
+/* One page, painted from the prepared report at the preview's zoom and kept as an image until the
+   zoom or the marked text changes. */
+class ReportPreview::PageWidget : public QWidget {
+public:
+    PageWidget(ReportPreview* preview, int page) : QWidget(nullptr), m_preview(preview), m_page(page)
+    {
+        setObjectName(QStringLiteral("Page%1").arg(page + 1));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void invalidate()
+    {
+        m_cache = QImage();
+        update();
+    }
+    int page() const { return m_page; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double dpr = devicePixelRatioF();
+        if (m_cache.isNull() || m_cache.size() != size() * dpr) {
+            m_cache = QImage(size() * dpr, QImage::Format_RGB32);
+            m_cache.setDevicePixelRatio(dpr);
+            m_cache.fill(Qt::white);
+            QPainter p(&m_cache);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            const QTextCursor found = m_preview->m_found;
+            const bool here = !found.isNull() && m_preview->m_report->pageOfPosition(found.selectionStart()) == m_page;
+            m_preview->m_report->paintPage(p, m_page, m_preview->m_zoom, here ? found : QTextCursor());
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, m_cache);
+        p.setPen(QColor(120, 120, 120));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    ReportPreview* m_preview;
+    int m_page;
+    QImage m_cache;
+};
+
+ReportPreview::ReportPreview(std::unique_ptr<PreparedReport> report, ReportUi ui, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_report(std::move(report)), m_ui(completed(std::move(ui)))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(m_report->title().isEmpty() ? QStringLiteral("Vorschau")
+                                               : QStringLiteral("Vorschau – %1").arg(m_report->title()));
+    Pages = new QScrollArea(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->setBackgroundRole(QPalette::Dark);
+    Pages->setAlignment(Qt::AlignHCenter);
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("PageStrip"));
+    auto* layout = new QVBoxLayout(strip);
+    layout->setSpacing(kPageGap);
+    layout->setContentsMargins(kPageGap, kPageGap, kPageGap, kPageGap);
+    for (int p = 0; p < m_report->pageCount(); ++p) {
+        auto* page = new PageWidget(this, p);
+        m_pages.push_back(page);
+        layout->addWidget(page, 0, Qt::AlignHCenter);
+    }
+    Pages->setWidget(strip);
+    Pages->setWidgetResizable(false);
+    setCentralWidget(Pages);
+    buildToolBar();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    connect(Pages->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageFromScroll);
+    Pages->viewport()->installEventFilter(this);
+    QSize size(1000, 1000);
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        size = size.boundedTo(room.size() * 0.9);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    resize(size);
+    applyZoom(1.0, Fit::Width);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::buildToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Vorschau"));
+    bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setMovable(false);
+
+    PrintAction = action(this, QStringLiteral("PrintAction"), QStringLiteral("Drucken…"), QKeySequence::Print);
+    PdfAction = action(this, QStringLiteral("PdfAction"), QStringLiteral("Als PDF speichern…"));
+    TextAction = action(this, QStringLiteral("TextAction"), QStringLiteral("Als Text exportieren…"));
+    bar->addAction(PrintAction);
+    bar->addAction(PdfAction);
+    bar->addAction(TextAction);
+    bar->addSeparator();
+
+    ZoomOutAction = action(this, QStringLiteral("ZoomOutAction"), QStringLiteral("−"), QKeySequence::ZoomOut);
+    ZoomOutAction->setToolTip(QStringLiteral("Verkleinern"));
+    ZoomInAction = action(this, QStringLiteral("ZoomInAction"), QStringLiteral("+"), QKeySequence::ZoomIn);
+    ZoomInAction->setToolTip(QStringLiteral("Vergrößern"));
+    ZoomBox = new QComboBox(bar);
+    ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    for (const auto& e : kZoomEntries)
+        ZoomBox->addItem(QString::fromUtf8(e.text), e.zoom);
+    bar->addAction(ZoomOutAction);
+    bar->addWidget(ZoomBox);
+    bar->addAction(ZoomInAction);
+    bar->addSeparator();
+
+    FirstPageAction = action(this, QStringLiteral("FirstPageAction"), QStringLiteral("|◀"), Qt::CTRL | Qt::Key_Home);
+    FirstPageAction->setToolTip(QStringLiteral("Erste Seite"));
+    PrevPageAction = action(this, QStringLiteral("PrevPageAction"), QStringLiteral("◀"), Qt::Key_PageUp);
+    PrevPageAction->setToolTip(QStringLiteral("Vorige Seite"));
+    NextPageAction = action(this, QStringLiteral("NextPageAction"), QStringLiteral("▶"), Qt::Key_PageDown);
+    NextPageAction->setToolTip(QStringLiteral("Nächste Seite"));
+    LastPageAction = action(this, QStringLiteral("LastPageAction"), QStringLiteral("▶|"), Qt::CTRL | Qt::Key_End);
+    LastPageAction->setToolTip(QStringLiteral("Letzte Seite"));
+    PageBox = new QSpinBox(bar);
+    PageBox->setObjectName(QStringLiteral("PageBox"));
+    PageBox->setRange(1, m_report->pageCount());
+    PageCountLabel = new QLabel(QStringLiteral(" von %1 ").arg(m_report->pageCount()), bar);
+    PageCountLabel->setObjectName(QStringLiteral("PageCountLabel"));
+    bar->addAction(FirstPageAction);
+    bar->addAction(PrevPageAction);
+    bar->addWidget(PageBox);
+    bar->addWidget(PageCountLabel);
+    bar->addAction(NextPageAction);
+    bar->addAction(LastPageAction);
+    bar->addSeparator();
+
+    FindText = new QLineEdit(bar);
+    FindText->setObjectName(QStringLiteral("FindText"));
+    FindText->setPlaceholderText(QStringLiteral("Suchen"));
+    FindText->setClearButtonEnabled(true);
+    FindText->setMaximumWidth(180);
+    FindAction = action(this, QStringLiteral("FindAction"), QStringLiteral("Suchen"), QKeySequence::FindNext);
+    bar->addWidget(FindText);
+    bar->addAction(FindAction);
+    bar->addSeparator();
+    CloseAction = action(this, QStringLiteral("CloseAction"), QStringLiteral("Schließen"), Qt::Key_Escape);
+    bar->addAction(CloseAction);
+
+    connect(PrintAction, &QAction::triggered, this, &ReportPreview::printReport);
+    connect(PdfAction, &QAction::triggered, this, &ReportPreview::savePdf);
+    connect(TextAction, &QAction::triggered, this, &ReportPreview::exportText);
+    connect(ZoomInAction, &QAction::triggered, this, &ReportPreview::zoomIn);
+    connect(ZoomOutAction, &QAction::triggered, this, &ReportPreview::zoomOut);
+    connect(ZoomBox, &QComboBox::activated, this, [this](int index) {
+        const double z = ZoomBox->itemData(index).toDouble();
+        if (z == 0)
+            fitWidth();
+        else if (z < 0)
+            fitPage();
+        else
+            setZoom(z);
+    });
+    connect(FirstPageAction, &QAction::triggered, this, [this] { showPage(0); });
+    connect(PrevPageAction, &QAction::triggered, this, [this] { showPage(m_currentPage - 1); });
+    connect(NextPageAction, &QAction::triggered, this, [this] { showPage(m_currentPage + 1); });
+    connect(LastPageAction, &QAction::triggered, this, [this] { showPage(m_report->pageCount() - 1); });
+    connect(PageBox, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
+    connect(FindText, &QLineEdit::returnPressed, this, [this] { findNext(FindText->text()); });
+    connect(FindAction, &QAction::triggered, this, [this] { findNext(FindText->text()); });
+    connect(CloseAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void ReportPreview::applyZoom(double zoom, Fit fit)
+{
+    m_fit = fit;
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const QSizeF page = m_report->pageSize() * m_zoom;
+    for (PageWidget* w : m_pages) {
+        w->setFixedSize(page.toSize());
+        w->invalidate();
+    }
+    if (QWidget* strip = Pages->widget()) {
+        strip->layout()->activate();
+        strip->adjustSize();
+    }
+    const int percent = qRound(m_zoom * 100);
+    for (int i = 0; i < ZoomBox->count(); ++i) {
+        const double z = ZoomBox->itemData(i).toDouble();
+        const bool match = (fit == Fit::Width && z == 0) || (fit == Fit::Page && z < 0)
+                           || (fit == Fit::None && z > 0 && qRound(z * 100) == percent);
+        if (match) {
+            ZoomBox->setCurrentIndex(i);
+            break;
+        }
+    }
+    statusBar()->showMessage(QStringLiteral("Zoom %1 %").arg(percent));
+    showPage(m_currentPage);
+}
+
+void ReportPreview::setZoom(double zoom) { applyZoom(zoom, Fit::None); }
+void ReportPreview::zoomIn() { applyZoom(m_zoom * kZoomStep, Fit::None); }
+void ReportPreview::zoomOut() { applyZoom(m_zoom / kZoomStep, Fit::None); }
+
+/* The room for a page leaves space for the vertical scroll bar, so that fitting never adds a horizontal one. */
+double ReportPreview::roomWidth() const
+{
+    const int bar = Pages->verticalScrollBar()->isVisible() ? 0 : Pages->verticalScrollBar()->sizeHint().width();
+    return Pages->viewport()->width() - bar - 2.0 * kPageGap - 2;
+}
+
+void ReportPreview::fitWidth()
+{
+    const double room = roomWidth();
+    applyZoom(room / m_report->pageSize().width(), Fit::Width);
+}
+
+void ReportPreview::fitPage()
+{
+    const QSizeF page = m_report->pageSize();
+    const double w = roomWidth() / page.width();
+    const double h = (Pages->viewport()->height() - 2.0 * kPageGap) / page.height();
+    applyZoom(std::min(w, h), Fit::Page);
+}
+
+void ReportPreview::refit()
+{
+    if (m_fit == Fit::Width)
+        fitWidth();
+    else if (m_fit == Fit::Page)
+        fitPage();
+}
+
+/* A fitting zoom follows the room the pages have, whenever and in whatever order it changes. */
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Pages->viewport() && event->type() == QEvent::Resize)
+        refit();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ReportPreview::showPage(int page)
+{
+    page = std::clamp(page, 0, m_report->pageCount() - 1);
+    m_currentPage = page;
+    Pages->verticalScrollBar()->setValue(m_pages[static_cast<std::size_t>(page)]->y() - kPageGap / 2);
+    {
+        const QSignalBlocker block(PageBox);
+        PageBox->setValue(page + 1);
+    }
+    FirstPageAction->setEnabled(page > 0);
+    PrevPageAction->setEnabled(page > 0);
+    NextPageAction->setEnabled(page + 1 < m_report->pageCount());
+    LastPageAction->setEnabled(page + 1 < m_report->pageCount());
+}
+
+void ReportPreview::updatePageFromScroll()
+{
+    const int middle = Pages->verticalScrollBar()->value() + Pages->viewport()->height() / 2;
+    int page = 0;
+    for (const PageWidget* w : m_pages)
+        if (w->y() <= middle)
+            page = w->page();
+    if (page == m_currentPage)
+        return;
+    m_currentPage = page;
+    const QSignalBlocker block(PageBox);
+    PageBox->setValue(page + 1);
+    FirstPageAction->setEnabled(page > 0);
+    PrevPageAction->setEnabled(page > 0);
+    NextPageAction->setEnabled(page + 1 < m_report->pageCount());
+    LastPageAction->setEnabled(page + 1 < m_report->pageCount());
+}
+
+void ReportPreview::repaintPages()
+{
+    for (PageWidget* w : m_pages)
+        w->invalidate();
+}
+
+bool ReportPreview::findNext(const QString& text)
+{
+    const bool again = text == m_lastSearch && !m_found.isNull();
+    m_lastSearch = text;
+    const QTextCursor found = m_report->find(text, again ? m_found.selectionEnd() : 0);
+    m_found = found;
+    repaintPages();
+    if (found.isNull()) {
+        if (!text.isEmpty())
+            statusBar()->showMessage(QStringLiteral("„%1“ wurde nicht gefunden.").arg(text));
+        return false;
+    }
+    const int page = m_report->pageOfPosition(found.selectionStart());
+    showPage(page);
+    const QRectF line = m_report->lineRectOnPage(found.selectionStart());
+    const PageWidget* w = m_pages[static_cast<std::size_t>(page)];
+    Pages->ensureVisible(w->x() + qRound(line.center().x() * m_zoom), w->y() + qRound(line.center().y() * m_zoom),
+                         50, qRound(line.height() * m_zoom) + 50);
+    statusBar()->showMessage(QStringLiteral("„%1“ gefunden auf Seite %2.").arg(text).arg(page + 1));
+    return true;
+}
+
+QString ReportPreview::proposedName(const QString& suffix) const
+{
+    QString base = m_report->title();
+    base.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\s]+)")), QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("Bericht");
+    return QDir::home().filePath(base + suffix);
+}
+
+bool ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    m_report->setUpPrinter(printer);
+    if (!m_ui.printDialog(this, printer))
+        return false;
+    if (!m_report->print(printer)) {
+        m_ui.message(this, QStringLiteral("Der Bericht konnte nicht gedruckt werden."));
+        return false;
+    }
+    return true;
+}
+
+bool ReportPreview::savePdf()
+{
+    QString name = m_ui.saveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"),
+                                     proposedName(QStringLiteral(".pdf")));
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    QString error;
+    if (!m_report->writePdf(name, &error)) {
+        m_ui.message(this, error);
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(name)));
+    return true;
+}
+
+bool ReportPreview::exportText()
+{
+    QString name = m_ui.saveFileName(this, QStringLiteral("Als Text exportieren"),
+                                     QStringLiteral("Textdateien (*.txt)"), proposedName(QStringLiteral(".txt")));
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".txt");
+    QString error;
+    if (!m_report->writeText(name, &error)) {
+        m_ui.message(this, error);
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(name)));
+    return true;
+}
+
+} // namespace report

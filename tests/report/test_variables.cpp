@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "config/DeviceTypes.h"
+#include "report/Variables.h"
+#include "support/CaseNames.h"
+
+namespace {
+using config::CellConstant;
+using config::CurrentRange;
+using config::OutputFunction;
+using config::Source;
+using report::ReportInputs;
+
+/* A fresh configuration window of a device type, as the variables see it. */
+ReportInputs fresh(int code)
+{
+    const config::DeviceTypeInfo& type = *config::deviceByCode(code);
+    ReportInputs in;
+    in.deviceCode = code;
+    in.fileVersion = "0.0.0.5";
+    in.header = type.header;
+    in.values = config::defaultValues(type);
+    const bool oneS = type.header == config::HeaderForm::OneS;
+    in.rangeFullScale = 100;
+    in.rangeUnit = oneS ? "mS" : "µS";
+    return in;
+}
+
+const std::string kRelayDefault = "Schaltpunkt\r\nEinschaltpunkt: 20,0µS\r\nAusschaltpunkt: 100,0µS\r\n"
+                                  "Zeitverzögerung ein: 0 sec.\r\nZeitverzögerung aus: 0 sec.";
+
+struct VariableCase {
+    const char* name;
+    ReportInputs (*inputs)();
+    std::vector<std::pair<std::string, std::string>> expected;
+};
+
+class Variables : public ::testing::TestWithParam<VariableCase> {};
+
+TEST_P(Variables, HaveTheWindowsTexts)
+{
+    const ReportInputs in = GetParam().inputs();
+    for (const auto& [name, value] : GetParam().expected)
+        EXPECT_EQ(report::variableValue(name, in), value) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, Variables,
+    ::testing::Values(
+        VariableCase{"KrtLedFresh",
+                     [] {
+                         ReportInputs in = fresh(1);
+                         in.fileName = "/home/anna/anlage 3.zav";
+                         return in;
+                     },
+                     {{"Gereat", "KRT-LED"},
+                      {"Caption", "KRT-LED"},
+                      {"Filename", "/home/anna/anlage 3.zav"},
+                      {"Version", "V.: 0.0.0.5"},
+                      {"MBAW", "0..100µS"},
+                      {"ZK", "1"},
+                      {"TkNatLin", "Nat"},
+                      {"RefTemp", "25°"},
+                      {"PTNTC", "NTC"},
+                      {"rsTemperatur", "Temperatur"},
+                      {"rsMessart", "LF"},
+                      {"LED_gruen_min", "0,0µS"},
+                      {"LED_gruen_max", "50,0µS"},
+                      {"LED_rot_min", "20,0µS"},
+                      {"LED_rot_max", "100,0µS"},
+                      {"ANALQuelle", "Temperatur"},
+                      {"ANALSignal", "0..20mA"},
+                      {"ANALQuelle2", "LF"},
+                      {"ANALSignal2", "0..20mA"},
+                      {"REL1_Quelle", "LF"},
+                      {"REL1_Funktion", kRelayDefault},
+                      {"PIEZO_Enable", "Aktiviert"},
+                      {"PIEZO_Funktion", "Normal"},
+                      {"PIEZO_Ein", "95,0µS"},
+                      {"PIEZO_Aus", "100,0µS"},
+                      {"PIEZO_VerzEin", "8 sec."},
+                      {"PIEZO_VerzAus", "0 sec."}}},
+        VariableCase{"KrtLedSignalOffRelayOnTemperature",
+                     [] {
+                         ReportInputs in = fresh(1);
+                         in.values.piezo.active = false;
+                         in.values.piezo.latching = true;
+                         in.values.relay.source = Source::Temperature;
+                         in.values.relay.from = 37.5;
+                         in.values.relay.to = 60;
+                         in.delays.relayOn = "5";
+                         in.delays.relayOff = "12";
+                         in.values.cell = CellConstant::K01;
+                         in.values.tkLinear = true;
+                         in.values.tkCoefficient = 2.0;
+                         in.values.led.redFrom = 95.55;
+                         return in;
+                     },
+                     {{"PIEZO_Enable", "Deaktiviert"},
+                      {"PIEZO_Funktion", ""},
+                      {"PIEZO_Ein", ""},
+                      {"PIEZO_Aus", ""},
+                      {"PIEZO_VerzEin", ""},
+                      {"PIEZO_VerzAus", ""},
+                      {"REL1_Quelle", "Temperatur"},
+                      {"REL1_Funktion", "Schaltpunkt\r\nEinschaltpunkt: 37,5°C\r\nAusschaltpunkt: 60,0°C\r\n"
+                                        "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 12 sec."},
+                      {"ZK", "01"},
+                      {"TkNatLin", "Lin 2,0%"},
+                      {"LED_rot_min", "95,5µS"}}},
+        VariableCase{"KrtLedAlarmAndPulses",
+                     [] {
+                         ReportInputs in = fresh(1);
+                         in.values.piezo.latching = true;
+                         in.delays.piezoOn = "255";
+                         in.values.relay.function = OutputFunction::Pulses;
+                         in.rangeFullScale = 5000;
+                         in.values.piezo.from = 4200.0;
+                         return in;
+                     },
+                     {{"PIEZO_Enable", "Aktiviert"},
+                      {"PIEZO_Funktion", "Alarm"},
+                      {"PIEZO_Ein", "4200,0µS"},
+                      {"PIEZO_VerzEin", "255 sec."},
+                      {"REL1_Funktion", "Impulse prop Messwert"},
+                      {"MBAW", "0..5000µS"}}},
+        VariableCase{"OptoSwitchingPoints",
+                     [] {
+                         ReportInputs in = fresh(3);
+                         in.values.opto1.from = 40;
+                         in.values.opto1.to = 50;
+                         in.delays.opto1On = "3";
+                         in.values.opto2.source = Source::Temperature;
+                         in.values.opto2.from = 20;
+                         in.values.opto2.to = 80.5;
+                         in.delays.opto2Off = "7";
+                         in.values.cell = CellConstant::K001;
+                         return in;
+                     },
+                     {{"Gereat", "KRT-2x Optorelais"},
+                      {"ZK", "001"},
+                      {"Opto1_Quelle", "LF"},
+                      {"Opto1_Funktion", "Schaltpunkt\r\nEinschaltpunkt: 40,0µS\r\nAusschaltpunkt: 50,0µS\r\n"
+                                         "Zeitverzögerung ein: 3 sec.\r\nZeitverzögerung aus: 0 sec."},
+                      {"Opto2_Quelle", "Temperatur"},
+                      {"Opto2_Funktion", "Schaltpunkt\r\nEinschaltpunkt: 20,0°C\r\nAusschaltpunkt: 80,5°C\r\n"
+                                         "Zeitverzögerung ein: 0 sec.\r\nZeitverzögerung aus: 7 sec."}}},
+        VariableCase{"OptoPulses",
+                     [] {
+                         ReportInputs in = fresh(3);
+                         in.values.opto1.function = OutputFunction::Pulses;
+                         in.values.opto2.function = OutputFunction::Pulses;
+                         in.rangeUnit = "nS";
+                         in.rangeFullScale = 500;
+                         return in;
+                     },
+                     {{"Opto1_Funktion", "Impulse prop Messwert"},
+                      {"Opto2_Funktion", "Impulse prop Messwert"},
+                      {"MBAW", "0..500nS"}}},
+        VariableCase{"Analog1000mSWithTheOneSSheet",
+                     [] {
+                         ReportInputs in = fresh(7);
+                         in.values.cell = CellConstant::K001;  // left over from the standard sheet
+                         in.values.tkLinear = true;
+                         in.values.tkCoefficient = 6.0;
+                         in.rangeFullScale = 1000;
+                         in.values.analog1 = {Source::Conductivity, CurrentRange::From4mA};
+                         in.values.analog2 = {Source::Temperature, CurrentRange::From4mA};
+                         return in;
+                     },
+                     {{"Gereat", "KRT-2x Analog 1000mS"},
+                      {"ZK", "1"},
+                      {"TkNatLin", "Lin 6,0%"},
+                      {"MBAW", "0..1000mS"},
+                      {"LED_gruen_max", "50,0mS"},
+                      {"ANALQuelle", "LF"},
+                      {"ANALSignal", "4..20mA"},
+                      {"ANALQuelle2", "Temperatur"},
+                      {"ANALSignal2", "4..20mA"}}},
+        VariableCase{"Tq47Pt1000",
+                     [] {
+                         ReportInputs in = fresh(9);
+                         in.values.ntcSensor = false;
+                         return in;
+                     },
+                     {{"Gereat", "TQ47"}, {"PTNTC", "Pt1000"}, {"ZK", "1"}}},
+        VariableCase{"Tq471000mSAndKrtLed1000mS",
+                     [] { return fresh(10); },
+                     {{"Gereat", "TQ47 1000mS"}, {"Caption", "TQ47 1000mS"}, {"MBAW", "0..100mS"}}},
+        VariableCase{"KrtLed1000mS", [] { return fresh(11); }, {{"Gereat", "KRT-LED 1000mS"}, {"ZK", "1"}}},
+        VariableCase{"OtherCode", [] { return ReportInputs{}; }, {{"Gereat", ""}, {"Caption", ""}, {"MBAW", "0..0"}}},
+        VariableCase{"ControlsWithoutSelection",
+                     [] {
+                         ReportInputs in = fresh(1);
+                         in.unset.compensation = true;
+                         in.unset.sensor = true;
+                         in.values.ntcSensor = false;
+                         in.unset.relaySource = true;
+                         in.unset.analog1Source = true;
+                         in.unset.analog1Current = true;
+                         in.unset.analog2Source = true;
+                         return in;
+                     },
+                     {{"TkNatLin", "Lin 0,0%"},
+                      {"PTNTC", "NTC"},
+                      {"REL1_Quelle", "Temperatur"},
+                      {"ANALQuelle", "Temperatur"},
+                      {"ANALSignal", "4..20mA"},
+                      {"ANALQuelle2", "Temperatur"}}},
+        VariableCase{"FunctionWithoutSelectionPrintsPulses",
+                     [] {
+                         ReportInputs in = fresh(3);
+                         in.unset.opto1Function = true;
+                         in.unset.relayFunction = true;
+                         return in;
+                     },
+                     {{"Opto1_Funktion", "Impulse prop Messwert"}, {"REL1_Funktion", "Impulse prop Messwert"}}},
+        VariableCase{"UnknownNames",
+                     [] { return fresh(1); },
+                     {{"gereat", "Var n/f:\"gereat\""},
+                      {"Datum", "Var n/f:\"Datum\""},
+                      {"GEREAT", "Var n/f:\"GEREAT\""},
+                      {"Gereat ", "Var n/f:\"Gereat \""},
+                      {"", "Var n/f:\"\""}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Variables, FollowTheSelectedLanguage)
+{
+    ReportInputs in = fresh(3);
+    in.texts.quellelf = "EC";
+    in.texts.quelletemp = "Temperature";
+    in.texts.funktionsp = "Switching point";
+    in.texts.einschaltpunkt = "Switch-on point";
+    in.texts.ausschaltpunkt = "Switch-off point";
+    in.texts.zeitverzoegerungein = "Delay on";
+    in.texts.zeitverzoegerungaus = "Delay off";
+    in.values.opto1.from = 40;
+    in.values.opto1.to = 50;
+    EXPECT_EQ(report::variableValue("rsMessart", in), "EC");
+    EXPECT_EQ(report::variableValue("Opto2_Quelle", in), "EC");
+    EXPECT_EQ(report::variableValue("Opto1_Funktion", in),
+              "Switching point\r\nSwitch-on point: 40,0µS\r\nSwitch-off point: 50,0µS\r\nDelay on: 0 sec.\r\nDelay off: 0 sec.");
+}
+
+TEST(Variables, EveryListedNameIsKnownAndUnique)
+{
+    const ReportInputs in = fresh(1);
+    std::set<std::string_view> seen;
+    for (std::string_view name : report::variableNames()) {
+        EXPECT_TRUE(seen.insert(name).second) << name;
+        EXPECT_EQ(report::variableValue(name, in).rfind("Var n/f:", 0), std::string::npos) << name;
+    }
+    EXPECT_EQ(seen.size(), 31u);
+}
+
+TEST(DisplayedNumber, OneDecimalWithDecimalComma)
+{
+    EXPECT_EQ(report::displayedNumber(40), "40,0");
+    EXPECT_EQ(report::displayedNumber(0), "0,0");
+    EXPECT_EQ(report::displayedNumber(-0.0), "0,0");
+    EXPECT_EQ(report::displayedNumber(4000), "4000,0");   // no thousands separator
+    EXPECT_EQ(report::displayedNumber(2.25), "2,2");       // as the spin edit rounds its binary value
+    EXPECT_EQ(report::displayedNumber(1000000), "1000000,0");
+}
+} // namespace
