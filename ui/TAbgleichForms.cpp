@@ -1,6 +1,7 @@
 #include "ui/TAbgleichForms.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QScreen>
 
 #include "app/Dialogs.h"
@@ -27,6 +28,15 @@ QLabel* unitLabel(const char* name, const QString& text)
     auto* l = new QLabel(text);
     l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+QHBoxLayout* valueRow(QDoubleSpinBox* field, QLabel* unit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(unit);
+    row->addStretch(1);
+    return row;
 }
 
 /* Panels used as buttons: lime bevel, 2 pixels wide. */
@@ -63,11 +73,9 @@ TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
     Panel4 = panelButton("Panel4", QStringLiteral("Schreiben"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(FSE_ZK, 0, 0);
-    grid->addWidget(unitLabel("LabelProzent", QStringLiteral("%")), 0, 1);
+    grid->addLayout(valueRow(FSE_ZK, unitLabel("LabelProzent", QStringLiteral("%"))), 0, 0, 1, 2);
     grid->addWidget(Panel5, 1, 0);
-    grid->addWidget(Panel4, 1, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(Panel4, 1, 1);
     connect(Panel5, &QPushButton::clicked, this, &TAbgleichZKForm::Panel5Click);
     connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
     setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
@@ -96,12 +104,10 @@ TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Wind
     Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
     Panel2 = panelButton("Panel2", QStringLiteral("Schreiben"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label41, 0, 0, 1, 3);
-    grid->addWidget(FSE_TKOMP, 1, 0);
-    grid->addWidget(unitLabel("LabelOhm", QStringLiteral("Ohm")), 1, 1);
+    grid->addWidget(Label41, 0, 0, 1, 2);
+    grid->addLayout(valueRow(FSE_TKOMP, unitLabel("LabelOhm", QStringLiteral("Ohm"))), 1, 0, 1, 2);
     grid->addWidget(Panel5, 2, 0);
-    grid->addWidget(Panel2, 2, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(Panel2, 2, 1);
     connect(Panel5, &QPushButton::clicked, this, &TAbgleichTempForm::Panel5Click);
     connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
     setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);

@@ -356,10 +356,12 @@ QWidget* TMainForm::buildOptoSheet(int n)
     BtnSetFreQ2->setObjectName(QStringLiteral("BtnSetFreQ2"));
     SpinEditFreq2->setObjectName(QStringLiteral("SpinEditFreq2"));
     BtnMesswert3->setObjectName(QStringLiteral("BtnMesswert3"));
+    const QString noOptoTest = QStringLiteral("Das Gerät bietet keinen Frequenztest für die Optokoppler.");
+    GroupBoxFrequenz2->setToolTip(noOptoTest);
     for (QWidget* w : {static_cast<QWidget*>(BtnSetFreQ2), static_cast<QWidget*>(SpinEditFreq2),
                        static_cast<QWidget*>(BtnMesswert3)}) {
         w->setEnabled(false);
-        w->setToolTip(QStringLiteral("Das Gerät bietet keinen Frequenztest für die Optokoppler."));
+        w->setToolTip(noOptoTest);
     }
     grid->addWidget(GroupBoxFrequenz2, 2, 0, 1, 2);
     return sheet;
