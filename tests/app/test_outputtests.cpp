@@ -453,6 +453,25 @@ TEST_F(OutputTests, ClosingTheProgressWindowGivesUpAndKeepsTheWindowOpen)
     EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
 }
 
+TEST_F(OutputTests, AHandBackWaitsForTheRequestStillInFlight)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn10mA2);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    MainForm->BtnLesen->click(); // its reply never comes
+    testport::takeWrites();
+    MainForm->close();
+    EXPECT_TRUE(sentRequests().empty()) << "nothing can go out while the read waits";
+    EXPECT_TRUE(MainForm->isVisible());
+
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    KommunikationForm->Button1Click(); // the user gives up on the read
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x41, 0x02, 0xFA})});
+    EXPECT_EQ(simOutputs().analogLevel[1], 250);
+}
+
 TEST_F(OutputTests, AnotherDeviceTypeWaitsForTheHandBackUnderTheOldCode)
 {
     sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
