@@ -1,6 +1,7 @@
 // The configuration window's output tests: forcing the analog outputs and the relay, handing them
 // back to the measured value, and keeping in view what this program has left forced.
 #include <QCloseEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QTimer>
 
@@ -61,6 +62,31 @@ QPushButton* testButton(const char* name, const QString& caption)
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
+
+/* The relay frequency: arrows and wheel stay within what can be sent, while typed numbers stay as typed
+   (a box limited to 3 .. 254 would quietly drop a keystroke and turn "300" into "30"); whatever is
+   typed is checked when sent. */
+class FrequencySpinBox : public QSpinBox {
+public:
+    FrequencySpinBox() { setRange(-99999, 99999); }
+
+protected:
+    void stepBy(int steps) override
+    {
+        setValue(std::clamp(value() + steps, config::kRelayFrequencyMin, config::kRelayFrequencyMax));
+        selectAll();
+    }
+
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled e = StepNone;
+        if (value() < config::kRelayFrequencyMax)
+            e |= StepUpEnabled;
+        if (value() > config::kRelayFrequencyMin)
+            e |= StepDownEnabled;
+        return e;
+    }
+};
 
 void logLine(const QString& line)
 {
@@ -188,9 +214,8 @@ void TMainForm::buildFrequencyTest()
     GroupBoxFrequenz->setObjectName(QStringLiteral("GroupBoxFrequenz"));
     BtnSetFrq = testButton("BtnSetFrq", QStringLiteral("Set Freq."));
     /* One byte on the wire, 255 meaning "measured value": only 3 .. 254 Hz can be sent. */
-    SpinEditFreq = new QSpinBox;
+    SpinEditFreq = new FrequencySpinBox;
     SpinEditFreq->setObjectName(QStringLiteral("SpinEditFreq"));
-    SpinEditFreq->setRange(config::kRelayFrequencyMin, config::kRelayFrequencyMax);
     SpinEditFreq->setValue(100);
     BtnMesswert2 = testButton("BtnMesswert2", QStringLiteral("Messwert"));
     auto* row = new QHBoxLayout(GroupBoxFrequenz);

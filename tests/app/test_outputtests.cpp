@@ -168,40 +168,42 @@ TEST_F(OutputTests, FrequencyOutside3To254IsRefusedNamingTheField)
     start(1);
     QSpinBox* f = MainForm->SpinEditFreq;
     EXPECT_EQ(f->value(), 100);
-    EXPECT_EQ(f->minimum(), 3);
-    EXPECT_EQ(f->maximum(), 254);
 
-    /* Values beyond the limits cannot be set: 300 no longer goes out as 44, nor 255 as "Messwert". */
-    f->setValue(300);
-    EXPECT_EQ(f->value(), 254);
-    f->setValue(255);
-    EXPECT_EQ(f->value(), 254);
-
-    /* Typed text the box has not taken (below the minimum, empty) is refused, nothing is sent. */
-    for (const char* typed : {"2", "", "0"}) {
+    /* Typed text stays as typed and is refused when it is no whole number from 3 to 254: 300 no longer
+       goes out as 44, nor 255 as "Messwert". */
+    for (const char* typed : {"300", "255", "256", "2", "0", "-5", "1000", ""}) {
         testport::takeWrites();
         messages.clear();
         f->selectAll();
         QTest::keyClick(f, Qt::Key_Backspace);
         QTest::keyClicks(f, typed);
-        ASSERT_EQ(f->cleanText(), QString::fromLatin1(typed));
+        ASSERT_EQ(f->text(), QString::fromLatin1(typed));
         MainForm->BtnSetFrq->click();
         EXPECT_TRUE(sentRequests().empty()) << typed;
         ASSERT_EQ(messages.size(), 1) << typed;
         EXPECT_EQ(messages[0], QStringLiteral("Frequenz Test: „%1“ ist keine ganze Zahl von 3 bis 254 Hz. "
                                               "Es wurde nichts gesendet.").arg(typed));
-        EXPECT_FALSE(KommunikationForm->isVisible());
+        EXPECT_FALSE(KommunikationForm->isVisible()) << typed;
+        EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), std::nullopt);
     }
 
-    /* What the box shows is what goes out: typing "300" stops at "30". */
+    /* The arrows stop at the limits. */
+    f->setValue(253);
+    f->stepBy(5);
+    EXPECT_EQ(f->value(), 254);
+    f->setValue(4);
+    f->stepBy(-5);
+    EXPECT_EQ(f->value(), 3);
+
     f->selectAll();
     QTest::keyClick(f, Qt::Key_Backspace);
-    QTest::keyClicks(f, "300");
-    EXPECT_EQ(f->text(), "30");
+    QTest::keyClicks(f, "254");
     testport::takeWrites();
+    messages.clear();
     MainForm->BtnSetFrq->click();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x4F, 0x01, 30})});
+    EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x4F, 0x01, 0xFE})});
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(OutputTests, OptoFrequencyTestIsShownDisabledWithItsReason)
