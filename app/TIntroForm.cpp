@@ -263,8 +263,21 @@ void TIntroForm::SprachwahlChange()
 
 void TIntroForm::CB_GereateauswahlChange()
 {
-    if (const auto code = deviceCodeOfIndex(CB_Gereateauswahl->currentIndex()))
-        SelectedDeviceCode = *code;
+    const int chosen = CB_Gereateauswahl->currentIndex();
+    const auto code = deviceCodeOfIndex(chosen);
+    if (!code)
+        return;
+    /* Outputs left in a test state are handed back first if the user wants; the choice follows then. */
+    const auto chooseAgain = [this, chosen] {
+        CB_Gereateauswahl->setCurrentIndex(chosen);
+        CB_GereateauswahlChange();
+    };
+    if (*code != SelectedDeviceCode && MainForm && !MainForm->ConfirmDeviceTypeChange(*code, chooseAgain)) {
+        if (const auto index = indexOfDeviceCode(SelectedDeviceCode))
+            CB_Gereateauswahl->setCurrentIndex(*index);
+        return;
+    }
+    SelectedDeviceCode = *code;
 }
 
 void TIntroForm::openConfigurationWindow()
@@ -322,6 +335,8 @@ void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
     } else {
         StatusBar1->setPanelText(0, rs(Rs::usb_getrennt));
         StatusBar1->setPanelText(1, QString());
+        if (MainForm)
+            MainForm->ForgetForcedOutputs();
     }
 }
 
@@ -372,6 +387,11 @@ void TIntroForm::AddLivePoints(double temperature, double conductivity)
 
 void TIntroForm::closeEvent(QCloseEvent* event)
 {
+    /* Outputs left in a test state are handed back first if the user wants; the close follows then. */
+    if (!m_closed && MainForm && !MainForm->ConfirmProgramClose([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
     QMainWindow::closeEvent(event);

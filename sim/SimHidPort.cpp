@@ -8,6 +8,11 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSim, "konfig.sim", QtInfoMsg)
 
 namespace sim {
 
@@ -95,23 +100,47 @@ int portRead(hid_device* dev, unsigned char* data, size_t length, int millisecon
     return static_cast<int>(n);
 }
 
+std::function<void(const std::string&)>& logSink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+/* What the transmitter changed, told outside the port's lock. */
+void tell(const std::vector<std::string>& lines)
+{
+    for (const auto& line : lines) {
+        if (logSink())
+            logSink()(line);
+        else
+            qCInfo(lcSim, "%s", line.c_str());
+    }
+}
+
 /* The buffer is the report ID followed by the report; like the real HID layer, only length bytes
    go out and the rest of the 64-byte report is zero. */
 int portWrite(hid_device* dev, const unsigned char* data, size_t length)
 {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!isOpen(s, dev) || s.lost || data == nullptr || length == 0)
-        return -1;
-    protocol::HidReport report{};
-    const std::size_t n = std::min(length - 1, report.size());
-    std::copy_n(data + 1, n, report.begin());
-    for (const auto& r : s.device.handleRequest(report)) {
-        if (s.replies.size() >= kMaxQueued)
-            s.replies.pop_front();
-        s.replies.push_back(r);
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!isOpen(s, dev) || s.lost || data == nullptr || length == 0)
+            return -1;
+        protocol::HidReport report{};
+        const std::size_t n = std::min(length - 1, report.size());
+        std::copy_n(data + 1, n, report.begin());
+        for (const auto& r : s.device.handleRequest(report)) {
+            if (s.replies.size() >= kMaxQueued)
+                s.replies.pop_front();
+            s.replies.push_back(r);
+        }
+        lines = s.device.takeLog();
+        if (!lines.empty())
+            lines.push_back("Zustand: " + s.device.outputStateText());
+        s.replyQueued.notify_all();
     }
-    s.replyQueued.notify_all();
+    tell(lines);
     return static_cast<int>(length);
 }
 
@@ -172,6 +201,11 @@ void withSimDevice(const std::function<void(SimTransmitter&)>& fn)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     fn(s.device);
+}
+
+void simSetLogSink(std::function<void(const std::string&)> sink)
+{
+    logSink() = std::move(sink);
 }
 
 void simSetPlugged(bool plugged)

@@ -3,6 +3,7 @@
 /// through read_timeout, like a USB interrupt endpoint. All functions are thread safe.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "hid/HidPort.h"
 #include "sim/SimTransmitter.h"
@@ -22,6 +23,11 @@ SimTransmitter& simDevice();
 
 /// Locks the transmitter while fault switches are changed from another thread.
 void withSimDevice(const std::function<void(SimTransmitter&)>& fn);
+
+/// Where the transmitter's lines about output tests and calibration writes go (called on the thread
+/// that writes, outside the port's lock). An empty function, the default, logs them in the category
+/// "konfig.sim".
+void simSetLogSink(std::function<void(const std::string&)> sink);
 
 /// Unplug (open fails, an open handle's next read returns -1) and replug.
 void simSetPlugged(bool plugged);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "config/DeviceTypes.h"
 #include "config/Payload.h"
@@ -88,6 +90,27 @@ LiveRange liveRange(std::uint8_t code, const Payload& config)
         lr.rangeCode = static_cast<std::uint8_t>(cell);
     }
     return lr;
+}
+
+/// A tenth-unit value as German text: 200 -> "20", -15 -> "-1,5".
+std::string tenths(int value)
+{
+    std::string text = std::to_string(value / 10);
+    if (value < 0 && value > -10)
+        text = "-" + text;
+    if (value % 10 != 0)
+        text += "," + std::to_string(std::abs(value % 10));
+    return text;
+}
+
+std::string analogText(std::uint8_t level)
+{
+    return level == 250 ? std::string("Messwert") : tenths(level) + " mA";
+}
+
+std::string relayText(std::uint8_t frequency)
+{
+    return frequency == 255 ? std::string("Messwert") : std::to_string(frequency) + " Hz";
 }
 
 /// The internal shunt a range is measured with: one per range unit.
@@ -230,26 +253,48 @@ std::vector<std::uint8_t> SimTransmitter::testRequest(const Payload& request)
         if (!hasValue)
             return kError;
         cellConstantCorrection = value;
+        log("Abgleich ZK gespeichert: " + tenths(value) + " %");
         return kOk;
     case 'K':
         if (!hasValue)
             return kError;
         cableCompensation = value;
+        log("Kabelkompensation gespeichert: " + tenths(value) + " Ohm");
         return kOk;
     case 'A':
         if (!hasValue || request[2] < 1 || request[2] > 2)
             return kError;
         outputTests.analogLevel[request[2] - 1u] = request[3];
+        log("Ausgangstest: Analogausgang " + std::to_string(request[2]) + " auf " + analogText(request[3]));
         return kOk;
     case 'O':
-        if (!hasValue)
+        /* Output number 1 is the relay; the opto-couplers have no frequency test. */
+        if (!hasValue || request[2] != 1)
             return kError;
         outputTests.relayFrequency = request[3];
+        log("Ausgangstest: Relais auf " + relayText(request[3]));
         return kOk;
     default:
         return kError;
     }
 }
+
+std::string SimTransmitter::outputStateText() const
+{
+    return "Analogausgang 1: " + analogText(outputTests.analogLevel[0]) + ", Analogausgang 2: "
+           + analogText(outputTests.analogLevel[1]) + ", Relais: " + relayText(outputTests.relayFrequency);
+}
+
+void SimTransmitter::log(std::string line)
+{
+    /* Nobody may ever collect the lines; keep the latest few hundred. */
+    constexpr std::size_t kKeep = 256;
+    if (m_log.size() >= kKeep)
+        m_log.erase(m_log.begin());
+    m_log.push_back(std::move(line));
+}
+
+std::vector<std::string> SimTransmitter::takeLog() { return std::exchange(m_log, {}); }
 
 std::vector<std::uint8_t> SimTransmitter::liveValues()
 {

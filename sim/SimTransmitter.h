@@ -63,6 +63,11 @@ public:
     std::int16_t cableCompensation = 0;      ///< "T","g" / "T","K", in 0.1 Ohm
     OutputTests outputTests;
 
+    /// The state of the outputs, e.g. "Analogausgang 1: 20 mA, Analogausgang 2: Messwert, Relais: Messwert".
+    std::string outputStateText() const;
+    /// Lines about what the output tests and calibration writes changed, oldest first, since the last call.
+    std::vector<std::string> takeLog();
+
     static std::string manufacturer() { return "ZAV"; }
     static std::string product() { return "KRT Simulator (simulierter Transmitter)"; }
 
@@ -76,6 +81,7 @@ private:
     std::vector<protocol::HidReport> writeConfig(const Payload& request);
     Payload checksumStatus() const;
     Payload testRequest(const Payload& request);
+    void log(std::string line);
 
     std::uint8_t m_code;
     Faults m_faults;
@@ -84,6 +90,7 @@ private:
     std::uint32_t m_framesOk = 0;
     std::uint32_t m_liveStep = 0;                    ///< "M" replies so far; drives the live values
     Payload m_lastRequest;
+    std::vector<std::string> m_log;
 };
 
 } // namespace sim

@@ -1,34 +1,130 @@
 #include "ui/TAbgleichForms.h"
 
-#include <QVBoxLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScreen>
 
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/Texts.h"
 #include "config/Items.h"
 #include "ui/Controls.h"
+#include "config/OutputTests.h"
+#include "ui/TMainForm.h"
 
 namespace {
-QDoubleSpinBox* valueField(QWidget* owner, const config::ConfigItem& item)
+QDoubleSpinBox* valueField(const config::ConfigItem& item)
 {
-    auto* field = new TFloatSpinEdit(owner);
+    auto* field = new TFloatSpinEdit;
     field->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
     field->setDecimals(item.decimals);
     field->setRange(item.minimum, item.maximum);
     field->setValue(item.defaultValue);
     field->setSingleStep(0.1);
-    auto* l = new QVBoxLayout(owner);
-    l->addWidget(field);
-    l->addStretch(1);
     return field;
+}
+
+QLabel* unitLabel(const char* name, const QString& text)
+{
+    auto* l = new QLabel(text);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QHBoxLayout* valueRow(QDoubleSpinBox* field, QLabel* unit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(unit);
+    row->addStretch(1);
+    return row;
+}
+
+/* Panels used as buttons: lime bevel, 2 pixels wide. */
+QPushButton* panelButton(const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 2px outset rgb(0, 255, 0); padding: 3px 8px; }"
+                                    "QPushButton:pressed { border-style: inset; }"));
+    return b;
+}
+
+/* Shown without blocking, hidden by closing, never ending the program; placed in the middle of the desktop. */
+void setUpWindow(QWidget* w, const QString& caption, int width, int height)
+{
+    w->setWindowTitle(caption);
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    w->resize(width, height);
+    if (const QScreen* s = w->screen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+/* The field's text is what the user sees; take it in before the value is read. */
+double enteredValue(QDoubleSpinBox* field)
+{
+    field->interpretText();
+    return field->value();
 }
 } // namespace
 
 TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("ZK Abgleich"));
-    FSE_ZK = valueField(this, config::item("FSE_ZK"));
+    FSE_ZK = valueField(config::item("FSE_ZK"));
+    Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
+    Panel4 = panelButton("Panel4", QStringLiteral("Schreiben"));
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(valueRow(FSE_ZK, unitLabel("LabelProzent", QStringLiteral("%"))), 0, 0, 1, 2);
+    grid->addWidget(Panel5, 1, 0);
+    grid->addWidget(Panel4, 1, 1);
+    connect(Panel5, &QPushButton::clicked, this, &TAbgleichZKForm::Panel5Click);
+    connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
+    setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
+}
+
+void TAbgleichZKForm::Panel5Click()
+{
+    MainForm->SendTestRequest(config::readCellConstantCorrection(), rs(Rs::leseabgleich));
+}
+
+void TAbgleichZKForm::Panel4Click()
+{
+    const auto payload = config::writeCellConstantCorrection(enteredValue(FSE_ZK));
+    if (!payload) {
+        ShowMessage(QStringLiteral("Abgleich ZK: der Wert liegt nicht zwischen -20,0 und 20,0 %. Es wurde nichts gesendet."));
+        return;
+    }
+    MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
 }
 
 TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Kabelkompensation"));
-    FSE_TKOMP = valueField(this, config::item("FSE_TKOMP"));
+    Label41 = new QLabel(QStringLiteral("Neuer Komp. Wert:"));
+    Label41->setObjectName(QStringLiteral("Label41"));
+    FSE_TKOMP = valueField(config::item("FSE_TKOMP"));
+    Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
+    Panel2 = panelButton("Panel2", QStringLiteral("Schreiben"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label41, 0, 0, 1, 2);
+    grid->addLayout(valueRow(FSE_TKOMP, unitLabel("LabelOhm", QStringLiteral("Ohm"))), 1, 0, 1, 2);
+    grid->addWidget(Panel5, 2, 0);
+    grid->addWidget(Panel2, 2, 1);
+    connect(Panel5, &QPushButton::clicked, this, &TAbgleichTempForm::Panel5Click);
+    connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
+    setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);
+}
+
+void TAbgleichTempForm::Panel5Click()
+{
+    MainForm->SendTestRequest(config::readCableCompensation(), rs(Rs::leseabgleich));
+}
+
+void TAbgleichTempForm::Panel2Click()
+{
+    const auto payload = config::writeCableCompensation(enteredValue(FSE_TKOMP));
+    if (!payload) {
+        ShowMessage(QStringLiteral("Abgleich Temp: der Wert liegt nicht zwischen -100,0 und 100,0 Ohm. Es wurde nichts gesendet."));
+        return;
+    }
+    MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
 }

@@ -1,6 +1,9 @@
 #pragma once
-/// The two fine-tuning windows: cell-constant correction and cable compensation.
+/// The two fine-tuning windows: cell-constant correction and cable compensation. Each reads the
+/// device's current value and writes a new one; closing them only hides them.
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 class TAbgleichZKForm : public QWidget {
@@ -8,11 +11,22 @@ class TAbgleichZKForm : public QWidget {
 public:
     explicit TAbgleichZKForm(QWidget* parent = nullptr);
     QDoubleSpinBox* FSE_ZK = nullptr; ///< correction in percent, -20.0 .. 20.0
+    QPushButton* Panel5 = nullptr;    ///< "Lesen"
+    QPushButton* Panel4 = nullptr;    ///< "Schreiben"
+
+    void Panel5Click();
+    void Panel4Click();
 };
 
 class TAbgleichTempForm : public QWidget {
     Q_OBJECT
 public:
     explicit TAbgleichTempForm(QWidget* parent = nullptr);
+    QLabel* Label41 = nullptr;
     QDoubleSpinBox* FSE_TKOMP = nullptr; ///< cable compensation in Ohm, -100.0 .. 100.0
+    QPushButton* Panel5 = nullptr;       ///< "Lesen"
+    QPushButton* Panel2 = nullptr;       ///< "Schreiben"
+
+    void Panel5Click();
+    void Panel2Click();
 };

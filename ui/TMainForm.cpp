@@ -270,7 +270,7 @@ void TMainForm::buildRelaySheet()
     Label25 = new QLabel(QStringLiteral("Sekunden"));
     ColorPanelRelais = colourPanel(QColor(0, 0, 255));
     GroupBoxFrequenz = new QGroupBox(QStringLiteral("Frequenz Test"));
-    GroupBoxFrequenz->setLayout(new QHBoxLayout);
+    buildFrequencyTest();
     GroupBoxFrequenz->hide();
 
     auto* points = new QGridLayout;
@@ -349,13 +349,25 @@ QWidget* TMainForm::buildOptoSheet(int n)
     FloatSpinEdit_opto_max_2 = max, eLabel11 = u1, eLabel12 = u2, CB_Opto2_Invert = invert;
     RB_Opto2_100 = f100, RB_Opto2_1k = f1k, edit_opto_verz_ein2 = on, edit_opto_verz_aus2 = off;
     ColorPanelOpto2 = colour;
-    /* The frequency test of the second coupler has no action. */
+    /* The device offers no frequency test of the opto-couplers: a button that silently does nothing
+       would mislead, so the group is shown disabled and says why. */
     BtnSetFreQ2 = new QPushButton(QStringLiteral("Set Freq."));
     SpinEditFreq2 = new QSpinBox;
     SpinEditFreq2->setMaximum(1000);
     BtnMesswert3 = new QPushButton(QStringLiteral("Messwert"));
     GroupBoxFrequenz2 =
         group(QStringLiteral("Frequenz Test"), row({BtnSetFreQ2, SpinEditFreq2, new QLabel(QStringLiteral("Hz")), BtnMesswert3}));
+    GroupBoxFrequenz2->setObjectName(QStringLiteral("GroupBoxFrequenz2"));
+    BtnSetFreQ2->setObjectName(QStringLiteral("BtnSetFreQ2"));
+    SpinEditFreq2->setObjectName(QStringLiteral("SpinEditFreq2"));
+    BtnMesswert3->setObjectName(QStringLiteral("BtnMesswert3"));
+    const QString noOptoTest = QStringLiteral("Das Gerät bietet keinen Frequenztest für die Optokoppler.");
+    GroupBoxFrequenz2->setToolTip(noOptoTest);
+    for (QWidget* w : {static_cast<QWidget*>(BtnSetFreQ2), static_cast<QWidget*>(SpinEditFreq2),
+                       static_cast<QWidget*>(BtnMesswert3)}) {
+        w->setEnabled(false);
+        w->setToolTip(noOptoTest);
+    }
     grid->addWidget(GroupBoxFrequenz2, 2, 0, 1, 2);
     return sheet;
 }
@@ -407,7 +419,7 @@ QWidget* TMainForm::buildAnalogSheet(int n)
     grid->addWidget(out, 0, 1);
     grid->addWidget(scale, 1, 0);
     grid->addWidget(colour, 1, 1, Qt::AlignTop);
-    grid->addWidget(group(QStringLiteral("Ausgangstest"), new QHBoxLayout), 2, 0, 1, 2);
+    grid->addWidget(buildOutputTestGroup(n), 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
     if (n == 1) {
         CB_analog1_quelle = quelle, CB_Analog1Out = out, LabelAnalogScale = scale, ColorPanelAnalog1 = colour;

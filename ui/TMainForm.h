@@ -19,9 +19,11 @@
 #include <optional>
 #include <span>
 
+#include "config/OutputTests.h"
 #include "ui/Controls.h"
 
 class QAction;
+class OutputRelease;
 class QCustomPlot;
 class SwitchingChart;
 
@@ -141,6 +143,24 @@ public:
     QLabel* LabelAnalogScale2 = nullptr;
     TPanel* ColorPanelAnalog2 = nullptr;
 
+    // Output tests: "Ausgangstest" on both analog sheets, "Frequenz Test" of the relay.
+    QGroupBox* GroupBoxAusgangstest = nullptr;
+    QPushButton* Btn0mA = nullptr;
+    QPushButton* Btn4mA = nullptr;
+    QPushButton* Btn10mA = nullptr;
+    QPushButton* Btn20mA = nullptr;
+    QPushButton* BtnMesswert = nullptr;
+    QGroupBox* GroupBoxAusgangstest2 = nullptr;
+    QPushButton* Btn0mA2 = nullptr;
+    QPushButton* Btn4mA2 = nullptr;
+    QPushButton* Btn10mA2 = nullptr;
+    QPushButton* Btn20mA2 = nullptr;
+    QPushButton* BtnMesswert4 = nullptr;
+    QPushButton* BtnSetFrq = nullptr;
+    QSpinBox* SpinEditFreq = nullptr;
+    QPushButton* BtnMesswert2 = nullptr;
+    QLabel* LabelTestzustand = nullptr; ///< in the status bar: the outputs this program holds in a test state
+
     // Live-value panel.
     QWidget* Panel1 = nullptr;
     QLabel* TempLabel = nullptr;
@@ -220,8 +240,41 @@ public:
     std::function<void()> OnDruckenClick;
     std::function<void()> OnReportEditClick;
 
+    // Output tests and the fine-tuning windows.
+    void Btn0mAClick();
+    void Btn4mAClick();
+    void Btn10mAClick();
+    void Btn20mAClick();
+    void BtnMesswertClick();
+    void Btn0mA2Click();
+    void Btn4mA2Click();
+    void Btn10mA2Click();
+    void Btn20mA2Click();
+    void BtnMesswert4Click();
+    void BtnSetFrqClick();
+    void BtnMesswert2Click();
+    void Button5Click();
+    void Button7Click();
+
+    /// The outputs this program has put into a test state and not yet seen handed back.
+    const config::ForcedOutputs& forcedOutputs() const { return m_forced; }
+    /// An "O","K" reply: the device carried out the request last sent.
+    void OutputTestAcknowledged();
+    /// The device went away: whether outputs are still forced can no longer be known.
+    void ForgetForcedOutputs();
+    /// Before the program closes. With outputs still forced, asks whether to hand them back first;
+    /// false when the close has to wait for that (closeAgain runs once every output is handed back).
+    bool ConfirmProgramClose(std::function<void()> closeAgain);
+    /// Before another device type is chosen; as ConfirmProgramClose, apply runs after the hand-back.
+    bool ConfirmDeviceTypeChange(int newCode, std::function<void()> apply);
+    /// Sends a test or calibration request under the progress window with the given text.
+    void SendTestRequest(const config::TestPayload& payload, const QString& progressText);
+
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildSheets();
@@ -245,6 +298,16 @@ private:
     void applyOptoLimits(QComboBox* source, QDoubleSpinBox* min, QDoubleSpinBox* max, QLabel* u1, QLabel* u2);
     QString visibleRangeText() const;
     void fitConductivityAxis();
+    QGroupBox* buildOutputTestGroup(int n);
+    void buildFrequencyTest();
+    void connectOutputTests();
+    void sendOutputTest(const config::TestPayload& payload);
+    void showForcedOutputs();
+    bool userWantsHandBack();
+    bool confirmLeavingForcedOutputs(std::function<void()> resume);
+
+    config::ForcedOutputs m_forced;
+    OutputRelease* m_release = nullptr;
 
     int m_chartBatch = 0;
     bool m_chartsStale = false;

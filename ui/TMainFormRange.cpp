@@ -98,8 +98,9 @@ void TMainForm::connectHandlers()
     });
     connect(Button1, &QPushButton::clicked, this, [] { LogForm->showBeside(IntroForm); });
     for (QPushButton* b : {Button5, Button8})
-        connect(b, &QPushButton::clicked, this, [] { AbgleichZKForm->show(); });
-    connect(Button7, &QPushButton::clicked, this, [] { AbgleichTempForm->show(); });
+        connect(b, &QPushButton::clicked, this, &TMainForm::Button5Click);
+    connect(Button7, &QPushButton::clicked, this, &TMainForm::Button7Click);
+    connectOutputTests();
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
     connect(ffnen1, &QAction::triggered, this, &TMainForm::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);

@@ -32,6 +32,7 @@ void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
     }
     Memo1->clear();
     if (reply[7] == 'O' && reply[8] == 'K') {
+        OutputTestAcknowledged();
         KommunikationForm->FinishCommunication();
         return;
     }

@@ -200,3 +200,17 @@ TEST_F(SimPort, DeviceCodeAndFaultsComeFromTheTransmitter)
 }
 
 } // namespace
+
+TEST_F(SimPort, TellsTheOutputTestsThroughItsLogSink)
+{
+    std::vector<std::string> lines;
+    sim::simSetLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    hid_device* dev = open();
+    ASSERT_NE(dev, nullptr);
+    send(dev, {'T', 'A', 1, 200});
+    send(dev, {'M'});
+    sim::simSetLogSink({});
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Ausgangstest: Analogausgang 1 auf 20 mA",
+                         "Zustand: Analogausgang 1: 20 mA, Analogausgang 2: Messwert, Relais: Messwert"}));
+}

@@ -205,6 +205,36 @@ TEST(SimTransmitter, OutputTestsAreRecorded)
     EXPECT_EQ(sim.outputTests.analogLevel[1], 40);
     EXPECT_EQ(sim.outputTests.relayFrequency, 10);
     EXPECT_EQ(kinds(ask(sim, {'T', 'A', 3, 40})), std::vector<std::string>{"E"});
+    /* Output 1 of the frequency test is the relay; there is no other. */
+    EXPECT_EQ(kinds(ask(sim, {'T', 'O', 2, 10})), std::vector<std::string>{"E"});
+    EXPECT_EQ(sim.outputTests.relayFrequency, 10);
+}
+
+TEST(SimTransmitter, TellsWhatTheTestsAndCalibrationWritesChanged)
+{
+    SimTransmitter sim(9);
+    EXPECT_EQ(sim.outputStateText(), "Analogausgang 1: Messwert, Analogausgang 2: Messwert, Relais: Messwert");
+    ask(sim, {'T', 'A', 1, 200});
+    ask(sim, {'T', 'A', 2, 45});
+    ask(sim, {'T', 'O', 1, 100});
+    ask(sim, {'T', 'Z', 0xF1, 0xFF});
+    ask(sim, {'T', 'K', 0xFB, 0xFF});
+    ask(sim, {'T', 'z'});
+    ask(sim, {'M'});
+    EXPECT_EQ(sim.takeLog(), (std::vector<std::string>{
+                                 "Ausgangstest: Analogausgang 1 auf 20 mA",
+                                 "Ausgangstest: Analogausgang 2 auf 4,5 mA",
+                                 "Ausgangstest: Relais auf 100 Hz",
+                                 "Abgleich ZK gespeichert: -1,5 %",
+                                 "Kabelkompensation gespeichert: -0,5 Ohm",
+                             }));
+    EXPECT_EQ(sim.outputStateText(), "Analogausgang 1: 20 mA, Analogausgang 2: 4,5 mA, Relais: 100 Hz");
+    ask(sim, {'T', 'A', 1, 250});
+    ask(sim, {'T', 'O', 1, 255});
+    EXPECT_EQ(sim.takeLog(), (std::vector<std::string>{"Ausgangstest: Analogausgang 1 auf Messwert",
+                                                       "Ausgangstest: Relais auf Messwert"}));
+    EXPECT_EQ(sim.outputStateText(), "Analogausgang 1: Messwert, Analogausgang 2: 4,5 mA, Relais: Messwert");
+    EXPECT_TRUE(sim.takeLog().empty());
 }
 
 /// Live values of one "M" reply, as the program shows them.

@@ -1,0 +1,398 @@
+// The configuration window's output tests: forcing the analog outputs and the relay, handing them
+// back to the measured value, and keeping in view what this program has left forced.
+#include <QCloseEvent>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QTimer>
+
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/NumberFormat.h"
+#include "app/TIntroForm.h"
+#include "app/Texts.h"
+#include "diag/TLogForm.h"
+#include "protocol/TKommunikationForm.h"
+#include "ui/TAbgleichForms.h"
+#include "ui/TMainForm.h"
+
+using config::TestOutput;
+
+namespace {
+QString outputName(TestOutput o)
+{
+    switch (o) {
+    case TestOutput::Analog1: return QStringLiteral("Analogausgang 1");
+    case TestOutput::Analog2: return QStringLiteral("Analogausgang 2");
+    case TestOutput::Relay: return QStringLiteral("Relais");
+    }
+    return {};
+}
+
+/* "Analogausgang 1: Test 20 mA", "Relais: Test 100 Hz". */
+QString forcedText(TestOutput o, int setting)
+{
+    const QString value = o == TestOutput::Relay ? QString::number(setting) + QStringLiteral(" Hz")
+                                                 : formatGeneral(setting / 10.0) + QStringLiteral(" mA");
+    return outputName(o) + QStringLiteral(": Test ") + value;
+}
+
+QStringList forcedTexts(const config::ForcedOutputs& forced)
+{
+    QStringList lines;
+    for (TestOutput o : forced.forced())
+        lines << forcedText(o, *forced.setting(o));
+    return lines;
+}
+
+/* SendFrame drops a request while no device is connected or while another request waits for its reply. */
+bool requestGoesOut() { return IntroForm->EasyHID1->IsConnected() && !IntroForm->CBSendepause->isChecked(); }
+
+void highlight(QPushButton* button, bool forced)
+{
+    if (button->property("forced").toBool() == forced)
+        return;
+    button->setProperty("forced", forced);
+    button->setStyleSheet(forced ? QStringLiteral("QPushButton { background-color: rgb(255, 165, 0); font-weight: bold; }")
+                                 : QString());
+}
+
+QPushButton* testButton(const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+/* The relay frequency: arrows and wheel stay within what can be sent, while typed numbers stay as typed
+   (a box limited to 3 .. 254 would quietly drop a keystroke and turn "300" into "30"); whatever is
+   typed is checked when sent. */
+class FrequencySpinBox : public QSpinBox {
+public:
+    FrequencySpinBox() { setRange(-99999, 99999); }
+
+protected:
+    void stepBy(int steps) override
+    {
+        setValue(std::clamp(value() + steps, config::kRelayFrequencyMin, config::kRelayFrequencyMax));
+        selectAll();
+    }
+
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled e = StepNone;
+        if (value() < config::kRelayFrequencyMax)
+            e |= StepUpEnabled;
+        if (value() > config::kRelayFrequencyMin)
+            e |= StepDownEnabled;
+        return e;
+    }
+};
+
+void logLine(const QString& line)
+{
+    if (LogForm)
+        LogForm->MemoLog->addLine(line);
+}
+} // namespace
+
+/// Hands every forced output back to the measured value, one request after the other: only one request
+/// can wait for its reply at a time, so each goes out once the previous one was acknowledged. Closing the
+/// progress window before the acknowledgement gives up; what is still forced stays shown.
+class OutputRelease : public QObject {
+public:
+    explicit OutputRelease(TMainForm* window) : QObject(window), m_window(window) {}
+
+    bool running() const { return m_running; }
+
+    /// done runs (from the event loop) once nothing is forced any more.
+    void start(std::function<void()> done)
+    {
+        if (m_running)
+            return;
+        m_running = true;
+        m_done = std::move(done);
+        KommunikationForm->installEventFilter(this);
+        next();
+    }
+
+    void stop()
+    {
+        m_running = false;
+        m_awaiting.reset();
+        m_waitingForIdle = false;
+        m_done = {};
+    }
+
+    void acknowledged(const config::OutputEffect& effect)
+    {
+        if (m_running && m_awaiting && effect.handsBack && effect.output == *m_awaiting) {
+            m_awaiting.reset();
+            QTimer::singleShot(0, this, [this] { next(); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != KommunikationForm || event->type() != QEvent::Hide || event->spontaneous() || !m_running)
+            return false;
+        if (m_awaiting) {
+            logLine(QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
+                    + forcedTexts(m_window->forcedOutputs()).join(QStringLiteral("; ")));
+            stop();
+        } else if (m_waitingForIdle) {
+            m_waitingForIdle = false;
+            QTimer::singleShot(0, this, [this] { next(); });
+        }
+        return false;
+    }
+
+private:
+    void next()
+    {
+        if (!m_running)
+            return;
+        const auto forced = m_window->forcedOutputs().forced();
+        if (forced.empty() || !IntroForm->EasyHID1->IsConnected()) {
+            /* Without a device nothing can be handed back, and its outputs can no longer be known. */
+            auto done = std::move(m_done);
+            stop();
+            m_window->ForgetForcedOutputs();
+            if (done)
+                QTimer::singleShot(0, m_window, std::move(done));
+            return;
+        }
+        if (IntroForm->CBSendepause->isChecked()) {
+            /* Another request waits for its reply; go on once its progress window has closed. */
+            if (KommunikationForm->isVisible()) {
+                m_waitingForIdle = true;
+            } else {
+                logLine(QStringLiteral("Ausgangstest: Senden ist angehalten, die Ausgänge bleiben im Test."));
+                stop();
+            }
+            return;
+        }
+        m_awaiting = forced.front();
+        m_window->SendTestRequest(config::measuredValueRequest(*m_awaiting), rs(Rs::schreibetestparam));
+    }
+
+    TMainForm* m_window;
+    bool m_running = false;
+    std::optional<TestOutput> m_awaiting;
+    bool m_waitingForIdle = false;
+    std::function<void()> m_done;
+};
+
+QGroupBox* TMainForm::buildOutputTestGroup(int n)
+{
+    const bool first = n == 1;
+    auto* box = new QGroupBox(QStringLiteral("Ausgangstest"));
+    box->setObjectName(first ? QStringLiteral("GroupBoxAusgangstest") : QStringLiteral("GroupBoxAusgangstest2"));
+    QPushButton* const buttons[] = {
+        testButton(first ? "Btn0mA" : "Btn0mA2", QStringLiteral("0mA")),
+        testButton(first ? "Btn4mA" : "Btn4mA2", QStringLiteral("4mA")),
+        testButton(first ? "Btn10mA" : "Btn10mA2", QStringLiteral("10mA")),
+        testButton(first ? "Btn20mA" : "Btn20mA2", QStringLiteral("20mA")),
+        testButton(first ? "BtnMesswert" : "BtnMesswert4", QStringLiteral("Messwert")),
+    };
+    auto* row = new QHBoxLayout(box);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    if (first) {
+        GroupBoxAusgangstest = box, Btn0mA = buttons[0], Btn4mA = buttons[1], Btn10mA = buttons[2];
+        Btn20mA = buttons[3], BtnMesswert = buttons[4];
+    } else {
+        GroupBoxAusgangstest2 = box, Btn0mA2 = buttons[0], Btn4mA2 = buttons[1], Btn10mA2 = buttons[2];
+        Btn20mA2 = buttons[3], BtnMesswert4 = buttons[4];
+    }
+    return box;
+}
+
+void TMainForm::buildFrequencyTest()
+{
+    GroupBoxFrequenz->setObjectName(QStringLiteral("GroupBoxFrequenz"));
+    BtnSetFrq = testButton("BtnSetFrq", QStringLiteral("Set Freq."));
+    /* One byte on the wire, 255 meaning "measured value": only 3 .. 254 Hz can be sent. */
+    SpinEditFreq = new FrequencySpinBox;
+    SpinEditFreq->setObjectName(QStringLiteral("SpinEditFreq"));
+    SpinEditFreq->setValue(100);
+    BtnMesswert2 = testButton("BtnMesswert2", QStringLiteral("Messwert"));
+    auto* row = new QHBoxLayout(GroupBoxFrequenz);
+    row->addWidget(BtnSetFrq);
+    row->addWidget(SpinEditFreq);
+    row->addWidget(new QLabel(QStringLiteral("Hz")));
+    row->addWidget(BtnMesswert2);
+    row->addStretch(1);
+}
+
+void TMainForm::connectOutputTests()
+{
+    const std::pair<QPushButton*, void (TMainForm::*)()> handlers[] = {
+        {Btn0mA, &TMainForm::Btn0mAClick},         {Btn4mA, &TMainForm::Btn4mAClick},
+        {Btn10mA, &TMainForm::Btn10mAClick},       {Btn20mA, &TMainForm::Btn20mAClick},
+        {BtnMesswert, &TMainForm::BtnMesswertClick}, {Btn0mA2, &TMainForm::Btn0mA2Click},
+        {Btn4mA2, &TMainForm::Btn4mA2Click},       {Btn10mA2, &TMainForm::Btn10mA2Click},
+        {Btn20mA2, &TMainForm::Btn20mA2Click},     {BtnMesswert4, &TMainForm::BtnMesswert4Click},
+        {BtnSetFrq, &TMainForm::BtnSetFrqClick},   {BtnMesswert2, &TMainForm::BtnMesswert2Click}};
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
+
+    LabelTestzustand = new QLabel(StatusBar1);
+    LabelTestzustand->setObjectName(QStringLiteral("LabelTestzustand"));
+    LabelTestzustand->setStyleSheet(QStringLiteral("QLabel { color: rgb(192, 0, 0); font-weight: bold; }"));
+    LabelTestzustand->hide();
+    StatusBar1->addPermanentWidget(LabelTestzustand);
+    m_release = new OutputRelease(this);
+}
+
+void TMainForm::SendTestRequest(const config::TestPayload& payload, const QString& progressText)
+{
+    /* A forcing request counts once it went out: the device may act on it even if its reply gets lost. */
+    const bool goesOut = requestGoesOut();
+    IntroForm->SendFrame(payload.span());
+    if (const auto effect = config::outputEffect(payload.span()); effect && goesOut) {
+        m_forced.sent(*effect);
+        showForcedOutputs();
+    }
+    KommunikationForm->show();
+    KommunikationForm->StartCommunication(progressText);
+}
+
+void TMainForm::sendOutputTest(const config::TestPayload& payload) { SendTestRequest(payload, rs(Rs::schreibetestparam)); }
+
+void TMainForm::Btn0mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[0])); }
+void TMainForm::Btn4mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[1])); }
+void TMainForm::Btn10mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[2])); }
+void TMainForm::Btn20mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[3])); }
+void TMainForm::BtnMesswertClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogMeasuredValue)); }
+void TMainForm::Btn0mA2Click() { sendOutputTest(config::analogOutputTest(2, config::kAnalogLevels[0])); }
+void TMainForm::Btn4mA2Click() { sendOutputTest(config::analogOutputTest(2, config::kAnalogLevels[1])); }
+void TMainForm::Btn10mA2Click() { sendOutputTest(config::analogOutputTest(2, config::kAnalogLevels[2])); }
+void TMainForm::Btn20mA2Click() { sendOutputTest(config::analogOutputTest(2, config::kAnalogLevels[3])); }
+void TMainForm::BtnMesswert4Click() { sendOutputTest(config::analogOutputTest(2, config::kAnalogMeasuredValue)); }
+void TMainForm::BtnMesswert2Click() { sendOutputTest(config::relayMeasuredValue()); }
+
+void TMainForm::BtnSetFrqClick()
+{
+    /* The text is what the user sees; a value the box has not taken yet must not go out in its place. */
+    bool ok = false;
+    const long long hertz = programLocale().toLongLong(SpinEditFreq->cleanText().trimmed(), &ok);
+    const auto payload = ok ? config::relayFrequencyTest(hertz) : std::nullopt;
+    if (!payload) {
+        ShowMessage(QStringLiteral("Frequenz Test: „%1“ ist keine ganze Zahl von %2 bis %3 Hz. Es wurde nichts gesendet.")
+                        .arg(SpinEditFreq->text())
+                        .arg(config::kRelayFrequencyMin)
+                        .arg(config::kRelayFrequencyMax));
+        return;
+    }
+    sendOutputTest(*payload);
+}
+
+void TMainForm::Button5Click()
+{
+    if (AbgleichZKForm->isMinimized())
+        AbgleichZKForm->showNormal();
+    AbgleichZKForm->show();
+    AbgleichZKForm->raise();
+    AbgleichZKForm->activateWindow();
+}
+
+void TMainForm::Button7Click()
+{
+    if (AbgleichTempForm->isMinimized())
+        AbgleichTempForm->showNormal();
+    AbgleichTempForm->show();
+    AbgleichTempForm->raise();
+    AbgleichTempForm->activateWindow();
+}
+
+void TMainForm::showForcedOutputs()
+{
+    const auto levelButtons = [this](TestOutput o, std::initializer_list<QPushButton*> buttons) {
+        const auto setting = m_forced.setting(o);
+        std::size_t i = 0;
+        for (QPushButton* b : buttons)
+            highlight(b, setting == config::kAnalogLevels[i++]);
+    };
+    levelButtons(TestOutput::Analog1, {Btn0mA, Btn4mA, Btn10mA, Btn20mA});
+    levelButtons(TestOutput::Analog2, {Btn0mA2, Btn4mA2, Btn10mA2, Btn20mA2});
+    highlight(BtnSetFrq, m_forced.setting(TestOutput::Relay).has_value());
+    const QStringList lines = forcedTexts(m_forced);
+    LabelTestzustand->setText(lines.join(QStringLiteral("; ")));
+    LabelTestzustand->setVisible(!lines.isEmpty());
+}
+
+void TMainForm::OutputTestAcknowledged()
+{
+    /* Only one request waits at a time, so an acknowledgement answers the frame sent last. */
+    const auto effect = config::outputEffectOfFrame(LastFrame);
+    if (!effect)
+        return;
+    m_forced.acknowledged(*effect);
+    showForcedOutputs();
+    m_release->acknowledged(*effect);
+}
+
+void TMainForm::ForgetForcedOutputs()
+{
+    m_release->stop();
+    if (!m_forced.any())
+        return;
+    logLine(QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
+            + forcedTexts(m_forced).join(QStringLiteral("; ")));
+    m_forced.clear();
+    showForcedOutputs();
+}
+
+bool TMainForm::userWantsHandBack()
+{
+    if (!m_forced.any())
+        return false;
+    const QString question = QStringLiteral("Diese Ausgänge stehen noch im Test:\n\n")
+                             + forcedTexts(m_forced).join(QLatin1Char('\n'))
+                             + QStringLiteral("\n\nSollen sie wieder dem Messwert folgen?");
+    return AskYesNo(QStringLiteral("Ausgangstest"), question);
+}
+
+bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)
+{
+    /* While a hand-back is under way, only its end resumes what was asked for first. */
+    if (m_release->running())
+        return false;
+    if (!userWantsHandBack())
+        return true;
+    m_release->start(std::move(resume));
+    return false;
+}
+
+bool TMainForm::ConfirmProgramClose(std::function<void()> closeAgain)
+{
+    return confirmLeavingForcedOutputs(std::move(closeAgain));
+}
+
+bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply)
+{
+    if (m_release->running())
+        return false;
+    if (!userWantsHandBack())
+        return true;
+    /* The requests carry the selected device code, and only replies of that code are accepted. When the
+       attached device already answers with the new code ("HW übernehmen"), the outputs are handed back
+       right after the change; otherwise before it. */
+    if (ReportedDeviceCode == newCode) {
+        QTimer::singleShot(0, this, [this] { m_release->start({}); });
+        return true;
+    }
+    m_release->start(std::move(apply));
+    return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!confirmLeavingForcedOutputs([this] { close(); })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
