@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/TIntroForm.h"
 #include "hid/HidPort.h"
+#include "i18n/QtTranslations.h"
 #include "sim/SimHidPort.h"
 
 namespace {
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Konfigurationssoftware"));
+    /* Only closing the start window ends the program; a message box closing last must not. */
+    QApplication::setQuitOnLastWindowClosed(false);
+    /* Qt's own dialogs in German until the language choice says otherwise. */
+    i18n::installQtTranslations(QStringLiteral("de"));
     installProgramNumberFormat();
     closeOnTerminationSignals(&app);
 

@@ -1,5 +1,6 @@
 #include "diag/TLogForm.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,7 +8,9 @@
 
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
+#include "i18n/WindowTexts.h"
 #include "protocol/TKommunikationForm.h"
+#include "ui/Translation.h"
 
 namespace {
 TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout* grid, int row, int col)
@@ -77,7 +80,23 @@ TLogForm::TLogForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Button2, &QPushButton::clicked, this, &TLogForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TLogForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TLogForm::Button4Click);
+    i18n::nameObjects({KONFIG_NAMED(Panel1), KONFIG_NAMED(Button1), KONFIG_NAMED(Button2), KONFIG_NAMED(Button3),
+                       KONFIG_NAMED(Button4), KONFIG_NAMED(PageControl1), KONFIG_NAMED(MemoLog), KONFIG_NAMED(MemoSend),
+                       KONFIG_NAMED(MemoEmpf), KONFIG_NAMED(LastRecv), KONFIG_NAMED(LabelZKLive), KONFIG_NAMED(Label43),
+                       KONFIG_NAMED(LabelMWLive), KONFIG_NAMED(MemoCRC_Last), KONFIG_NAMED(MemoCRC_Konfig_Empf),
+                       KONFIG_NAMED(MemoCRC_Konfig_send), KONFIG_NAMED(Memo_CRC_Debug), KONFIG_NAMED(Label1)});
+    /* The labels show values the program sets. */
+    RegisterWindowTexts(this, {LastRecv, LabelZKLive, Label43, LabelMWLive, Label1});
 }
+
+void TLogForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateTexts();
+    QWidget::changeEvent(event);
+}
+
+void TLogForm::RetranslateTexts() { i18n::retranslateWindow(this); }
 
 void TLogForm::Button1Click()
 {

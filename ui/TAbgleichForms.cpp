@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "config/Items.h"
+#include "ui/Translation.h"
 
 namespace {
 QDoubleSpinBox* valueField(QWidget* owner, const config::ConfigItem& item)
@@ -24,10 +25,12 @@ TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("ZK Abgleich"));
     FSE_ZK = valueField(this, config::item("FSE_ZK"));
+    RegisterWindowTexts(this);
 }
 
 TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Kabelkompensation"));
     FSE_TKOMP = valueField(this, config::item("FSE_TKOMP"));
+    RegisterWindowTexts(this);
 }

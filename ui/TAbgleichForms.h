@@ -8,6 +8,11 @@ class TAbgleichZKForm : public QWidget {
 public:
     explicit TAbgleichZKForm(QWidget* parent = nullptr);
     QDoubleSpinBox* FSE_ZK = nullptr; ///< correction in percent, -20.0 .. 20.0
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 class TAbgleichTempForm : public QWidget {
@@ -15,4 +20,9 @@ class TAbgleichTempForm : public QWidget {
 public:
     explicit TAbgleichTempForm(QWidget* parent = nullptr);
     QDoubleSpinBox* FSE_TKOMP = nullptr; ///< cable compensation in Ohm, -100.0 .. 100.0
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };

@@ -187,6 +187,8 @@ public:
     void ApplyRangeAndDraw();
     void UpdateAnalogScaleLabels();
     void RefillTranslatedLists();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
     /// Limits and unit labels of both opto-couplers' switching points by their sources.
     void ApplyOptoLimits();
     /// The item index a drop-down list of a configuration item starts with.
@@ -212,7 +214,11 @@ public:
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void setUpTexts();
     void buildSheets();
     void buildConfigSheet();
     void buildConfig1SSheet();
