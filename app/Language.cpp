@@ -29,6 +29,17 @@ QPointer<i18n::PoTranslator>& installed()
     return translator;
 }
 
+/* Qt's translation in force before the first switch, which a reset restores. */
+struct QtBefore {
+    bool recorded = false;
+    QString language;
+};
+QtBefore& qtBefore()
+{
+    static QtBefore before;
+    return before;
+}
+
 QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 /* Every translatable text takes its value from the installed translators. */
@@ -112,6 +123,8 @@ bool SwitchLanguage(const QString& code, QStringList* log)
         return false;
     }
 
+    if (!qtBefore().recorded)
+        qtBefore() = {true, i18n::installedQtTranslations()};
     auto* next = new i18n::PoTranslator(read.catalog, code, path, QCoreApplication::instance());
     if (installed()) {
         QCoreApplication::removeTranslator(installed());
@@ -135,7 +148,8 @@ void ResetLanguage()
         delete installed();
     }
     refreshTexts();
-    i18n::installQtTranslations(QStringLiteral("de"));
+    if (qtBefore().recorded)
+        i18n::installQtTranslations(qtBefore().language);
     retranslateWindowsNow();
 }
 

@@ -36,7 +36,8 @@ bool SwitchLanguage(const QString& code, QStringList* log = nullptr);
 /// The code of the language in force; empty while the German defaults hold without a catalog.
 QString CurrentLanguage();
 
-/// Back to the German defaults with no catalog loaded; the windows follow at once.
+/// Back to the German defaults with no catalog loaded and Qt's translation of before the first switch;
+/// the windows follow at once.
 void ResetLanguage();
 
 /// The program's key table: every translatable text with its German default, then the texts of the

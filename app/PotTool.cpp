@@ -41,18 +41,6 @@ bool writeIfChanged(const QString& path, const std::string& text)
     return true;
 }
 
-std::map<std::string, i18n::Translation> refreshed(const std::vector<i18n::KeyText>& keys, const i18n::PoCatalog& old)
-{
-    std::map<std::string, i18n::Translation> out;
-    for (const auto& k : keys) {
-        if (const auto it = old.entries.find(k.key); it != old.entries.end())
-            out[k.key] = {it->second.msgstr, it->second.msgid != k.german};
-        else if (const auto f = old.fuzzyEntries.find(k.key); f != old.fuzzyEntries.end())
-            out[k.key] = {f->second.msgstr, true};
-    }
-    return out;
-}
-
 std::vector<i18n::KeyText> collectKeys()
 {
     QTemporaryDir noLanguages;
@@ -103,7 +91,7 @@ int main(int argc, char** argv)
             continue;
         }
         ok = writeIfChanged(QString::fromStdString(file.path),
-                            i18n::catalogText(keys, read.catalog.header, refreshed(keys, read.catalog))) && ok;
+                            i18n::catalogText(keys, read.catalog.header, i18n::carriedOver(keys, read.catalog))) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -93,3 +93,17 @@ std::string catalogHeader(const std::string& language, const std::string& revisi
 }
 
 } // namespace i18n
+
+namespace i18n {
+std::map<std::string, Translation> carriedOver(const std::vector<KeyText>& keys, const PoCatalog& old)
+{
+    std::map<std::string, Translation> out;
+    for (const auto& k : keys) {
+        if (const auto it = old.entries.find(k.key); it != old.entries.end())
+            out[k.key] = {it->second.msgstr, it->second.msgid != k.german};
+        else if (const auto f = old.fuzzyEntries.find(k.key); f != old.fuzzyEntries.end())
+            out[k.key] = {f->second.msgstr, true};
+    }
+    return out;
+}
+} // namespace i18n

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/PoCatalog.h"
+
 namespace i18n {
 
 /// One translatable text: its key and its German text (UTF-8).
@@ -27,6 +29,11 @@ struct Translation {
 /// each ending in a newline) and msgstr from translations (by key; missing keys get an empty msgstr).
 std::string catalogText(const std::vector<KeyText>& keys, const std::string& header,
                         const std::map<std::string, Translation>& translations);
+
+/// The translations of an existing catalog carried over to a new key table: a translation written for
+/// the same German text stays, one written for another German text (or marked fuzzy) stays marked
+/// fuzzy, keys that are gone are dropped, new keys have none.
+std::map<std::string, Translation> carriedOver(const std::vector<KeyText>& keys, const PoCatalog& old);
 
 /// The header of a new catalog for a language, revised at the given date ("2025-01-31 12:00+0000").
 std::string catalogHeader(const std::string& language, const std::string& revisionDate);

@@ -294,6 +294,19 @@ void registerWindow(QWidget* window, std::initializer_list<const QObject*> keep)
         apply(b);
 }
 
+void addWindowText(QWidget* window, const QString& name, const QString& property, TextGetter get, TextSetter set)
+{
+    Window* w = find(window);
+    if (!w)
+        return;
+    const QString current = get();
+    const QByteArray key = windowKey(window, name, property).toUtf8();
+    if (current.isEmpty() || std::any_of(w->bindings.begin(), w->bindings.end(), [&key](const Binding& b) { return b.key == key; }))
+        return;
+    w->bindings.push_back({window, key, current.toUtf8(), current, std::move(get), std::move(set)});
+    apply(w->bindings.back());
+}
+
 void retranslateWindow(QWidget* window)
 {
     if (Window* w = find(window))

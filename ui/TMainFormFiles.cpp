@@ -10,16 +10,24 @@
 #include "ui/TMainForm.h"
 
 namespace {
-const QString kFilter = QStringLiteral("Konfigurationsdatei (*.zav)");
+/* The description of the filter follows the language (see setUpTexts); the pattern is fixed. */
+QString filterOf(const QObject* window, const char* dialog)
+{
+    return window->property(dialog).toString() + QStringLiteral(" (*.zav)");
+}
 
 QString withZav(const QString& name) { return QString::fromStdString(config::withZavExtension(name.toStdString())); }
 } // namespace
 
 void TMainForm::setUpFileDialogs()
 {
-    OpenDialog1 = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), kFilter); };
+    setProperty("OpenDialog1", QStringLiteral("Konfigurationsdatei"));
+    setProperty("SaveDialog1", QStringLiteral("Konfigurationsdatei"));
+    OpenDialog1 = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filterOf(this, "OpenDialog1"));
+    };
     SaveDialog1 = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), kFilter, nullptr,
+        return QFileDialog::getSaveFileName(this, QString(), QString(), filterOf(this, "SaveDialog1"), nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
 }

@@ -40,6 +40,11 @@ void TMainForm::setUpTexts()
                                eLabel1, eLabel2, eLabel3, eLabel4, eLabel5, eLabel6, eLabel7, eLabel8, eLabel9,
                                eLabel10, eLabel11, eLabel12, LabelRelaisScale, LabelAnalogScale,
                                LabelAnalogScale2, TempLabel, LFLabelUnKomp, LFLabelKomp, OhmLabel, LabelZKrecv});
+    /* The file dialogs' filter descriptions, kept as properties of the window. */
+    for (const char* dialog : {"OpenDialog1", "SaveDialog1"})
+        i18n::addWindowText(
+            this, QLatin1String(dialog), QStringLiteral("filter"), [this, dialog] { return property(dialog).toString(); },
+            [this, dialog](const QString& text) { setProperty(dialog, text); });
 }
 
 void TMainForm::changeEvent(QEvent* event)

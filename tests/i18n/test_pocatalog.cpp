@@ -220,6 +220,26 @@ TEST(PoFile, TemplateHoldsEveryKeyUntranslated)
     EXPECT_EQ(result.catalog.untranslated, 2U) << "the same German text under two keys is two entries";
 }
 
+TEST(PoFile, RefreshingACatalogKeepsWhatStillFits)
+{
+    i18n::PoCatalog old;
+    old.entries["a.same"] = {"Lesen", "Read"};
+    old.entries["a.changed"] = {"Schreiben", "Write"};
+    old.entries["a.gone"] = {"Alt", "Old"};
+    old.fuzzyEntries["a.unsure"] = {"Drucken", "Print?"};
+    const std::vector<i18n::KeyText> keys = {
+        {"a.same", "Lesen"}, {"a.changed", "Schreiben!"}, {"a.unsure", "Drucken"}, {"a.new", "Neu"}};
+    const auto t = i18n::carriedOver(keys, old);
+    ASSERT_EQ(t.size(), 3U);
+    EXPECT_EQ(t.at("a.same").msgstr, "Read");
+    EXPECT_FALSE(t.at("a.same").fuzzy);
+    EXPECT_EQ(t.at("a.changed").msgstr, "Write");
+    EXPECT_TRUE(t.at("a.changed").fuzzy) << "written for another German text";
+    EXPECT_TRUE(t.at("a.unsure").fuzzy);
+    EXPECT_EQ(t.count("a.new"), 0U);
+    EXPECT_EQ(t.count("a.gone"), 0U);
+}
+
 TEST(PoFile, HeaderCharset)
 {
     EXPECT_EQ(i18n::headerCharset("Project-Id-Version: x\nContent-Type: text/plain; charset=ISO-8859-1\n"), "ISO-8859-1");
