@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program.
-#   ./run.sh            the transmitter on USB when one is attached, else the simulated transmitter
-#   ./run.sh --usb      the USB device only
-#   ./run.sh --sim [N]  the simulated transmitter with device code N (1, 3, 7, 8, 9, 10, 11; default 1)
 set -euo pipefail
 cd "$(dirname "$0")"
 
+usage() {
+  cat <<'TXT'
+Usage: ./run.sh [--usb | --sim [N]] [--help]
+
+Installs the missing Debian packages, builds the program and starts it.
+
+  (no option)   the transmitter on USB when one is attached, else the simulated transmitter
+  --usb         the transmitter on USB only ("USB Getrennt" until one is plugged in)
+  --sim [N]     the simulated transmitter with device code N (1, 3, 7, 8, 9, 10, 11; default 1)
+  -h, --help    this text
+
+The simulated transmitter's faults can be switched on from outside with KONFIG_SIM_FAULTS,
+for example  KONFIG_SIM_FAULTS=silent ./run.sh --sim  (see README).
+TXT
+}
+
+all_args="$*"
+codes=" 1 3 7 8 9 10 11 "
 mode=auto
 code="${KONFIG_SIMULATOR:-1}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --usb) mode=usb ;;
-    --sim) mode=sim; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then code="$2"; shift; fi ;;
-    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
-    *) echo "Unknown option: $1 (see ./run.sh --help)" >&2; exit 2 ;;
+    --sim)
+      mode=sim
+      if [ $# -gt 1 ] && [[ "$2" != -* ]]; then code="$2"; shift; fi ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "Unknown option: $1" >&2; usage >&2; exit 2 ;;
   esac
   shift
 done
+if [ "$mode" != usb ] && [[ "$codes" != *" $code "* ]]; then
+  echo "Unknown device code \"$code\": the simulated transmitter knows 1, 3, 7, 8, 9, 10 and 11." >&2
+  echo "  1 KRT-LED   8 KRT-2x Analog   3 KRT-2x Optorelais   7 KRT-2x Analog 1000mS" >&2
+  echo "  11 KRT-LED-1000mS   9 TQ47 / TQRB58   10 TQ47-1000mS" >&2
+  exit 2
+fi
+
+# Checked first, so nobody waits for an install and a build that cannot be shown.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<TXT
+No display found: the program needs a graphical desktop.
+Start it anyway in a virtual display:   xvfb-run -a ./run.sh $all_args
+or without any window on screen:        QT_QPA_PLATFORM=offscreen ./run.sh $all_args
+TXT
+  exit 1
+fi
 
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -38,14 +70,5 @@ if [ "$mode" = usb ]; then
 else
   export KONFIG_SIMULATOR="$code"
   echo "No transmitter chosen on USB: using the simulated transmitter (device code $code)."
-fi
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  cat >&2 <<TXT
-No display found: the program needs a graphical desktop.
-Start it anyway in a virtual display:   xvfb-run -a ./run.sh $*
-or without any window on screen:        QT_QPA_PLATFORM=offscreen ./run.sh $*
-TXT
-  exit 1
 fi
 exec ./build/app/konfigsoftware

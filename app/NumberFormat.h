@@ -12,3 +12,11 @@ void installProgramNumberFormat();
 QString formatFixed(double value, int decimals);
 /// Shortest general form with up to 15 significant digits, no grouping: 23.4 -> "23,4", 25 -> "25".
 QString formatGeneral(double value);
+
+/// A tick label of the live chart's conductivity axis. value and step are in nS per cm; the unit is
+/// the largest of mS, µS and nS in which the axis' largest magnitude (extent, nS) reaches 1, and the
+/// number carries as many decimals as the tick step needs: 8e7 with extent 1e8 -> "80 mS",
+/// 80000 with step 20000 and extent 1e5 -> "80 µS", 1500 with step 500 and extent 2500 -> "1,5 µS".
+QString formatConductivityTick(double valueNs, double stepNs, double extentNs);
+/// A tick label with a unit: the number in the program's format with as many decimals as step needs.
+QString formatTick(double value, double step, const QString& unit);

@@ -1,5 +1,6 @@
 // Writes the translation template from the program's own key table: creates the program's windows
-// (headless, with settings in a temporary folder and no device), collects every key with its German
+// (headless, with settings in a temporary folder and no device; the log window with the simulator's
+// panel), collects every key with its German
 // text, and writes into the given languages folder
 //   konfigsoftware.pot      every key with its German text as msgid,
 //   konfigsoftware.de.po    the German catalog, identical to the defaults,
@@ -16,7 +17,9 @@
 #include <map>
 
 #include "app/Language.h"
+#include "app/Globals.h"
 #include "app/Program.h"
+#include "diag/TLogForm.h"
 #include "hid/HidPort.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/PoCatalog.h"
@@ -49,6 +52,7 @@ std::vector<i18n::KeyText> collectKeys()
     setHidPort(&sim::simHidPort());
     hidPort().init();
     CreateWindows();
+    LogForm->addSimulatorPanel();
     auto keys = ProgramKeyTable();
     DestroyWindows();
     hidPort().exit();

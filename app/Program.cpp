@@ -1,11 +1,26 @@
 #include "app/Program.h"
 
+#include <QApplication>
+#include <cstdio>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "app/Globals.h"
+#include "app/NumberFormat.h"
+#include "app/SingleInstance.h"
 #include "app/TIntroForm.h"
 #include "config/DeviceTypes.h"
 #include "diag/TLogForm.h"
+#include "hid/HidPort.h"
+#include "i18n/QtTranslations.h"
 #include "protocol/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
+#include "sim/SimFaults.h"
+#include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
 
 void CreateWindows()
@@ -50,4 +65,102 @@ std::optional<int> simulatorCodeFromEnvironment(QString* error)
                                 "der Simulator bleibt aus.")
                      .arg(value);
     return std::nullopt;
+}
+
+QString missingDisplayMessage()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return {};
+    return QStringLiteral(
+        "Kein Bildschirm gefunden: die Konfigurationssoftware braucht eine grafische Oberfläche.\n"
+        "No display found: the program needs a graphical desktop.\n"
+        "In einem virtuellen Bildschirm starten / start it in a virtual display:  xvfb-run -a ./run.sh\n"
+        "Ohne sichtbares Fenster / without any window on screen:  QT_QPA_PLATFORM=offscreen ./run.sh\n");
+}
+
+namespace {
+int gSignalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(gSignalPipe[0], &byte, 1);
+}
+
+/* SIGINT and SIGTERM close the start window as the user would, so the settings are written. */
+void closeOnTerminationSignals(QObject* parent)
+{
+    /* Once per process: the notifier lives as long as the application object. */
+    if (gSignalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(gSignalPipe[1], &byte, 1);
+        if (IntroForm)
+            IntroForm->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void chooseDevice()
+{
+    QString error;
+    if (const auto code = simulatorCodeFromEnvironment(&error)) {
+        sim::simDevice().setDeviceCode(static_cast<std::uint8_t>(*code));
+        sim::applyFaultsFromEnvironment();
+        setHidPort(&sim::simHidPort());
+        qInfo("Simulierter Transmitter mit Gerätecode %d.", *code);
+    } else if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+    }
+}
+
+/* Qt's own texts (file dialogs, colour dialog, Yes/No) in German, from the system's Qt translations;
+   a change of language replaces them (i18n::installQtTranslations). */
+void installQtGermanTexts()
+{
+    if (!i18n::installQtTranslations(QStringLiteral("de")))
+        qWarning("Qt's German texts (qtbase_de.qm) were not found in %s; Qt's dialogs stay English.",
+                 qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+}
+} // namespace
+
+int RunProgram(QApplication& app, const std::function<void()>& started)
+{
+    QApplication::setApplicationName(QStringLiteral("Konfigurationssoftware"));
+    /* Only closing the start window ends the program; progress, log and other windows come and go. */
+    QApplication::setQuitOnLastWindowClosed(false);
+    installProgramNumberFormat();
+    installQtGermanTexts();
+    closeOnTerminationSignals(&app);
+
+    SingleInstance instance(defaultInstanceKey());
+    if (!instance.start(QApplication::arguments())) {
+        std::fputs("Die Konfigurationssoftware läuft bereits; ihre Fenster wurden nach vorne geholt.\n", stderr);
+        return 0;
+    }
+
+    chooseDevice();
+    hidPort().init();
+    CreateWindows();
+    if (&hidPort() == &sim::simHidPort())
+        LogForm->addSimulatorPanel();
+    QObject::connect(&instance, &SingleInstance::otherInstance, IntroForm,
+                     &TIntroForm::UniqueInstance1OtherInstance);
+    QObject::connect(IntroForm, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    IntroForm->show();
+    if (started)
+        QMetaObject::invokeMethod(&app, started, Qt::QueuedConnection);
+
+    const int rc = QApplication::exec();
+    DestroyWindows();
+    hidPort().exit();
+    return rc;
 }

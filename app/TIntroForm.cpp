@@ -1,5 +1,6 @@
 #include "app/TIntroForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -18,6 +19,43 @@
 
 namespace {
 const QColor kCream(0xFF, 0xFB, 0xF0);
+
+/* Tick labels in the program's number format with their unit ("80 mS", "25 °C"). */
+class LiveAxisTicker : public QCPAxisTicker {
+public:
+    explicit LiveAxisTicker(bool conductivity) : m_conductivity(conductivity) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        m_step = QCPAxisTicker::getTickStep(range);
+        m_extent = std::max(std::abs(range.lower), std::abs(range.upper));
+        return m_step;
+    }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return m_conductivity ? formatConductivityTick(tick, m_step, m_extent)
+                              : formatTick(tick, m_step, QStringLiteral("°C"));
+    }
+
+private:
+    bool m_conductivity;
+    double m_step = 1;
+    double m_extent = 0;
+};
+
+/* The x axis counts replies, one a second: whole numbers only. */
+class CountAxisTicker : public QCPAxisTickerFixed {
+public:
+    CountAxisTicker()
+    {
+        setTickStep(1.0);
+        setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    }
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override { return formatTick(tick, 1, {}); }
+};
 
 void centreOnScreen(QWidget* w)
 {
@@ -89,6 +127,10 @@ void TIntroForm::buildLayout()
     Panel1->setMinimumHeight(40);
     Panel1->setCursor(Qt::PointingHandCursor);
     Panel1->OnClick = [this] { Panel1Click(); };
+    /* The panel keeps its place while hidden, so the "Start" button never moves under the mouse. */
+    QSizePolicy keepPlace = Panel1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keepPlace);
     Panel1->hide();
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Start"), Panel4);
     connect(BitBtn1, &QPushButton::clicked, this, &TIntroForm::BitBtn1Click);
@@ -146,6 +188,9 @@ void TIntroForm::buildChart(QWidget* parent)
     Chart1->yAxis2->setLabel(QStringLiteral("Temperatur"));
     Chart1->yAxis2->setRange(0, 100);
     Chart1->xAxis->setRange(0, 10);
+    Chart1->xAxis->setTicker(QSharedPointer<CountAxisTicker>::create());
+    Chart1->yAxis->setTicker(QSharedPointer<LiveAxisTicker>::create(true));
+    Chart1->yAxis2->setTicker(QSharedPointer<LiveAxisTicker>::create(false));
     Chart1LineMesswert = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
     Chart1LineMesswert->setPen(QPen(Qt::red));
     Chart1LineMesswert->setAdaptiveSampling(true);
@@ -240,10 +285,8 @@ void TIntroForm::BtnClearClick() { MemoLog->clear(); }
 
 void TIntroForm::Button1Click()
 {
-    if (LogForm) {
-        LogForm->show();
-        LogForm->raise();
-    }
+    if (LogForm)
+        LogForm->showBeside(this);
 }
 
 void TIntroForm::TimerAutogetTimer()
@@ -265,8 +308,16 @@ void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
 
 void TIntroForm::UniqueInstance1OtherInstance(const QStringList& parameters)
 {
-    /* The program takes no command line; a second start only brings nothing new. */
+    /* The program takes no command line. A second start brings the running program to the front,
+       so that whoever started it again sees where it is. */
     Q_UNUSED(parameters);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isMinimized())
+            w->raise();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void TIntroForm::AxisSpan::add(double v)

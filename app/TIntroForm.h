@@ -115,6 +115,9 @@ private:
     } m_spanMesswert, m_spanTemperatur;
 };
 
+/// The words beside the disabled "Lesen"/"Schreiben" when the attached device is of another type.
+QString hardwareMismatchText(int attachedCode, int selectedCode);
+
 /// Maps a device-list index to its device code (0..6 -> 1, 8, 3, 7, 11, 9, 10); nothing otherwise.
 std::optional<int> deviceCodeOfIndex(int index);
 /// Maps a device code back to its device-list index; nothing for codes that are no device codes.

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
+#include "diag/SimulatorPanel.h"
 #include "i18n/WindowTexts.h"
 #include "protocol/TKommunikationForm.h"
 #include "ui/Translation.h"
@@ -121,3 +123,37 @@ void TLogForm::Button2Click()
 
 void TLogForm::Button3Click() { IntroForm->TimerAutoget->stop(); }
 void TLogForm::Button4Click() { IntroForm->TimerAutoget->start(); }
+
+void TLogForm::addSimulatorPanel()
+{
+    if (SimPanel)
+        return;
+    SimPanel = new SimulatorPanel(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
+    /* The device list and the plug button show texts the panel sets itself. */
+    RegisterWindowPart(this, SimPanel, {SimPanel->CBOtherCode, SimPanel->BtnPlug});
+}
+
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room)
+{
+    QPoint at(anchor.right() + 1, anchor.top());
+    if (at.x() + size.width() > room.right() + 1)
+        at.setX(anchor.left() - size.width());
+    if (at.x() < room.left())
+        at.setX(std::max(room.left(), room.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    return at;
+}
+
+void TLogForm::showBeside(const QWidget* anchor)
+{
+    if (!m_placed && anchor) {
+        m_placed = true;
+        const QRect a = anchor->frameGeometry();
+        const QScreen* screen = anchor->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(a.topLeft(), QSize(4096, 4096));
+        move(placeBeside(a, frameGeometry().size().boundedTo(room.size()), room));
+    }
+    show();
+    raise();
+}

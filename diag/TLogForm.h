@@ -7,6 +7,10 @@
 
 #include "ui/Controls.h"
 
+/// Where a window of size goes beside anchor within room: right of it, else left of it, else as far
+/// right as room allows; never above or below room.
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room);
+
 class TLogForm : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +35,13 @@ public:
     TMemo* Memo_CRC_Debug = nullptr;
     QLabel* Label1 = nullptr;
 
+    /// The simulated transmitter's fault switches; only while simulating (nullptr otherwise).
+    class SimulatorPanel* SimPanel = nullptr;
+    void addSimulatorPanel();
+
+    /// Shows the window; the first time beside anchor (right of it, else left), not on top of it.
+    void showBeside(const QWidget* anchor);
+
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -40,4 +51,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    bool m_placed = false;
 };

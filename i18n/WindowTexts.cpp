@@ -88,6 +88,14 @@ public:
                 m_names.insert(o->objectName().toLower());
     }
 
+    /* A part added later: texts whose keys the window has already stay as they are. */
+    void runPart(QWidget* part)
+    {
+        for (const Binding& b : m_record.bindings)
+            m_keys.insert(b.key);
+        walk(part, false);
+    }
+
     void run()
     {
         if (!m_window->windowTitle().isEmpty()) {
@@ -305,6 +313,17 @@ void addWindowText(QWidget* window, const QString& name, const QString& property
         return;
     w->bindings.push_back({window, key, current.toUtf8(), current, std::move(get), std::move(set)});
     apply(w->bindings.back());
+}
+
+void registerPart(QWidget* window, QWidget* part, std::initializer_list<const QObject*> keep)
+{
+    Window* w = find(window);
+    if (!w || !part)
+        return;
+    const std::size_t before = w->bindings.size();
+    Walker(window, *w, keep).runPart(part);
+    for (std::size_t i = before; i < w->bindings.size(); ++i)
+        apply(w->bindings[i]);
 }
 
 void retranslateWindow(QWidget* window)

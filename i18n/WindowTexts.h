@@ -65,6 +65,10 @@ void addTextProvider(const QString& id, TextProvider provider);
 /// A window is registered once, at the end of its construction; it leaves the register when destroyed.
 void registerWindow(QWidget* window, std::initializer_list<const QObject*> keep = {});
 
+/// Records the texts of a part added to a registered window later (a panel shown on demand) in the
+/// same way as registerWindow, and puts the current language in at once.
+void registerPart(QWidget* window, QWidget* part, std::initializer_list<const QObject*> keep = {});
+
 /// Adds a text of a registered window that no control holds (a file dialog's filter, for instance),
 /// keyed <window class>.<name>.<property> like the texts of the layout, and puts the current language in.
 void addWindowText(QWidget* window, const QString& name, const QString& property, TextGetter get, TextSetter set);

@@ -37,7 +37,26 @@ void reportChecksumError(const protocol::HidReport& reply, const protocol::Reply
     logDump(expectedBytes);
     KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
 }
+QString deviceName(int code)
+{
+    if (const auto* d = config::deviceByCode(code))
+        return QString::fromUtf8(d->listText.data(), static_cast<qsizetype>(d->listText.size()));
+    return {};
+}
 } // namespace
+
+QString hardwareMismatchText(int attachedCode, int selectedCode)
+{
+    const QString attached = deviceName(attachedCode);
+    const QString chosen = deviceName(selectedCode);
+    const QString what = attached.isEmpty()
+                             ? QStringLiteral("Angeschlossen ist ein Gerät mit dem unbekannten Gerätecode %1").arg(attachedCode)
+                             : QStringLiteral("Angeschlossen ist ein „%1“").arg(attached);
+    const QString todo = attached.isEmpty()
+                             ? QStringLiteral("Bitte ein unterstütztes Gerät anschließen.")
+                             : QStringLiteral("Im Startfenster „HW übernehmen  Start“ wählen, um es zu konfigurieren.");
+    return QStringLiteral("%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3").arg(what, chosen, todo);
+}
 
 void TIntroForm::showHardwareMatch(int replyCode)
 {
@@ -49,6 +68,7 @@ void TIntroForm::showHardwareMatch(int replyCode)
         MainForm->setGroupBox1Color(Qt::red);
     MainForm->BtnSchreiben->setEnabled(match);
     MainForm->BtnLesen->setEnabled(match);
+    MainForm->showHardwareMismatch(match ? QString() : hardwareMismatchText(replyCode, SelectedDeviceCode));
 }
 
 void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)

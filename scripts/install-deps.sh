@@ -9,6 +9,7 @@ packages=(
   libhidapi-dev libhidapi-hidraw0
   libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n
   libgtest-dev libbenchmark-dev
+  qt6-translations-l10n
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
 #include "ui/Controls.h"
 
 #include <QMouseEvent>
+#include <cmath>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -288,30 +289,142 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
+/* A status panel keeps its full text; when eliding it shows what fits, else it widens to the text. */
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int designWidth, QWidget* parent) : QLabel(parent), m_designWidth(designWidth)
+    {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Sunken);
+        setMinimumWidth(designWidth);
+    }
+    QString fullText() const { return m_full; }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        refresh();
+    }
+    void setElided(bool elided)
+    {
+        m_elided = elided;
+        refresh();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        if (m_elided)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        const int padding = 2 * frameWidth() + 2 * margin() + 8;
+        if (m_elided) {
+            setMinimumWidth(m_designWidth);
+            const int room = std::max(0, width() - padding);
+            setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, room));
+        } else {
+            setMinimumWidth(std::max(m_designWidth, fontMetrics().horizontalAdvance(m_full) + padding));
+            setText(m_full);
+        }
+    }
+    int m_designWidth;
+    QString m_full;
+    bool m_elided = false;
+};
+
 TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
-    for (int w : widths) {
-        auto* label = new QLabel(this);
-        label->setFixedWidth(w);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        addWidget(label);
-        m_panels.push_back(label);
+    for (int i = 0; i < widths.size(); ++i) {
+        auto* panel = new StatusPanel(widths[i], this);
+        addWidget(panel, i + 1 == widths.size() ? 1 : 0);
+        m_panels.push_back(panel);
     }
 }
 
 QString TStatusBar::panelText(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index]->fullText() : QString();
+}
+
+QString TStatusBar::shownText(int index) const
 {
     return index >= 0 && index < m_panels.size() ? m_panels[index]->text() : QString();
 }
 
 void TStatusBar::setPanelText(int index, const QString& text)
 {
-    if (index >= 0 && index < m_panels.size()) {
-        m_panels[index]->setText(text);
-        m_panels[index]->setToolTip(text); // the panels are narrow; the full text shows on hover
-    }
+    if (index >= 0 && index < m_panels.size())
+        m_panels[index]->setFullText(text);
+}
+
+void TStatusBar::setPanelElided(int index, bool elided)
+{
+    if (index >= 0 && index < m_panels.size())
+        m_panels[index]->setElided(elided);
+}
+
+TFloatSpinEdit::TFloatSpinEdit(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+std::optional<double> TFloatSpinEdit::parseTyped(const QString& text) const
+{
+    QString t = text;
+    if (!prefix().isEmpty() && t.startsWith(prefix()))
+        t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix()))
+        t.chop(suffix().size());
+    t = t.trimmed();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (t.count(QLatin1Char(',')) > 1)
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale(QLocale::German, QLocale::Germany).toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QValidator::State TFloatSpinEdit::validate(QString& input, int&) const
+{
+    QString t = input;
+    if (!prefix().isEmpty() && t.startsWith(prefix()))
+        t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix()))
+        t.chop(suffix().size());
+    t = t.trimmed();
+    /* Part of a number while typing: nothing yet, a sign, or a separator still waiting for digits. */
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+") || t.endsWith(QLatin1Char(',')) ||
+        t.endsWith(QLatin1Char('.')))
+        return parseTyped(t + QLatin1Char('0')) || t.size() <= 1 ? QValidator::Intermediate : QValidator::Invalid;
+    const auto v = parseTyped(t);
+    if (!v)
+        return QValidator::Invalid;
+    const qsizetype sep = std::max(t.indexOf(QLatin1Char(',')), t.indexOf(QLatin1Char('.')));
+    const bool tooPrecise = sep >= 0 && t.size() - sep - 1 > decimals();
+    if (tooPrecise || *v < minimum() || *v > maximum() || t.contains(QLatin1Char('.')))
+        return QValidator::Intermediate;
+    return QValidator::Acceptable;
+}
+
+double TFloatSpinEdit::valueFromText(const QString& text) const
+{
+    const auto v = parseTyped(text);
+    return v ? std::clamp(*v, minimum(), maximum()) : value();
+}
+
+void TFloatSpinEdit::fixup(QString& input) const
+{
+    /* The entry ends: the nearest allowed value, shown in the program's own format. */
+    if (const auto v = parseTyped(input))
+        input = textFromValue(std::clamp(*v, minimum(), maximum()));
 }
 
 void SetRadioChecked(QRadioButton* button, bool checked)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLabel>
 #include <QAbstractScrollArea>
+#include <QDoubleSpinBox>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,17 +103,40 @@ private:
     int m_cursor = -1;
 };
 
-/// A status bar made of fixed-width text panels.
+/// A status bar made of text panels. Each panel is at least its design width and grows with its text,
+/// so nothing is cut off; the last panel takes the remaining width. A panel set to elide shows a text
+/// too long for it shortened in the middle ("/home/…/anlage.zav"), with the full text as tooltip.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     TStatusBar(const QVector<int>& widths, QWidget* parent = nullptr);
+    /// The panel's full text (also while it is shown shortened).
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
     int panelCount() const { return static_cast<int>(m_panels.size()); }
+    /// Shortens the panel's text in the middle instead of widening the panel (long file names).
+    void setPanelElided(int index, bool elided = true);
+    /// The text the panel shows right now.
+    QString shownText(int index) const;
 
 private:
-    QVector<QLabel*> m_panels;
+    QVector<class StatusPanel*> m_panels;
+};
+
+/// A float spin edit as technicians type into it: "12.5" and "12,5" both mean 12,5 (the numeric keypad's
+/// separator differs between keyboard layouts), and a value beyond the limits is taken while typing and
+/// set to the nearest limit when the entry ends ("500" in a field up to 100 becomes 100,0).
+class TFloatSpinEdit : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit TFloatSpinEdit(QWidget* parent = nullptr);
+    /// The number a typed text means, before limits and rounding; nothing when it is no number.
+    std::optional<double> parseTyped(const QString& text) const;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    double valueFromText(const QString& text) const override;
+    void fixup(QString& input) const override;
 };
 
 class QRadioButton;

@@ -3,12 +3,13 @@
 #include <QVBoxLayout>
 
 #include "config/Items.h"
+#include "ui/Controls.h"
 #include "ui/Translation.h"
 
 namespace {
 QDoubleSpinBox* valueField(QWidget* owner, const config::ConfigItem& item)
 {
-    auto* field = new QDoubleSpinBox(owner);
+    auto* field = new TFloatSpinEdit(owner);
     field->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
     field->setDecimals(item.decimals);
     field->setRange(item.minimum, item.maximum);

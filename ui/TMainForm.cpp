@@ -23,7 +23,7 @@ QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
 QDoubleSpinBox* floatEdit(const config::ConfigItem& item)
 {
-    auto* e = new QDoubleSpinBox;
+    auto* e = new TFloatSpinEdit;
     e->setObjectName(utf8(item.control));
     e->setDecimals(item.decimals);
     e->setRange(item.minimum, item.maximum);
@@ -121,6 +121,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     buildMenuAndStatus();
     setUpFileDialogs();
     connectHandlers();
+    /* Tall enough for a readable switching-point chart, as far as the screen allows. */
+    int height = std::max(711, sizeHint().height());
+    if (const QScreen* s = screen())
+        height = std::min(height, s->availableGeometry().height() - 40);
+    resize(933, height);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     RefillTranslatedLists(); // the window's creation fills the translated lists
@@ -413,10 +418,16 @@ QWidget* TMainForm::buildAnalogSheet(int n)
     return sheet;
 }
 
+namespace {
+/* 200 pixels of plot plus the axis texts and the legend. */
+constexpr int kChartMinimumHeight = 320;
+} // namespace
+
 void TMainForm::buildCharts()
 {
     const auto chartOn = [](QWidget* sheet) {
         auto* plot = new QCustomPlot(sheet);
+        plot->setMinimumHeight(kChartMinimumHeight);
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(plot);
@@ -469,10 +480,16 @@ void TMainForm::buildButtonBar(QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("USB Log"), GroupBox1);
     Memo1 = new TMemo(QString(), GroupBox1);
     Memo1->hide();
+    LabelHardwareMismatch = new QLabel(GroupBox1);
+    LabelHardwareMismatch->setObjectName(QStringLiteral("LabelHardwareMismatch"));
+    LabelHardwareMismatch->setWordWrap(true);
+    LabelHardwareMismatch->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    LabelHardwareMismatch->hide();
     for (QWidget* w : {static_cast<QWidget*>(BtnSchreiben), static_cast<QWidget*>(BtnLesen),
                        static_cast<QWidget*>(BtnDrucken), static_cast<QWidget*>(BtnReportEdit)})
         bar->addWidget(w);
-    bar->addStretch(1);
+    bar->addWidget(LabelHardwareMismatch, 1);
+    bar->addStretch(0);
     bar->addWidget(Button1);
 }
 
@@ -488,6 +505,7 @@ void TMainForm::buildMenuAndStatus()
     StatusBar1 = new TStatusBar({50, 50}, this);
     StatusBar1->setPanelText(0, QStringLiteral("USB"));
     StatusBar1->setPanelText(1, QStringLiteral("Configname"));
+    StatusBar1->setPanelElided(1);
     setStatusBar(StatusBar1);
 }
 
@@ -505,6 +523,12 @@ void TMainForm::setGroupBox1Color(const QColor& color)
     QPalette p = GroupBox1->palette();
     p.setColor(QPalette::Window, color);
     GroupBox1->setPalette(p);
+}
+
+void TMainForm::showHardwareMismatch(const QString& explanation)
+{
+    LabelHardwareMismatch->setText(explanation);
+    LabelHardwareMismatch->setVisible(!explanation.isEmpty());
 }
 
 void TMainForm::setGroupBox1DefaultColor() { GroupBox1->setPalette(QPalette()); }

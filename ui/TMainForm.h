@@ -176,6 +176,10 @@ public:
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.
     void setGroupBox1Color(const QColor& color);
+    /// Says beside the disabled "Lesen"/"Schreiben" which device is attached when it is not of the
+    /// chosen type, and what to do; an empty text hides the explanation.
+    void showHardwareMismatch(const QString& explanation);
+    QLabel* LabelHardwareMismatch = nullptr;
     void setGroupBox1DefaultColor();
     QColor groupBox1Color() const;
 
@@ -204,6 +208,10 @@ public:
     /// File dialogs: the chosen name, or empty when cancelled.
     std::function<QString()> OpenDialog1;
     std::function<QString()> SaveDialog1;
+    /// Folder of the configuration file last opened or saved; the file dialogs start there.
+    QString LastFolder;
+    /// Shows CurrentFileName in the status bar, with the platform's separators.
+    void showFileName();
     void ffnen1Click();
     void Speichern1Click();
     void Speichernunter1Click();

@@ -1,6 +1,8 @@
 // The configuration window's file menu.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "app/Dialogs.h"
 #include "app/Globals.h"
@@ -17,19 +19,42 @@ QString filterOf(const QObject* window, const char* dialog)
 }
 
 QString withZav(const QString& name) { return QString::fromStdString(config::withZavExtension(name.toStdString())); }
+
+/* "Öffnen" takes names that do not exist yet: the file menu then shows the name and "Speichern"
+   creates the file. Overwriting is asked by the file menu itself, so the dialog does not ask. */
+QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder, const QString& filter)
+{
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
 
 void TMainForm::setUpFileDialogs()
 {
     setProperty("OpenDialog1", QStringLiteral("Konfigurationsdatei"));
     setProperty("SaveDialog1", QStringLiteral("Konfigurationsdatei"));
-    OpenDialog1 = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filterOf(this, "OpenDialog1"));
+    /* Both dialogs start in the folder last used for a configuration file. */
+    const auto remember = [this](const QString& name) {
+        if (!name.isEmpty())
+            LastFolder = QFileInfo(name).absolutePath();
+        return name;
     };
-    SaveDialog1 = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), filterOf(this, "SaveDialog1"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+    OpenDialog1 = [this, remember] {
+        return remember(askFileName(this, QFileDialog::AcceptOpen, LastFolder, filterOf(this, "OpenDialog1")));
     };
+    SaveDialog1 = [this, remember] {
+        return remember(askFileName(this, QFileDialog::AcceptSave, LastFolder, filterOf(this, "SaveDialog1")));
+    };
+}
+
+void TMainForm::showFileName()
+{
+    StatusBar1->setPanelText(1, QDir::toNativeSeparators(CurrentFileName));
 }
 
 void TMainForm::ffnen1Click()
@@ -38,7 +63,7 @@ void TMainForm::ffnen1Click()
     if (name.isEmpty())
         return;
     CurrentFileName = name;
-    StatusBar1->setPanelText(1, CurrentFileName);
+    showFileName();
     Speichern1->setEnabled(true);
     if (const auto* type = config::deviceByCode(SelectedDeviceCode))
         LoadConfigFile(*type, CurrentFileName);
@@ -69,6 +94,6 @@ void TMainForm::SaveConfigTo(const QString& fileName)
             return;
     CurrentFileName = name;
     Speichern1->setEnabled(true);
-    StatusBar1->setPanelText(1, CurrentFileName);
+    showFileName();
     StatusBar1->setPanelText(0, QString());
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "app/Globals.h"
+#include "app/TIntroForm.h"
 #include "app/Texts.h"
 #include "config/Conversion.h"
 #include "config/DeviceTypes.h"
@@ -87,10 +88,7 @@ void TMainForm::connectHandlers()
         connect(e, &QDoubleSpinBox::valueChanged, this, &TMainForm::DrawSwitchingCharts);
     connect(BtnLesen, &QPushButton::clicked, this, &TMainForm::BtnLesenClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TMainForm::BtnSchreibenClick);
-    connect(Button1, &QPushButton::clicked, this, [] {
-        LogForm->show();
-        LogForm->raise();
-    });
+    connect(Button1, &QPushButton::clicked, this, [] { LogForm->showBeside(IntroForm); });
     for (QPushButton* b : {Button5, Button8})
         connect(b, &QPushButton::clicked, this, [] { AbgleichZKForm->show(); });
     connect(Button7, &QPushButton::clicked, this, [] { AbgleichTempForm->show(); });

@@ -56,3 +56,9 @@ void RegisterWindowTexts(QWidget* window, std::initializer_list<const QObject*> 
     i18n::addTextProvider(QStringLiteral("QCustomPlot"), chartTexts);
     i18n::registerWindow(window, keep);
 }
+
+void RegisterWindowPart(QWidget* window, QWidget* part, std::initializer_list<const QObject*> keep)
+{
+    i18n::addTextProvider(QStringLiteral("QCustomPlot"), chartTexts);
+    i18n::registerPart(window, part, keep);
+}

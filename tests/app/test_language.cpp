@@ -209,6 +209,7 @@ TEST_F(Languages, AUsersChangeShowsTheRestartMessageOnceAndKeepsTheDevice)
 TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
 {
     create();
+    LogForm->addSimulatorPanel();
     start(1);
     MainForm->CB_relais_funktion->setCurrentIndex(1);
     MainForm->ApplyMeasuringRange();
@@ -353,6 +354,7 @@ TEST_F(Languages, AnEntryWithoutSeparatorIsReportedAndSwitchesNothing)
 TEST_F(Languages, EveryKeyHasAnEnglishTranslationAndTheGermanCatalogIsTheDefaults)
 {
     create();
+    LogForm->addSimulatorPanel();
     const auto en = shippedCatalog("en");
     const auto de = shippedCatalog("de");
     const auto keys = ProgramKeyTable();
@@ -376,6 +378,7 @@ TEST_F(Languages, EveryKeyHasAnEnglishTranslationAndTheGermanCatalogIsTheDefault
 TEST_F(Languages, TheTemplateInTheTreeIsUpToDate)
 {
     create();
+    LogForm->addSimulatorPanel();
     const std::string expected = i18n::templateText(ProgramKeyTable());
     EXPECT_TRUE(readFile(kShipped + "/konfigsoftware.pot").toStdString() == expected)
         << "languages/konfigsoftware.pot is out of date: run `cmake --build build --target pot`";

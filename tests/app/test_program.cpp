@@ -118,3 +118,19 @@ TEST_F(Program, ASimulatorValueThatIsNoDeviceCodeIsReported)
     stop(p, SIGTERM);
     EXPECT_TRUE(p.readAllStandardError().contains("KONFIG_SIMULATOR=5"));
 }
+
+TEST_F(Program, WithoutADisplayItExplainsHowToStartInsteadOfAborting)
+{
+    QProcess p;
+    auto env = environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    p.setProcessEnvironment(env);
+    p.start(KONFIG_PROGRAM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains("Kein Bildschirm gefunden")) << err.toStdString();
+    EXPECT_TRUE(err.contains("xvfb-run -a ./run.sh")) << err.toStdString();
+}

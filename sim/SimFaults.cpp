@@ -1,0 +1,94 @@
+#include "sim/SimFaults.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/SimHidPort.h"
+
+namespace sim {
+namespace {
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool parseNumber(std::string_view text, int low, int high, int& out)
+{
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+bool applyEntry(std::string_view name, std::string_view value, bool hasValue, FaultSettings& s)
+{
+    if (!hasValue) {
+        if (name == "silent") return s.faults.silent = true;
+        if (name == "badframecrc") return s.faults.badFrameCrc = true;
+        if (name == "badconfigcrc") return s.faults.badConfigCrc = true;
+        if (name == "error") return s.faults.errorReply = true;
+        if (name == "bang") return s.faults.bangReply = true;
+        if (name == "unplugged") return s.unplugged = true;
+        return false;
+    }
+    if (name == "other")
+        return parseNumber(value, 1, 255, s.faults.otherDeviceCode);
+    if (name == "shortread")
+        return parseNumber(value, 1, 63, s.shortRead);
+    return false;
+}
+} // namespace
+
+std::string_view faultListHelp()
+{
+    return "silent, badframecrc, badconfigcrc, error, bang, unplugged, other=<Gerätecode>, shortread=<1..63>";
+}
+
+bool parseFaultList(std::string_view text, FaultSettings& settings, std::string* error)
+{
+    settings = {};
+    bool ok = true;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const std::string_view entry = trim(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (entry.empty())
+            continue;
+        const auto eq = entry.find('=');
+        const bool hasValue = eq != std::string_view::npos;
+        const std::string_view name = trim(entry.substr(0, eq));
+        const std::string_view value = hasValue ? trim(entry.substr(eq + 1)) : std::string_view{};
+        if (applyEntry(name, value, hasValue, settings))
+            continue;
+        if (ok && error)
+            *error = "Unbekannter Simulatorfehler \"" + std::string(entry) + "\"; bekannt sind: " +
+                     std::string(faultListHelp()) + ".";
+        ok = false;
+    }
+    return ok;
+}
+
+void applyFaultsFromEnvironment()
+{
+    const char* text = std::getenv("KONFIG_SIM_FAULTS");
+    if (!text || !*text)
+        return;
+    FaultSettings s;
+    std::string error;
+    if (!parseFaultList(text, s, &error))
+        std::fprintf(stderr, "KONFIG_SIM_FAULTS: %s\n", error.c_str());
+    withSimDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
+    if (s.shortRead > 0)
+        simSetShortRead(s.shortRead);
+    if (s.unplugged)
+        simSetPlugged(false);
+}
+
+} // namespace sim

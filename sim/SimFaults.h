@@ -1,0 +1,30 @@
+#pragma once
+/// Fault switches of the simulated transmitter set from outside the program, for manual tries and
+/// whole-program tests: KONFIG_SIM_FAULTS holds a comma-separated list, for example
+/// "silent", "badframecrc", "badconfigcrc", "error", "bang", "other=9", "shortread=10", "unplugged".
+#include <string>
+#include <string_view>
+
+#include "sim/SimTransmitter.h"
+
+namespace sim {
+
+/// Everything a fault list can switch: the transmitter's own faults and the port's.
+struct FaultSettings {
+    Faults faults;
+    int shortRead = 0;      ///< the next read returns this many bytes; 0 = off
+    bool unplugged = false; ///< the device starts unplugged
+};
+
+/// Reads a fault list into settings (starting from all off). On an unknown or malformed entry it
+/// returns false and error names the entry and the known names; settings keep the valid entries.
+bool parseFaultList(std::string_view text, FaultSettings& settings, std::string* error);
+
+/// The names parseFaultList knows, for messages and the usage text.
+std::string_view faultListHelp();
+
+/// Applies KONFIG_SIM_FAULTS to the simulated device behind the HID port; a bad list is reported on
+/// the program's diagnostic output and its valid entries are applied.
+void applyFaultsFromEnvironment();
+
+} // namespace sim
