@@ -61,7 +61,8 @@ bool SingleInstance::start(const QStringList& arguments)
         /* Another start won the race for the name between our two steps: hand over to it. */
         QThread::msleep(50);
     }
-    qWarning("Single-instance check failed (%s); running without it.", qPrintable(m_server.errorString()));
+    qWarning("Die Prüfung auf ein schon laufendes Programm ist fehlgeschlagen (%s); es läuft ohne sie weiter.",
+             qPrintable(m_server.errorString()));
     return true;
 }
 

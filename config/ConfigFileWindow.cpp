@@ -2,6 +2,7 @@
 // The file format itself (sections, keys, encodings, defaults) lives in config/ConfigFile.
 #include "config/ConfigFileWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -198,7 +199,8 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
     if (!file.open(QIODevice::WriteOnly)
         || file.write(result.bytes.data(), static_cast<qint64>(result.bytes.size())) != static_cast<qint64>(result.bytes.size())
         || !file.commit()) {
-        ShowMessage(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2").arg(fileName, file.errorString()));
+        ShowMessage(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
         return false;
     }
     return true;

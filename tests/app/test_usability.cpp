@@ -16,8 +16,6 @@
 #include "ui/Controls.h"
 #include "ui/TMainForm.h"
 
-namespace {
-
 struct EntryCase {
     const char* name;
     const char* typed;
@@ -29,6 +27,7 @@ class NumberEntry : public ::testing::TestWithParam<EntryCase> {};
 /* Types into a fresh spin edit (0 .. 100, one decimal, starting at 7) and ends the entry with Enter. */
 TEST_P(NumberEntry, TypedTextBecomesTheValue)
 {
+    installProgramNumberFormat(); // as at program start
     TFloatSpinEdit edit;
     edit.setDecimals(1);
     edit.setRange(0, 100);
@@ -78,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Ticks, TemperatureAndCounts)
 {
+    installProgramNumberFormat();
     EXPECT_EQ(formatTick(25.2, 0.2, QStringLiteral("°C")), QString::fromUtf8("25,2 °C"));
     EXPECT_EQ(formatTick(12000, 2000, {}), "12.000");
     EXPECT_EQ(formatTick(-0.00001, 0.5, {}), "0,0");
@@ -260,5 +260,3 @@ TEST_F(Usability, TheSimulatorPanelSwitchesFaults)
     sim::withSimDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
     EXPECT_FALSE(seen.silent);
 }
-
-} // namespace
