@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,7 +99,12 @@ void TLogForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TLogForm::RetranslateTexts() { i18n::retranslateWindow(this); }
+void TLogForm::RetranslateTexts()
+{
+    i18n::retranslateWindow(this);
+    if (SimPanel)
+        SimPanel->BtnPlug->setText(SimPanel->plugCaption());
+}
 
 void TLogForm::Button1Click()
 {
@@ -130,8 +136,20 @@ void TLogForm::addSimulatorPanel()
         return;
     SimPanel = new SimulatorPanel(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
-    /* The device list and the plug button show texts the panel sets itself. */
+    /* The device list and the plug button show texts the panel sets itself; the plug button's two
+       captions are texts of the panel. */
     RegisterWindowPart(this, SimPanel, {SimPanel->CBOtherCode, SimPanel->BtnPlug});
+    for (const char* caption : {"unplugText", "plugText"}) {
+        QPointer<SimulatorPanel> panel = SimPanel;
+        i18n::addWindowText(
+            this, QStringLiteral("BtnPlug"), QString::fromLatin1(caption),
+            [panel, caption] { return panel ? panel->property(caption).toString() : QString(); },
+            [panel, caption](const QString& text) {
+                if (panel)
+                    panel->setProperty(caption, text);
+            });
+    }
+    SimPanel->BtnPlug->setText(SimPanel->plugCaption());
 }
 
 QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room)

@@ -18,6 +18,7 @@
 #include "app/Texts.h"
 #include "app/Version.h"
 #include "config/DeviceTypes.h"
+#include "diag/SimulatorPanel.h"
 #include "diag/TLogForm.h"
 #include "i18n/PoCatalog.h"
 #include "i18n/PoWriter.h"
@@ -241,6 +242,10 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
     EXPECT_EQ(MainForm->CB_relais_funktion->currentIndex(), 1);
     EXPECT_EQ(KommunikationForm->Label1->text(), "Reading configuration");
     EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB disconnected");
+    EXPECT_EQ(LogForm->SimPanel->BtnPlug->text(), "Unplug");
+    LogForm->SimPanel->BtnPlug->click();
+    EXPECT_EQ(LogForm->SimPanel->BtnPlug->text(), "Plug in") << "the other caption is English too";
+    LogForm->SimPanel->BtnPlug->click();
 
     /* No German left: device names and the fixed texts of the device and the log are no translations. */
     QSet<QString> germanOnly;
@@ -276,6 +281,7 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
     EXPECT_EQ(MainForm->LabelRelaisScale->text(), QString::fromUtf8("0 bis 100µS  entsprechen 0 bis 100Hz"));
     EXPECT_EQ(KommunikationForm->Label1->text(), "Lese Konfiguration");
     EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Getrennt");
+    EXPECT_EQ(LogForm->SimPanel->BtnPlug->text(), "Ausstecken");
 }
 
 TEST_F(Languages, AnUnusableCatalogChangesNothing)
