@@ -5,7 +5,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "config/DeviceTypes.h"
 #include "diag/TLogForm.h"
 #include "hid/HidPort.h"
+#include "i18n/QtTranslations.h"
 #include "protocol/TKommunikationForm.h"
 #include "report/ReportWindow.h"
 #include "ui/TAbgleichForms.h"
@@ -124,17 +124,13 @@ void chooseDevice()
     }
 }
 
-/* Qt's own texts (file dialogs, colour dialog, Yes/No) in German, from the system's Qt translations. */
-void installQtGermanTexts(QApplication& app)
+/* Qt's own texts (file dialogs, colour dialog, Yes/No) in German, from the system's Qt translations;
+   a change of language replaces them (i18n::installQtTranslations). */
+void installQtGermanTexts()
 {
-    auto* qtTexts = new QTranslator(&app);
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      folder))
-        QCoreApplication::installTranslator(qtTexts);
-    else
+    if (!i18n::installQtTranslations(QStringLiteral("de")))
         qWarning("Qt's German texts (qtbase_de.qm) were not found in %s; Qt's dialogs stay English.",
-                 qPrintable(folder));
+                 qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 } // namespace
 
@@ -144,7 +140,7 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     /* Only closing the start window ends the program; progress, log and other windows come and go. */
     QApplication::setQuitOnLastWindowClosed(false);
     installProgramNumberFormat();
-    installQtGermanTexts(app);
+    installQtGermanTexts();
     closeOnTerminationSignals(&app);
 
     SingleInstance instance(defaultInstanceKey());

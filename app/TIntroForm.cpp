@@ -97,6 +97,7 @@ TIntroForm::TIntroForm(QWidget* parent) : QMainWindow(parent)
         const QColor c = QColorDialog::getColor(current, this);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
+    setUpTexts();
 }
 
 TIntroForm::~TIntroForm()
@@ -239,26 +240,6 @@ void TIntroForm::FormCreate()
 void TIntroForm::updateCaption()
 {
     setWindowTitle(rs(Rs::name) + QStringLiteral("  v.") + GetFileVersion());
-}
-
-void TIntroForm::FillLanguageList()
-{
-    /* The translation files arrive with the language support; until then the list stays empty. */
-    Sprachwahl->clear();
-    ImageList1.clear();
-}
-
-void TIntroForm::SprachwahlChange()
-{
-    const int deviceIndex = CB_Gereateauswahl->currentIndex();
-    const bool selected = Sprachwahl->currentIndex() >= 0;
-    if (selected)
-        Lang = Sprachwahl->currentIndex();
-    updateCaption();
-    if (MainForm)
-        MainForm->RefillTranslatedLists();
-    if (selected)
-        CB_Gereateauswahl->setCurrentIndex(deviceIndex);
 }
 
 void TIntroForm::CB_GereateauswahlChange()

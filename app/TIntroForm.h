@@ -75,6 +75,8 @@ public:
     void EasyHID1RecvData(const std::uint8_t* Data, qint64 Length);
     void SprachwahlChange();
     void FillLanguageList();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
     void UniqueInstance1OtherInstance(const QStringList& parameters);
 
     /// Wraps a payload (1..55 bytes) into a request frame and writes it; dropped while not connected
@@ -92,6 +94,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showHardwareMatch(int replyCode);
@@ -102,6 +105,7 @@ private:
     void openConfigurationWindow();
     void pickPanelColour(TPanel* panel);
     void updateCaption();
+    void setUpTexts();
 
     bool m_closed = false;
     struct AxisSpan {

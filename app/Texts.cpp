@@ -60,6 +60,12 @@ std::array<QString, kTexts.size()>& currentValues()
     return values;
 }
 
+std::array<QString, kTexts.size()>& previousValues()
+{
+    static std::array<QString, kTexts.size()> values;
+    return values;
+}
+
 constexpr bool tableInIdentifierOrder()
 {
     for (std::size_t i = 0; i < kTexts.size(); ++i)
@@ -95,4 +101,19 @@ void resetTranslatedTexts()
 {
     for (const auto& t : kTexts)
         currentValues()[static_cast<std::size_t>(t.id)] = QString::fromUtf8(t.german);
+}
+
+void setAllTranslatedTexts(const std::function<QString(const TranslatableText&)>& valueOf)
+{
+    previousValues() = currentValues();
+    for (const auto& t : kTexts)
+        currentValues()[static_cast<std::size_t>(t.id)] = valueOf(t);
+}
+
+QString followLanguage(const QString& shown)
+{
+    for (std::size_t i = 0; i < kTexts.size(); ++i)
+        if (!previousValues()[i].isEmpty() && previousValues()[i] == shown)
+            return currentValues()[i];
+    return shown;
 }

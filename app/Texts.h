@@ -2,6 +2,7 @@
 /// The translatable texts of the program: identifier, unit, German default and current value.
 /// Every text is read at the moment it is shown, so a change of language takes effect at once.
 #include <QString>
+#include <functional>
 #include <span>
 
 enum class Rs {
@@ -35,3 +36,11 @@ bool setTranslatedText(const QString& key, const QString& value);
 
 /// Every text back to its German default.
 void resetTranslatedTexts();
+
+/// Replaces the current value of every text at once with valueOf(text); the values before are kept
+/// for followLanguage.
+void setAllTranslatedTexts(const std::function<QString(const TranslatableText&)>& valueOf);
+
+/// A text shown before the last change of language: when it is exactly the earlier value of a
+/// translatable text, that text's current value; any other text comes back unchanged.
+QString followLanguage(const QString& shown);

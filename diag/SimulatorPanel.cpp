@@ -15,6 +15,8 @@ SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(QStringLiteral("Simu
     sim::FaultSettings start;
     sim::parseFaultList(qEnvironmentVariable("KONFIG_SIM_FAULTS").toStdString(), start, nullptr);
     m_plugged = !start.unplugged;
+    setProperty("unplugText", QStringLiteral("Ausstecken"));
+    setProperty("plugText", QStringLiteral("Einstecken"));
 
     auto* grid = new QGridLayout(this);
     const auto box = [this](const char* name, const QString& text, bool on) {
@@ -42,7 +44,7 @@ SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(QStringLiteral("Simu
     BtnShortRead = new QPushButton(QStringLiteral("Nächste Antwort kurz"), this);
     BtnShortRead->setObjectName(QStringLiteral("BtnShortRead"));
     connect(BtnShortRead, &QPushButton::clicked, this, [] { sim::simSetShortRead(10); });
-    BtnPlug = new QPushButton(m_plugged ? QStringLiteral("Ausstecken") : QStringLiteral("Einstecken"), this);
+    BtnPlug = new QPushButton(plugCaption(), this);
     BtnPlug->setObjectName(QStringLiteral("BtnPlug"));
     connect(BtnPlug, &QPushButton::clicked, this, &SimulatorPanel::togglePlug);
 
@@ -75,5 +77,7 @@ void SimulatorPanel::togglePlug()
 {
     m_plugged = !m_plugged;
     sim::simSetPlugged(m_plugged);
-    BtnPlug->setText(m_plugged ? QStringLiteral("Ausstecken") : QStringLiteral("Einstecken"));
+    BtnPlug->setText(plugCaption());
 }
+
+QString SimulatorPanel::plugCaption() const { return property(m_plugged ? "unplugText" : "plugText").toString(); }

@@ -23,6 +23,10 @@ public:
     QPushButton* BtnShortRead = nullptr;
     QPushButton* BtnPlug = nullptr;
 
+    /// The plug button's caption for the present state: "Ausstecken" while plugged, else "Einstecken"
+    /// (properties "unplugText" and "plugText" of the panel, which follow the language).
+    QString plugCaption() const;
+
 private:
     void applyFaults();
     void togglePlug();

@@ -1,6 +1,8 @@
 #include "diag/TLogForm.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +11,9 @@
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
 #include "diag/SimulatorPanel.h"
+#include "i18n/WindowTexts.h"
 #include "protocol/TKommunikationForm.h"
+#include "ui/Translation.h"
 
 namespace {
 TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout* grid, int row, int col)
@@ -79,6 +83,27 @@ TLogForm::TLogForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Button2, &QPushButton::clicked, this, &TLogForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TLogForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TLogForm::Button4Click);
+    i18n::nameObjects({KONFIG_NAMED(Panel1), KONFIG_NAMED(Button1), KONFIG_NAMED(Button2), KONFIG_NAMED(Button3),
+                       KONFIG_NAMED(Button4), KONFIG_NAMED(PageControl1), KONFIG_NAMED(MemoLog), KONFIG_NAMED(MemoSend),
+                       KONFIG_NAMED(MemoEmpf), KONFIG_NAMED(LastRecv), KONFIG_NAMED(LabelZKLive), KONFIG_NAMED(Label43),
+                       KONFIG_NAMED(LabelMWLive), KONFIG_NAMED(MemoCRC_Last), KONFIG_NAMED(MemoCRC_Konfig_Empf),
+                       KONFIG_NAMED(MemoCRC_Konfig_send), KONFIG_NAMED(Memo_CRC_Debug), KONFIG_NAMED(Label1)});
+    /* The labels show values the program sets. */
+    RegisterWindowTexts(this, {LastRecv, LabelZKLive, Label43, LabelMWLive, Label1});
+}
+
+void TLogForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateTexts();
+    QWidget::changeEvent(event);
+}
+
+void TLogForm::RetranslateTexts()
+{
+    i18n::retranslateWindow(this);
+    if (SimPanel)
+        SimPanel->BtnPlug->setText(SimPanel->plugCaption());
 }
 
 void TLogForm::Button1Click()
@@ -111,6 +136,20 @@ void TLogForm::addSimulatorPanel()
         return;
     SimPanel = new SimulatorPanel(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
+    /* The device list and the plug button show texts the panel sets itself; the plug button's two
+       captions are texts of the panel. */
+    RegisterWindowPart(this, SimPanel, {SimPanel->CBOtherCode, SimPanel->BtnPlug});
+    for (const char* caption : {"unplugText", "plugText"}) {
+        QPointer<SimulatorPanel> panel = SimPanel;
+        i18n::addWindowText(
+            this, QStringLiteral("BtnPlug"), QString::fromLatin1(caption),
+            [panel, caption] { return panel ? panel->property(caption).toString() : QString(); },
+            [panel, caption](const QString& text) {
+                if (panel)
+                    panel->setProperty(caption, text);
+            });
+    }
+    SimPanel->BtnPlug->setText(SimPanel->plugCaption());
 }
 
 QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room)

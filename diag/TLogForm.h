@@ -46,6 +46,11 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_placed = false;

@@ -8,6 +8,8 @@
 #include "app/Globals.h"
 #include "app/TIntroForm.h"
 #include "app/Texts.h"
+#include "i18n/WindowTexts.h"
+#include "ui/Translation.h"
 
 TKommunikationForm::TKommunikationForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -46,6 +48,23 @@ TKommunikationForm::TKommunikationForm(QWidget* parent)
     connect(ResendButton, &QPushButton::clicked, this, &TKommunikationForm::ResendButtonClick);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    i18n::nameObjects({KONFIG_NAMED(Label1), KONFIG_NAMED(Log), KONFIG_NAMED(Label2), KONFIG_NAMED(ProgressBar1),
+                       KONFIG_NAMED(Panel1), KONFIG_NAMED(Button1), KONFIG_NAMED(ResendButton)});
+    RegisterWindowTexts(this, {Label1});
+}
+
+void TKommunikationForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateTexts();
+    QWidget::changeEvent(event);
+}
+
+void TKommunikationForm::RetranslateTexts()
+{
+    i18n::retranslateWindow(this);
+    /* The text of the request under way, or the time-out, in the new language. */
+    Label1->setText(followLanguage(Label1->text()));
 }
 
 void TKommunikationForm::StartCommunication(const QString& text)

@@ -32,8 +32,11 @@ public:
     void Timer1Timer();
     void ResendButtonClick();
     void Button1Click();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libhidapi-hidraw0
-  libsimpleini-dev libgettextpo-dev
+  libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
   xvfb xauth

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "config/OutputTests.h"
 #include "ui/TMainForm.h"
+#include "ui/Translation.h"
 
 namespace {
 QDoubleSpinBox* valueField(const config::ConfigItem& item)
@@ -80,6 +81,7 @@ TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Panel5, &QPushButton::clicked, this, &TAbgleichZKForm::Panel5Click);
     connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
     setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
+    RegisterWindowTexts(this);
 }
 
 void TAbgleichZKForm::Panel5Click()
@@ -112,6 +114,7 @@ TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(Panel5, &QPushButton::clicked, this, &TAbgleichTempForm::Panel5Click);
     connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
     setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);
+    RegisterWindowTexts(this);
 }
 
 void TAbgleichTempForm::Panel5Click()

@@ -16,6 +16,12 @@ public:
 
     void Panel5Click();
     void Panel4Click();
+
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 class TAbgleichTempForm : public QWidget {
@@ -29,4 +35,10 @@ public:
 
     void Panel5Click();
     void Panel2Click();
+
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };

@@ -129,6 +129,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     RefillTranslatedLists(); // the window's creation fills the translated lists
+    setUpTexts();
 }
 
 void TMainForm::buildSheets()

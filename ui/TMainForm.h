@@ -211,6 +211,8 @@ public:
     void ApplyRangeAndDraw();
     void UpdateAnalogScaleLabels();
     void RefillTranslatedLists();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
     /// Limits and unit labels of both opto-couplers' switching points by their sources.
     void ApplyOptoLimits();
     /// The item index a drop-down list of a configuration item starts with.
@@ -275,8 +277,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void setUpTexts();
     void buildSheets();
     void buildConfigSheet();
     void buildConfig1SSheet();

@@ -12,15 +12,19 @@
 #include "ui/TMainForm.h"
 
 namespace {
-const QString kFilter = QStringLiteral("Konfigurationsdatei (*.zav)");
+/* The description of the filter follows the language (see setUpTexts); the pattern is fixed. */
+QString filterOf(const QObject* window, const char* dialog)
+{
+    return window->property(dialog).toString() + QStringLiteral(" (*.zav)");
+}
 
 QString withZav(const QString& name) { return QString::fromStdString(config::withZavExtension(name.toStdString())); }
 
 /* "Öffnen" takes names that do not exist yet: the file menu then shows the name and "Speichern"
    creates the file. Overwriting is asked by the file menu itself, so the dialog does not ask. */
-QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder)
+QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder, const QString& filter)
 {
-    QFileDialog dialog(parent, QString(), folder, kFilter);
+    QFileDialog dialog(parent, QString(), folder, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -32,14 +36,20 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
 
 void TMainForm::setUpFileDialogs()
 {
+    setProperty("OpenDialog1", QStringLiteral("Konfigurationsdatei"));
+    setProperty("SaveDialog1", QStringLiteral("Konfigurationsdatei"));
     /* Both dialogs start in the folder last used for a configuration file. */
     const auto remember = [this](const QString& name) {
         if (!name.isEmpty())
             LastFolder = QFileInfo(name).absolutePath();
         return name;
     };
-    OpenDialog1 = [this, remember] { return remember(askFileName(this, QFileDialog::AcceptOpen, LastFolder)); };
-    SaveDialog1 = [this, remember] { return remember(askFileName(this, QFileDialog::AcceptSave, LastFolder)); };
+    OpenDialog1 = [this, remember] {
+        return remember(askFileName(this, QFileDialog::AcceptOpen, LastFolder, filterOf(this, "OpenDialog1")));
+    };
+    SaveDialog1 = [this, remember] {
+        return remember(askFileName(this, QFileDialog::AcceptSave, LastFolder, filterOf(this, "SaveDialog1")));
+    };
 }
 
 void TMainForm::showFileName()
