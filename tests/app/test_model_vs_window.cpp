@@ -393,7 +393,7 @@ protected:
         case 8:
             textBoth(randomValue({"edit_piezo_verz_ein", "edit_piezo_verz_aus", "edit_relais_verz_ein",
                                   "edit_relais_verz_aus", "edit_opto_verz_ein1", "edit_opto_verz_aus2"}),
-                     randomValue({"0", "17", "255", "256", "-1", "+5", " 9 ", "", "x1", "2147483648"}));
+                     randomValue({"0", "17", "255", "256", "-1", "+5", " 9 ", "", "x1", "2147483648", "\xC2\xA0" "5\xE2\x80\x83"}));
             break;
         case 9: clickBoth(randomValue({"RB_TK_NAT", "RB_TK_LIN", "RB_TK_NAT_1S", "RB_TK_LIN_1S", "RB_ST_PTC", "RB_ST_NTC",
                                        "RB_Opto1_1k", "RB_Opto2_1k"})); break;

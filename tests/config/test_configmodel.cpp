@@ -522,6 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"Negative", 3, "edit_opto_verz_aus2", "-1",
                   "Ausschaltverzögerung Optokoppler 2: -1 liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.", 0},
         DelayCase{"BlanksAround", 1, "edit_piezo_verz_ein", " 7 ", "", 7},
+        DelayCase{"NoBreakSpacesAround", 11, "edit_piezo_verz_ein", "\xC2\xA0" "12\xE2\x80\x83", "", 12},
         DelayCase{"PlusSign", 3, "edit_opto_verz_ein1", "+255", "", 255},
         DelayCase{"NotCheckedWithoutDelays", 8, "edit_piezo_verz_ein", "abc", "", -1}),
     [](const auto& p) { return std::string(p.param.name); });
