@@ -1,0 +1,837 @@
+#include "config/ConfigModel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "config/Conversion.h"
+#include "config/IniFile.h"
+
+namespace config {
+
+namespace {
+
+/* Ids of the items the rules name. */
+constexpr ItemId kRange = itemId("CB_Messbereich");
+constexpr ItemId kRange1S = itemId("CB_Messbereich_1S");
+constexpr ItemId kZk1 = itemId("RB_ZK_1"), kZk01 = itemId("RB_ZK_01"), kZk001 = itemId("RB_ZK_001");
+constexpr ItemId kTkNat = itemId("RB_TK_NAT"), kTkLin = itemId("RB_TK_LIN"), kTkCoefficient = itemId("SE_TK_LIN");
+constexpr ItemId kTkNat1S = itemId("RB_TK_NAT_1S"), kTkLin1S = itemId("RB_TK_LIN_1S"),
+                 kTkCoefficient1S = itemId("SE_TK_LIN_1S");
+constexpr ItemId kPtc = itemId("RB_ST_PTC"), kNtc = itemId("RB_ST_NTC");
+constexpr ItemId kRedFrom = itemId("FloatSpinEdit_r_min"), kRedTo = itemId("FloatSpinEdit_r_max"),
+                 kGreenFrom = itemId("FloatSpinEdit_gr_min"), kGreenTo = itemId("FloatSpinEdit_gr_max");
+constexpr ItemId kPiezoActive = itemId("cbPiezoAktiv"), kPiezoAlarm = itemId("cb_piezo_alarm"),
+                 kPiezoFrom = itemId("FloatSpinEdit_piezo_min"), kPiezoTo = itemId("FloatSpinEdit_piezo_max"),
+                 kPiezoOn = itemId("edit_piezo_verz_ein"), kPiezoOff = itemId("edit_piezo_verz_aus");
+constexpr ItemId kRelaySource = itemId("CB_relias_quelle"), kRelayFunction = itemId("CB_relais_funktion"),
+                 kRelayInvert = itemId("CB_Relais_Invert"), kRelayFrom = itemId("FloatSpinEdit_relais_min"),
+                 kRelayTo = itemId("FloatSpinEdit_relais_max"), kRelayOn = itemId("edit_relais_verz_ein"),
+                 kRelayOff = itemId("edit_relais_verz_aus");
+constexpr ItemId kAnalog1Source = itemId("CB_analog1_quelle"), kAnalog1Out = itemId("CB_Analog1Out"),
+                 kAnalog2Source = itemId("CB_analog2_quelle"), kAnalog2Out = itemId("CB_Analog2Out");
+constexpr ItemId kCalibrationZk = itemId("FSE_ZK"), kCalibrationCable = itemId("FSE_TKOMP");
+
+/// The items of one opto-coupler.
+struct OptoIds {
+    ItemId source, function, invert, at1kHz, at100Hz, from, to, on, off;
+};
+
+constexpr OptoIds kOpto1{itemId("CB_opto_quelle_1"), itemId("CB_opto1_funktion"), itemId("CB_Opto1_Invert"),
+                         itemId("RB_Opto1_1k"),      kOpto1At100Hz,               itemId("FloatSpinEdit_opto_min_1"),
+                         itemId("FloatSpinEdit_opto_max_1"), itemId("edit_opto_verz_ein1"),
+                         itemId("edit_opto_verz_aus1")};
+constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion"), itemId("CB_Opto2_Invert"),
+                         itemId("RB_Opto2_1k"),      kOpto2At100Hz,               itemId("FloatSpinEdit_opto_min_2"),
+                         itemId("FloatSpinEdit_opto_max_2"), itemId("edit_opto_verz_ein2"),
+                         itemId("edit_opto_verz_aus2")};
+
+/* Radio groups: checking one button unchecks the others. */
+constexpr std::array<ItemId, 3> kCellGroup{kZk1, kZk01, kZk001};
+constexpr std::array<std::array<ItemId, 2>, 5> kPairGroups{{{kTkNat, kTkLin},
+                                                            {kTkNat1S, kTkLin1S},
+                                                            {kPtc, kNtc},
+                                                            {kOpto1.at1kHz, kOpto1.at100Hz},
+                                                            {kOpto2.at1kHz, kOpto2.at100Hz}}};
+
+constexpr std::array<ItemId, 12> kThresholds{kRedFrom,       kRedTo,       kGreenFrom,    kGreenTo,
+                                             kPiezoFrom,     kPiezoTo,     kRelayFrom,    kRelayTo,
+                                             kOpto1.from,    kOpto1.to,    kOpto2.from,   kOpto2.to};
+constexpr std::array<ItemId, 6> kRangeLimited{kRedFrom, kRedTo, kGreenFrom, kGreenTo, kPiezoFrom, kPiezoTo};
+
+constexpr double kDegreesMaximum = 100;
+constexpr std::string_view kDegrees = "°C";
+constexpr std::string_view kDesignUnit = "µS";
+constexpr std::string_view kMilli = "mS";
+constexpr int kMilliFactor = 1000000;
+
+/* The red caption of a range: the cell constant at the edge of its measuring span. */
+constexpr std::array<std::optional<CellConstant>, kStandardRanges.size()> kRedCell{{
+    std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+    CellConstant::K01, CellConstant::K1, CellConstant::K1, CellConstant::K1,
+    CellConstant::K01, CellConstant::K01, CellConstant::K01,
+    std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+}};
+
+ItemKind kindOf(ItemId id)
+{
+    return id < kItems.size() ? kItems[id].kind : ItemKind::Option;
+}
+
+int itemCount(ItemId id)
+{
+    return static_cast<int>(kItems[id].maximum) + 1;
+}
+
+/* The blanks a text edit's trimming removes: ASCII white space and the Unicode spaces (UTF-8). */
+std::size_t blankAt(std::string_view s, std::size_t at)
+{
+    constexpr std::string_view kAscii = " \t\n\v\f\r";
+    if (kAscii.find(s[at]) != std::string_view::npos)
+        return 1;
+    static constexpr std::string_view kWide[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
+                                                 "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+                                                 "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+                                                 "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                                 "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    for (std::string_view w : kWide)
+        if (s.substr(at, w.size()) == w)
+            return w.size();
+    return 0;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty()) {
+        const std::size_t n = blankAt(s, 0);
+        if (n == 0)
+            break;
+        s.remove_prefix(n);
+    }
+    for (bool again = true; again && !s.empty();) {
+        again = false;
+        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
+            if (blankAt(s, s.size() - n) == n) {
+                s.remove_suffix(n);
+                again = true;
+                break;
+            }
+    }
+    return s;
+}
+
+/* A delay is a whole number of seconds from 0 to 255; anything else would reach the device changed. */
+bool readDelay(const std::string& text, std::string_view field, int& target, std::string& reason)
+{
+    const auto value = parseInteger(trimmed(text));
+    if (!value) {
+        reason = "„" + text + "“ ist keine gültige ganze Zahl (" + std::string(field) + "). Es wurde nichts gesendet.";
+        return false;
+    }
+    if (*value < 0 || *value > 255) {
+        reason = std::string(field) + ": " + std::to_string(*value)
+                 + " liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.";
+        return false;
+    }
+    target = *value;
+    return true;
+}
+
+Source sourceOf(double index)
+{
+    return index == 1 ? Source::Temperature : Source::Conductivity;
+}
+
+OutputFunction functionOf(double index)
+{
+    return index == 1 ? OutputFunction::Pulses : OutputFunction::SwitchingPoints;
+}
+
+CurrentRange currentOf(double index)
+{
+    return index == 1 ? CurrentRange::From4mA : CurrentRange::From0mA;
+}
+
+ItemId cellButtonOf(CellConstant c)
+{
+    return kCellGroup[static_cast<std::size_t>(c)];
+}
+
+} // namespace
+
+std::optional<ItemId> findItem(std::string_view control) noexcept
+{
+    for (std::size_t i = 0; i < kItems.size(); ++i)
+        if (kItems[i].control == control)
+            return i;
+    if (control == "RB_Opto1_100")
+        return kOpto1At100Hz;
+    if (control == "RB_Opto2_100")
+        return kOpto2At100Hz;
+    return std::nullopt;
+}
+
+std::string_view itemName(ItemId id) noexcept
+{
+    if (id < kItems.size())
+        return kItems[id].control;
+    if (id == kOpto1At100Hz)
+        return "RB_Opto1_100";
+    if (id == kOpto2At100Hz)
+        return "RB_Opto2_100";
+    return {};
+}
+
+std::optional<CellConstant> redCellConstant(int standardRangeIndex) noexcept
+{
+    if (standardRangeIndex < 0 || static_cast<std::size_t>(standardRangeIndex) >= kRedCell.size())
+        return std::nullopt;
+    return kRedCell[static_cast<std::size_t>(standardRangeIndex)];
+}
+
+double roundToDecimals(double value, int decimals) noexcept
+{
+    if (!std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    /* An exact half (e.g. 12.25 to one place) goes away from zero; everything else is rounded from
+       the exact binary value, as the shortest correct decimal of that many places. */
+    const double doubled = value * scale * 2.0;
+    if (std::fma(value, scale * 2.0, -doubled) == 0.0 && doubled == std::trunc(doubled)
+        && std::fmod(doubled, 2.0) != 0.0) {
+        const double away = std::trunc(std::fabs(doubled) / 2.0) + 1.0;
+        return std::copysign(away / scale, value);
+    }
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc{})
+        return value;
+    double result = 0;
+    std::from_chars(buffer, end, result);
+    return result;
+}
+
+ConfigModel::ConfigModel()
+{
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        const ConfigItem& item = kItems[i];
+        m_minimum[i] = item.minimum;
+        m_maximum[i] = item.maximum;
+        m_value[i] = item.defaultValue;
+        if (item.kind == ItemKind::Delay)
+            m_text[i] = formatInteger(static_cast<long long>(item.defaultValue));
+    }
+    for (const OptoIds& o : {kOpto1, kOpto2}) {
+        m_minimum[o.at100Hz] = 0;
+        m_maximum[o.at100Hz] = 1;
+        m_value[o.at100Hz] = m_value[o.at1kHz] != 0 ? 0 : 1;
+    }
+    for (ItemId t : kThresholds)
+        m_unit[t] = kDesignUnit;
+    m_sheets = sheet::kConfig | sheet::kConfig1S | sheet::kTemperature | sheet::kLed | sheet::kRelay | sheet::kOpto1
+               | sheet::kOpto2 | sheet::kPiezo | sheet::kAnalog1 | sheet::kAnalog2;
+}
+
+/* ---- items ---- */
+
+std::optional<double> ConfigModel::value(std::string_view control) const
+{
+    if (const auto id = findItem(control))
+        return value(*id);
+    return std::nullopt;
+}
+
+std::optional<std::string> ConfigModel::text(std::string_view control) const
+{
+    if (const auto id = findItem(control))
+        return text(*id);
+    return std::nullopt;
+}
+
+ItemLimits ConfigModel::limits(ItemId id) const
+{
+    return {m_minimum[id], m_maximum[id]};
+}
+
+std::optional<ItemLimits> ConfigModel::limits(std::string_view control) const
+{
+    if (const auto id = findItem(control))
+        return limits(*id);
+    return std::nullopt;
+}
+
+void ConfigModel::set(ItemId id, double value)
+{
+    switch (kindOf(id)) {
+    case ItemKind::Threshold:
+    case ItemKind::Coefficient:
+    case ItemKind::Calibration:
+        m_value[id] = std::clamp(roundToDecimals(value, kItems[id].decimals), m_minimum[id], m_maximum[id]);
+        break;
+    case ItemKind::Choice: selectIndex(id, static_cast<int>(value)); break;
+    case ItemKind::Flag: m_value[id] = value != 0 ? 1 : 0; break;
+    case ItemKind::Option: checkRadio(id, value != 0); break;
+    case ItemKind::Delay: m_text[id] = formatInteger(static_cast<long long>(value)); break;
+    }
+}
+
+bool ConfigModel::set(std::string_view control, double value)
+{
+    const auto id = findItem(control);
+    if (id)
+        set(*id, value);
+    return id.has_value();
+}
+
+void ConfigModel::setText(ItemId id, std::string text)
+{
+    if (kindOf(id) == ItemKind::Delay)
+        m_text[id] = std::move(text);
+}
+
+bool ConfigModel::setText(std::string_view control, std::string text)
+{
+    const auto id = findItem(control);
+    if (id)
+        setText(*id, std::move(text));
+    return id.has_value();
+}
+
+void ConfigModel::clearSelection(ItemId id)
+{
+    if (kindOf(id) == ItemKind::Choice)
+        m_value[id] = -1;
+}
+
+void ConfigModel::selectIndex(ItemId id, int index)
+{
+    if (index >= 0 && index < itemCount(id))
+        m_value[id] = index;
+}
+
+void ConfigModel::checkRadio(ItemId id, bool checked)
+{
+    if (checked) {
+        const auto uncheckOthers = [this, id](auto group) {
+            if (std::find(group.begin(), group.end(), id) == group.end())
+                return;
+            for (ItemId other : group)
+                m_value[other] = 0;
+        };
+        uncheckOthers(kCellGroup);
+        for (const auto& pair : kPairGroups)
+            uncheckOthers(pair);
+    }
+    m_value[id] = checked ? 1 : 0;
+}
+
+void ConfigModel::setMaximum(ItemId id, double maximum)
+{
+    /* As a spin box: the limit takes the box's decimals, the minimum follows a maximum below it, and
+       the value is pulled into the new range. */
+    m_maximum[id] = roundToDecimals(maximum, kItems[id].decimals);
+    m_minimum[id] = std::min(m_minimum[id], m_maximum[id]);
+    m_value[id] = std::clamp(m_value[id], m_minimum[id], m_maximum[id]);
+}
+
+void ConfigModel::edit(ItemId id, double value)
+{
+    set(id, value);
+    const bool appliesRange = id == kRange || id == kRange1S || id == kZk1 || id == kZk01 || id == kZk001
+                              || id == kRelaySource || id == kRelayFunction || id == kOpto1.source
+                              || id == kOpto2.source || id == kOpto1.function || id == kOpto2.function;
+    if (appliesRange)
+        applyMeasuringRange();
+}
+
+bool ConfigModel::edit(std::string_view control, double value)
+{
+    const auto id = findItem(control);
+    if (id)
+        edit(*id, value);
+    return id.has_value();
+}
+
+/* ---- routines ---- */
+
+void ConfigModel::showDeviceTabs(int deviceCode)
+{
+    const DeviceTypeInfo* type = deviceByCode(deviceCode);
+    m_sheets = type ? type->sheets : sheet::kConfig;
+    m_activePage = type ? type->activePage : 0;
+}
+
+void ConfigModel::start(int deviceCode)
+{
+    showDeviceTabs(deviceCode);
+    applyMeasuringRange();
+}
+
+std::optional<CellConstant> ConfigModel::checkedCell() const
+{
+    if (m_value[kZk001] != 0)
+        return CellConstant::K001;
+    if (m_value[kZk01] != 0)
+        return CellConstant::K01;
+    if (m_value[kZk1] != 0)
+        return CellConstant::K1;
+    return std::nullopt;
+}
+
+void ConfigModel::applyCellConstantRule(int standardIndex)
+{
+    const MeasuringRange* range = findRange(HeaderForm::Standard, standardIndex);
+    if (!range)
+        return;
+    const std::optional<CellConstant> red = redCellConstant(standardIndex);
+    /* A constant the range does not permit is disabled, and marked blue when it is coarser than
+       every permitted one (the range is too small for it). */
+    bool coarser = true;
+    for (CellConstant c : {CellConstant::K001, CellConstant::K01, CellConstant::K1}) {
+        CellButton& b = m_cellButtons[static_cast<std::size_t>(c)];
+        if (range->permits(c)) {
+            coarser = false;
+            b.mark = red == c ? CellMark::Red : CellMark::None;
+        } else {
+            b.enabled = false;
+            b.mark = coarser ? CellMark::None : CellMark::Blue;
+        }
+    }
+    const std::optional<CellConstant> current = checkedCell();
+    if (current) {
+        const CellConstant after = cellConstantAfterSelection(*range, *current);
+        if (after != *current)
+            checkRadio(cellButtonOf(after), true);
+        return;
+    }
+    /* Nothing checked: a range that permits a single constant checks it. */
+    for (CellConstant c : {CellConstant::K1, CellConstant::K01, CellConstant::K001})
+        if (range->permittedCells == cellBit(c))
+            checkRadio(cellButtonOf(c), true);
+}
+
+void ConfigModel::applyMeasuringRange()
+{
+    m_cellButtons = {};
+    if (sheetVisible(sheet::kConfig)) {
+        const int index = static_cast<int>(m_value[kRange]);
+        if (const MeasuringRange* r = findRange(HeaderForm::Standard, index)) {
+            m_range = {r->fullScale, std::string(r->unit), r->unitFactor};
+            applyCellConstantRule(index);
+        }
+    }
+    if (sheetVisible(sheet::kConfig1S)) {
+        m_range.unit = kMilli;
+        m_range.unitFactor = kMilliFactor;
+        if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_value[kRange1S])))
+            m_range.fullScale = r->fullScale;
+    }
+    for (ItemId id : kRangeLimited) {
+        setMaximum(id, m_range.fullScale);
+        m_unit[id] = m_range.unit;
+    }
+    applyRelayScale();
+    applyRelayFunction();
+    applyOptoLimits();
+}
+
+void ConfigModel::applyRelayScale()
+{
+    const bool temperature = temperatureSource(kRelaySource);
+    m_relay.scale = temperature ? ScaleText::Temperature : ScaleText::Range;
+    for (ItemId id : {kRelayFrom, kRelayTo}) {
+        setMaximum(id, temperature ? kDegreesMaximum : m_range.fullScale);
+        m_unit[id] = temperature ? std::string(kDegrees) : m_range.unit;
+    }
+}
+
+void ConfigModel::applyRelayFunction()
+{
+    const double function = m_value[kRelayFunction];
+    if (function < 0)
+        return;
+    const bool switching = function == 0;
+    if (!switching) {
+        /* Pulses span the whole scale: the switching points and delays are reset. */
+        m_value[kRelayInvert] = 0;
+        set(kRelayFrom, 0);
+        set(kRelayTo, temperatureSource(kRelaySource) ? kDegreesMaximum : m_range.fullScale);
+        m_text[kRelayOn] = "0";
+        m_text[kRelayOff] = "0";
+    }
+    m_relay.scaleVisible = !switching;
+    m_relay.frequencyGroupVisible = !switching;
+    m_relay.switchingControlsVisible = switching;
+}
+
+void ConfigModel::applyOptoLimits(ItemId source, ItemId min, ItemId max)
+{
+    const bool temperature = temperatureSource(source);
+    for (ItemId id : {min, max}) {
+        setMaximum(id, temperature ? kDegreesMaximum : m_range.fullScale);
+        m_unit[id] = temperature ? std::string(kDegrees) : m_range.unit;
+    }
+}
+
+void ConfigModel::applyOptoLimits()
+{
+    applyOptoLimits(kOpto1.source, kOpto1.from, kOpto1.to);
+    applyOptoLimits(kOpto2.source, kOpto2.from, kOpto2.to);
+}
+
+/* ---- received configuration ---- */
+
+namespace {
+
+struct ReceivedApplier {
+    ConfigModel& m;
+
+    void source(ItemId id, bool temperature) { m.set(id, temperature ? 1 : 0); }
+
+    void function(ItemId id, std::uint8_t bits)
+    {
+        if (const auto f = functionFromBits(bits))
+            m.set(id, static_cast<double>(*f));
+    }
+
+    void header(const DeviceTypeInfo& type, const DecodedHeader& h)
+    {
+        const bool tq = type.layout == Layout::Analog;
+        const bool standard = type.header == HeaderForm::Standard;
+        if (standard)
+            if (const auto cell = cellConstantFromBits(h.cellBits))
+                m.set(cellButtonOf(*cell), 1);
+        m.set(h.tkLinear ? (standard ? kTkLin : kTkLin1S) : (standard ? kTkNat : kTkNat1S), 1);
+        if (tq)
+            m.set(h.ntcSensor ? kNtc : kPtc, 1);
+        m.set(standard ? kTkCoefficient : kTkCoefficient1S, h.tkCoefficient / 10.0);
+        m.set(standard ? kRange : kRange1S, h.rangeIndex);
+        m.applyMeasuringRange();
+    }
+
+    void led(const DecodedLed& led)
+    {
+        m.set(kRedFrom, m.fromDevice(led.redFrom));
+        m.set(kRedTo, m.fromDevice(led.redTo));
+        m.set(kGreenFrom, m.fromDevice(led.greenFrom));
+        m.set(kGreenTo, m.fromDevice(led.greenTo));
+    }
+
+    void piezo(const DecodedPiezo& p)
+    {
+        m.set(kPiezoActive, p.active);
+        m.set(kPiezoAlarm, p.latching);
+        m.set(kPiezoFrom, m.fromDevice(p.from));
+        m.set(kPiezoTo, m.fromDevice(p.to));
+        m.set(kPiezoOn, p.onDelay);
+        m.set(kPiezoOff, p.offDelay);
+    }
+
+    void relay(const DecodedOutput& r)
+    {
+        source(kRelaySource, r.sourceTemperature);
+        function(kRelayFunction, r.functionBits);
+        m.applyMeasuringRange();
+        m.set(kRelayInvert, r.inverted);
+        const auto shown = [this, &r](std::int32_t raw) { return r.sourceTemperature ? raw / 10.0 : m.fromDevice(raw); };
+        m.set(kRelayFrom, shown(r.from));
+        m.set(kRelayTo, shown(r.to));
+        m.set(kRelayOn, r.onDelay);
+        m.set(kRelayOff, r.offDelay);
+    }
+
+    void analog(const DecodedAnalog& a, ItemId sourceId, ItemId current)
+    {
+        source(sourceId, a.sourceTemperature);
+        if (const auto c = currentRangeFromBits(a.currentBits))
+            m.set(current, static_cast<double>(*c));
+    }
+
+    void opto(const DecodedOutput& o, const OptoIds& ids)
+    {
+        source(ids.source, o.sourceTemperature);
+        /* The thresholds must fit the limits of the received source. */
+        m.applyOptoLimits();
+        function(ids.function, o.functionBits);
+        m.set(ids.invert, o.inverted);
+        m.set(o.pulse1kHz ? ids.at1kHz : ids.at100Hz, 1);
+        m.set(ids.from, m.fromDevice(o.from));
+        m.set(ids.to, m.fromDevice(o.to));
+        m.set(ids.on, o.onDelay);
+        m.set(ids.off, o.offDelay);
+    }
+};
+
+} // namespace
+
+void ConfigModel::applyReceived(const DeviceTypeInfo& type, const DecodedPayload& d)
+{
+    ReceivedApplier a{*this};
+    a.header(type, d.header);
+    switch (type.layout) {
+    case Layout::LedRelay:
+        a.led(d.led);
+        a.piezo(d.piezo);
+        a.relay(d.relay);
+        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
+        break;
+    case Layout::LedAnalog:
+        a.led(d.led);
+        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
+        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
+        break;
+    case Layout::Opto:
+        a.opto(d.opto1, kOpto1);
+        a.opto(d.opto2, kOpto2);
+        break;
+    case Layout::Analog:
+        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
+        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
+        break;
+    }
+    showDeviceTabs(type.code);
+}
+
+void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
+{
+    set(item == CalibrationItem::CellConstant ? kCalibrationZk : kCalibrationCable, tenths / 10.0);
+}
+
+/* ---- loaded file ---- */
+
+namespace {
+
+struct FileApplier {
+    ConfigModel& m;
+
+    void pick(ItemId id, const ComboPick& p)
+    {
+        if (p.action == ComboPick::Action::Select)
+            m.set(id, p.index);
+        else if (p.action == ComboPick::Action::Clear)
+            m.clearSelection(id);
+    }
+
+    void radios(ItemId first, ItemId second, RadioPair p)
+    {
+        m.set(first, p == RadioPair::First);
+        m.set(second, p == RadioPair::Second);
+    }
+
+    void device(const DeviceTypeInfo& type, const DevicePatch& d)
+    {
+        const bool standard = type.header == HeaderForm::Standard;
+        if (standard && d.cell)
+            m.set(cellButtonOf(*d.cell), 1);
+        pick(standard ? kRange : kRange1S, d.range);
+        m.applyMeasuringRange();
+        m.set(standard ? kTkCoefficient : kTkCoefficient1S, d.tkCoefficient);
+        radios(standard ? kTkNat : kTkNat1S, standard ? kTkLin : kTkLin1S, d.compensation);
+    }
+
+    void led(const LedPatch& p)
+    {
+        m.set(kRedFrom, p.redFrom);
+        m.set(kRedTo, p.redTo);
+        m.colours().led1 = p.redColour;
+        m.set(kGreenFrom, p.greenFrom);
+        m.set(kGreenTo, p.greenTo);
+        m.colours().led2 = p.greenColour;
+    }
+
+    void relay(const RelayPatch& p)
+    {
+        pick(kRelaySource, p.source);
+        pick(kRelayFunction, p.function);
+        /* The thresholds must fit the limits of the file's source, not those of the one selected before. */
+        m.applyMeasuringRange();
+        m.set(kRelayFrom, p.from);
+        m.set(kRelayTo, p.to);
+        m.setText(kRelayOn, p.onDelay);
+        m.setText(kRelayOff, p.offDelay);
+        m.set(kRelayInvert, p.inverted);
+        m.colours().relay = p.colour;
+    }
+
+    void piezo(const PiezoPatch& p)
+    {
+        m.set(kPiezoActive, p.active);
+        m.set(kPiezoFrom, p.from);
+        m.set(kPiezoTo, p.to);
+        m.setText(kPiezoOn, p.onDelay);
+        m.setText(kPiezoOff, p.offDelay);
+        m.set(kPiezoAlarm, p.latching);
+        m.colours().piezo = p.colour;
+    }
+
+    void opto(const OptoPatch& p, const OptoIds& ids, ColourValue& colour)
+    {
+        pick(ids.source, p.source);
+        pick(ids.function, p.function);
+        m.applyOptoLimits();
+        m.set(ids.from, p.from);
+        m.set(ids.to, p.to);
+        m.setText(ids.on, p.onDelay);
+        m.setText(ids.off, p.offDelay);
+        m.set(ids.invert, p.inverted);
+        m.set(ids.at1kHz, p.check1kHz);
+        colour = p.colour;
+    }
+
+    void analog(const AnalogPatch& p, ItemId current, ItemId source, ColourValue& colour)
+    {
+        pick(current, p.current);
+        pick(source, p.source);
+        colour = p.colour;
+    }
+
+    void section(FileSection s, const LoadPatch& p)
+    {
+        switch (s) {
+        case FileSection::Temp: radios(kPtc, kNtc, p.temp->sensor); break;
+        case FileSection::Led: led(*p.led); break;
+        case FileSection::Relay: relay(*p.relay); break;
+        case FileSection::Piezo: piezo(*p.piezo); break;
+        case FileSection::Opto1: opto(*p.opto1, kOpto1, m.colours().opto1); break;
+        case FileSection::Opto2: opto(*p.opto2, kOpto2, m.colours().opto2); break;
+        case FileSection::Analog1: analog(*p.analog1, kAnalog1Out, kAnalog1Source, m.colours().analog1); break;
+        case FileSection::Analog2: analog(*p.analog2, kAnalog2Out, kAnalog2Source, m.colours().analog2); break;
+        }
+    }
+};
+
+} // namespace
+
+void ConfigModel::applyFile(const DeviceTypeInfo& type, const LoadPatch& patch)
+{
+    FileApplier a{*this};
+    a.device(type, patch.device);
+    for (FileSection s : loadedSections(type))
+        a.section(s, patch);
+    showDeviceTabs(type.code);
+}
+
+/* ---- derived ---- */
+
+ScaleText ConfigModel::analogScale(int output) const
+{
+    return temperatureSource(output == 1 ? kAnalog1Source : kAnalog2Source) ? ScaleText::Temperature
+                                                                           : ScaleText::Range;
+}
+
+std::string_view ConfigModel::rangeText() const
+{
+    const bool standard = sheetVisible(sheet::kConfig);
+    const MeasuringRange* r = findRange(standard ? HeaderForm::Standard : HeaderForm::OneS,
+                                        static_cast<int>(m_value[standard ? kRange : kRange1S]));
+    return r ? r->listText : std::string_view{};
+}
+
+int ConfigModel::cellMultiplier() const
+{
+    if (!sheetVisible(sheet::kConfig))
+        return 1;
+    return m_value[kZk001] != 0 ? 100 : m_value[kZk01] != 0 ? 10 : 1;
+}
+
+std::int32_t ConfigModel::toDevice(double shown) const
+{
+    const HeaderForm form = sheetVisible(sheet::kConfig) ? HeaderForm::Standard : HeaderForm::OneS;
+    return toDeviceValue(shown, m_range.unitFactor, form, cellMultiplier());
+}
+
+double ConfigModel::fromDevice(std::int32_t raw) const
+{
+    const HeaderForm form = sheetVisible(sheet::kConfig) ? HeaderForm::Standard : HeaderForm::OneS;
+    return fromDeviceValue(raw, m_range.unitFactor, form, cellMultiplier());
+}
+
+ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
+{
+    const auto& v = m_value;
+    const bool standard = type.header == HeaderForm::Standard;
+    ConfigValues c;
+    c.rangeIndex = static_cast<int>(standard ? v[kRange] : v[kRange1S]);
+    c.cell = v[kZk001] != 0 ? CellConstant::K001 : v[kZk01] != 0 ? CellConstant::K01 : CellConstant::K1;
+    c.tkLinear = (standard ? v[kTkLin] : v[kTkLin1S]) != 0;
+    c.tkCoefficient = standard ? v[kTkCoefficient] : v[kTkCoefficient1S];
+    c.ntcSensor = v[kNtc] != 0;
+    c.led = {v[kRedFrom], v[kRedTo], v[kGreenFrom], v[kGreenTo]};
+    c.piezo.active = v[kPiezoActive] != 0;
+    c.piezo.latching = v[kPiezoAlarm] != 0;
+    c.piezo.from = v[kPiezoFrom];
+    c.piezo.to = v[kPiezoTo];
+    c.piezo.onDelay = c.piezo.offDelay = 0;
+    c.relay.source = sourceOf(v[kRelaySource]);
+    c.relay.function = functionOf(v[kRelayFunction]);
+    c.relay.inverted = v[kRelayInvert] != 0;
+    c.relay.from = v[kRelayFrom];
+    c.relay.to = v[kRelayTo];
+    for (const auto& [out, ids] : {std::pair{&c.opto1, kOpto1}, std::pair{&c.opto2, kOpto2}}) {
+        out->source = sourceOf(v[ids.source]);
+        out->function = functionOf(v[ids.function]);
+        out->inverted = v[ids.invert] != 0;
+        out->pulse1kHz = v[ids.at1kHz] != 0;
+        out->from = v[ids.from];
+        out->to = v[ids.to];
+    }
+    c.analog1 = {sourceOf(v[kAnalog1Source]), currentOf(v[kAnalog1Out])};
+    c.analog2 = {sourceOf(v[kAnalog2Source]), currentOf(v[kAnalog2Out])};
+    return c;
+}
+
+ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
+{
+    const auto& v = m_value;
+    ConfigFileContent c;
+    c.values = values(type);
+    c.colours = m_colours;
+    c.delays = {m_text[kRelayOn],    m_text[kRelayOff],    m_text[kPiezoOn],    m_text[kPiezoOff],
+                m_text[kOpto1.on],   m_text[kOpto1.off],   m_text[kOpto2.on],   m_text[kOpto2.off]};
+    const bool standard = type.header == HeaderForm::Standard;
+    const auto none = [&v](ItemId id) { return v[id] < 0; };
+    c.unset = {v[standard ? kTkNat : kTkNat1S] == 0 && v[standard ? kTkLin : kTkLin1S] == 0,
+               v[kPtc] == 0 && v[kNtc] == 0,
+               none(kRelaySource),
+               none(kRelayFunction),
+               none(kOpto1.source),
+               none(kOpto1.function),
+               none(kOpto2.source),
+               none(kOpto2.function),
+               none(kAnalog1Source),
+               none(kAnalog1Out),
+               none(kAnalog2Source),
+               none(kAnalog2Out)};
+    return c;
+}
+
+PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
+{
+    ConfigValues v = values(type);
+    PayloadResult result;
+    bool ok = true;
+    switch (type.layout) {
+    case Layout::LedRelay:
+        ok = readDelay(m_text[kPiezoOn], "Einschaltverzögerung Signalgeber", v.piezo.onDelay, result.reason)
+             && readDelay(m_text[kPiezoOff], "Ausschaltverzögerung Signalgeber", v.piezo.offDelay, result.reason)
+             && readDelay(m_text[kRelayOn], "Einschaltverzögerung Relais", v.relay.onDelay, result.reason)
+             && readDelay(m_text[kRelayOff], "Ausschaltverzögerung Relais", v.relay.offDelay, result.reason);
+        break;
+    case Layout::Opto:
+        ok = readDelay(m_text[kOpto1.on], "Einschaltverzögerung Optokoppler 1", v.opto1.onDelay, result.reason)
+             && readDelay(m_text[kOpto1.off], "Ausschaltverzögerung Optokoppler 1", v.opto1.offDelay, result.reason)
+             && readDelay(m_text[kOpto2.on], "Einschaltverzögerung Optokoppler 2", v.opto2.onDelay, result.reason)
+             && readDelay(m_text[kOpto2.off], "Ausschaltverzögerung Optokoppler 2", v.opto2.offDelay, result.reason);
+        break;
+    case Layout::LedAnalog:
+    case Layout::Analog: break;
+    }
+    if (!ok)
+        return result;
+    result.payload = encodePayload(type, v);
+    if (result.payload.empty())
+        result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
+    return result;
+}
+
+} // namespace config

@@ -1,0 +1,92 @@
+#pragma once
+/// What a received 64-byte report is, decided once: the reply dispatcher and the configuration
+/// window's routing apply the result, they do not look at the bytes again.
+///
+/// The checks run in the dispatcher's order: frame length, frame checksum, device error; then the
+/// answering device's code is known and the kind letter decides: live values ("M") and checksum
+/// status ("C") whatever device answered; every other reply goes to the configuration window, which
+/// refuses a reply of another device, finishes on "O","K" and hands the rest to the selected type:
+/// calibration values ("T","z"; "T","g" for the TQ types), write echo ("W"), configuration read ("R").
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "config/DeviceTypes.h"
+#include "protocol/LiveValues.h"
+
+namespace protocol {
+
+enum class ReplyKind : std::uint8_t {
+    LengthMismatch,     ///< byte 1 is not byte 6 + 1 (or the checksummed range leaves the report)
+    ChecksumError,      ///< the frame checksum does not fit: `frameChecksum`
+    DeviceError,        ///< "E": the device reports an error
+    LiveValue,          ///< "M": `live`
+    ChecksumStatus,     ///< "C": `checksums`
+    OtherDevice,        ///< a reply for the configuration window from another device than the selected one
+    Acknowledgement,    ///< "O","K"
+    CalibrationValue,   ///< "T","z" or "T","g": `calibration`
+    WriteEcho,          ///< "W": `configuration`
+    ConfigurationRead,  ///< "R": `configuration`
+    Ignored,            ///< reached the configuration window, but no kind it handles ("!" and others)
+};
+
+/// Frame checksum of a reply: over offsets 4 .. L+1, received at L+2 (low) and L+3 (high).
+struct FrameChecksum {
+    int length = 0;              ///< L, byte 6
+    std::uint16_t expected = 0;
+    std::uint16_t received = 0;
+};
+
+/// The configuration payload of a "W" or "R" reply: the selected type's payload length from
+/// byte 7, and its configuration checksum (over payload offsets 1 .. n-3, stored at n-2, n-1).
+struct ConfigurationPayload {
+    const config::DeviceTypeInfo* type = nullptr;
+    std::array<std::uint8_t, 64> bytes{};
+    std::size_t length = 0;
+    std::uint16_t expected = 0;
+    std::uint16_t received = 0;
+    bool checksumOk = false;
+
+    std::span<const std::uint8_t> payload() const { return std::span<const std::uint8_t>(bytes).first(length); }
+};
+
+enum class CalibrationTarget : std::uint8_t {
+    CellConstant,   ///< "T","z": FSE_ZK in 0.1 %, offsets 2 and 3; values above 200 are negative
+    Cable,          ///< "T","g": FSE_TKOMP in 0.1 Ohm, offsets 6 and 7, 16-bit two's complement
+};
+
+struct Calibration {
+    CalibrationTarget target = CalibrationTarget::CellConstant;
+    int tenths = 0;   ///< the signed value in tenths
+
+    double value() const { return tenths / 10.0; }
+};
+
+struct ReplyClass {
+    ReplyKind kind = ReplyKind::LengthMismatch;
+    /// The answering device (byte 3), its row if it has one; set for the kinds after DeviceError
+    /// (a device error leaves the reported device as it was).
+    int reportedCode = 0;
+    const config::DeviceTypeInfo* reportedType = nullptr;
+    /// Whether the answering device is the selected one (the hardware-match display).
+    bool matchesSelected = false;
+    /// Whether the answering device is a "1000mS" type (live values ignore the range bits).
+    bool is1000mS = false;
+    FrameChecksum frameChecksum;   ///< ChecksumError; also set for every reply with a fitting length
+    LiveValues live;               ///< LiveValue
+    std::array<std::uint16_t, 6> checksums{};   ///< ChecksumStatus
+    ConfigurationPayload configuration;          ///< WriteEcho, ConfigurationRead
+    Calibration calibration;                     ///< CalibrationValue
+
+    /// Whether the configuration window received the reply (its hidden memo is cleared then).
+    bool routedToWindow() const
+    {
+        return kind == ReplyKind::Acknowledgement || kind == ReplyKind::CalibrationValue || kind == ReplyKind::WriteEcho
+               || kind == ReplyKind::ConfigurationRead || kind == ReplyKind::Ignored;
+    }
+};
+
+/// Classifies a received report for the device code selected in the start window.
+ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode);
+
+} // namespace protocol
