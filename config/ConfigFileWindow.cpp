@@ -28,6 +28,33 @@ QColor colourFrom(ColourValue v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >
 
 std::string text(const QLineEdit* e) { return e->text().toStdString(); }
 
+} // namespace
+
+config::DelayTexts WindowDelayTexts()
+{
+    const TMainForm* w = MainForm;
+    return {text(w->edit_relais_verz_ein), text(w->edit_relais_verz_aus), text(w->edit_piezo_verz_ein),
+            text(w->edit_piezo_verz_aus),  text(w->edit_opto_verz_ein1),  text(w->edit_opto_verz_aus1),
+            text(w->edit_opto_verz_ein2),  text(w->edit_opto_verz_aus2)};
+}
+
+config::UnsetControls WindowUnsetControls(config::HeaderForm header)
+{
+    const TMainForm* w = MainForm;
+    const bool standard = header == HeaderForm::Standard;
+    const QRadioButton* nat = standard ? w->RB_TK_NAT : w->RB_TK_NAT_1S;
+    const QRadioButton* lin = standard ? w->RB_TK_LIN : w->RB_TK_LIN_1S;
+    const auto none = [](const QComboBox* b) { return b->currentIndex() < 0; };
+    return {!nat->isChecked() && !lin->isChecked(),
+            !w->RB_ST_PTC->isChecked() && !w->RB_ST_NTC->isChecked(),
+            none(w->CB_relias_quelle), none(w->CB_relais_funktion),
+            none(w->CB_opto_quelle_1), none(w->CB_opto1_funktion),
+            none(w->CB_opto_quelle_2), none(w->CB_opto2_funktion),
+            none(w->CB_analog1_quelle), none(w->CB_Analog1Out),
+            none(w->CB_analog2_quelle), none(w->CB_Analog2Out)};
+}
+
+namespace {
 ConfigFileContent contentFromWindow(const DeviceTypeInfo& type)
 {
     const TMainForm* w = MainForm;
@@ -36,20 +63,8 @@ ConfigFileContent contentFromWindow(const DeviceTypeInfo& type)
     c.colours = {colourOf(w->ColorPanelLED1),  colourOf(w->ColorPanelLED2),  colourOf(w->ColorPanelRelais),
                  colourOf(w->ColorPanelOpto1), colourOf(w->ColorPanelOpto2), colourOf(w->ColorPanelPiezo),
                  colourOf(w->ColorPanelAnalog1), colourOf(w->ColorPanelAnalog2)};
-    c.delays = {text(w->edit_relais_verz_ein), text(w->edit_relais_verz_aus), text(w->edit_piezo_verz_ein),
-                text(w->edit_piezo_verz_aus),  text(w->edit_opto_verz_ein1),  text(w->edit_opto_verz_aus1),
-                text(w->edit_opto_verz_ein2),  text(w->edit_opto_verz_aus2)};
-    const bool standard = type.header == HeaderForm::Standard;
-    const QRadioButton* nat = standard ? w->RB_TK_NAT : w->RB_TK_NAT_1S;
-    const QRadioButton* lin = standard ? w->RB_TK_LIN : w->RB_TK_LIN_1S;
-    const auto none = [](const QComboBox* b) { return b->currentIndex() < 0; };
-    c.unset = {!nat->isChecked() && !lin->isChecked(),
-               !w->RB_ST_PTC->isChecked() && !w->RB_ST_NTC->isChecked(),
-               none(w->CB_relias_quelle), none(w->CB_relais_funktion),
-               none(w->CB_opto_quelle_1), none(w->CB_opto1_funktion),
-               none(w->CB_opto_quelle_2), none(w->CB_opto2_funktion),
-               none(w->CB_analog1_quelle), none(w->CB_Analog1Out),
-               none(w->CB_analog2_quelle), none(w->CB_Analog2Out)};
+    c.delays = WindowDelayTexts();
+    c.unset = WindowUnsetControls(type.header);
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "app/Texts.h"
 #include "app/Version.h"
 #include "config/ConfigCodec.h"
+#include "config/ConfigFileWindow.h"
 #include "report/TemplatePath.h"
 #include "report/engine/ReportDesigner.h"
 #include "report/engine/ReportPreview.h"
@@ -147,20 +148,8 @@ report::ReportInputs ReportInputsFromWindow()
     const bool oneS = w->sheetVisible(w->TabSheetConfig1S);
     in.header = oneS ? config::HeaderForm::OneS : config::HeaderForm::Standard;
     in.values = ControlValuesFromWindow(typeOfHeader(in.header));
-    in.delays = {utf8(w->edit_relais_verz_ein->text()), utf8(w->edit_relais_verz_aus->text()),
-                 utf8(w->edit_piezo_verz_ein->text()),  utf8(w->edit_piezo_verz_aus->text()),
-                 utf8(w->edit_opto_verz_ein1->text()),  utf8(w->edit_opto_verz_aus1->text()),
-                 utf8(w->edit_opto_verz_ein2->text()),  utf8(w->edit_opto_verz_aus2->text())};
-    const QRadioButton* nat = oneS ? w->RB_TK_NAT_1S : w->RB_TK_NAT;
-    const QRadioButton* lin = oneS ? w->RB_TK_LIN_1S : w->RB_TK_LIN;
-    const auto none = [](const QComboBox* b) { return b->currentIndex() < 0; };
-    in.unset = {!nat->isChecked() && !lin->isChecked(),
-                !w->RB_ST_PTC->isChecked() && !w->RB_ST_NTC->isChecked(),
-                none(w->CB_relias_quelle), none(w->CB_relais_funktion),
-                none(w->CB_opto_quelle_1), none(w->CB_opto1_funktion),
-                none(w->CB_opto_quelle_2), none(w->CB_opto2_funktion),
-                none(w->CB_analog1_quelle), none(w->CB_Analog1Out),
-                none(w->CB_analog2_quelle), none(w->CB_Analog2Out)};
+    in.delays = WindowDelayTexts();
+    in.unset = WindowUnsetControls(in.header);
     in.texts = translatedTexts();
     return in;
 }

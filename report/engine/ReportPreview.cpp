@@ -361,16 +361,16 @@ bool ReportPreview::printReport()
     return true;
 }
 
-bool ReportPreview::savePdf()
+bool ReportPreview::saveWith(const QString& title, const QString& filter, const QString& suffix,
+                             const std::function<bool(const QString&, QString*)>& write)
 {
-    QString name = m_ui.saveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"),
-                                     proposedName(QStringLiteral(".pdf")));
+    QString name = m_ui.saveFileName(this, title, filter, proposedName(suffix));
     if (name.isEmpty())
         return false;
     if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".pdf");
+        name += suffix;
     QString error;
-    if (!m_report->writePdf(name, &error)) {
+    if (!write(name, &error)) {
         m_ui.message(this, error);
         return false;
     }
@@ -378,21 +378,17 @@ bool ReportPreview::savePdf()
     return true;
 }
 
+bool ReportPreview::savePdf()
+{
+    return saveWith(QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral(".pdf"),
+                    [this](const QString& name, QString* error) { return m_report->writePdf(name, error); });
+}
+
 bool ReportPreview::exportText()
 {
-    QString name = m_ui.saveFileName(this, QStringLiteral("Als Text exportieren"),
-                                     QStringLiteral("Textdateien (*.txt)"), proposedName(QStringLiteral(".txt")));
-    if (name.isEmpty())
-        return false;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".txt");
-    QString error;
-    if (!m_report->writeText(name, &error)) {
-        m_ui.message(this, error);
-        return false;
-    }
-    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(name)));
-    return true;
+    return saveWith(QStringLiteral("Als Text exportieren"), QStringLiteral("Textdateien (*.txt)"),
+                    QStringLiteral(".txt"),
+                    [this](const QString& name, QString* error) { return m_report->writeText(name, error); });
 }
 
 } // namespace report

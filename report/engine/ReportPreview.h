@@ -1,6 +1,7 @@
 #pragma once
 /// The preview window of a prepared report: pages with zoom and navigation, find, print, and saving
 /// as PDF or plain text.
+#include <functional>
 #include <QMainWindow>
 #include <QTextCursor>
 #include <memory>
@@ -70,6 +71,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Asks for a file name (the suffix added when none is typed), writes it, reports the outcome.
+    bool saveWith(const QString& title, const QString& filter, const QString& suffix,
+                  const std::function<bool(const QString&, QString*)>& write);
     class PageWidget;
     enum class Fit { None, Width, Page };
 
