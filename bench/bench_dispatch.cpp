@@ -83,6 +83,10 @@ void BM_DispatchLiveReply(benchmark::State& state)
         state.counters["memo_lines"] = lines;
         state.counters["chart_points"] = IntroForm->Chart1LineMesswert->dataCount() * 2.0;
         state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1e6;
+        /* What a reply leaves behind: all the process grew by, and the memos' share of it. */
+        state.counters["bytes_per_reply"] = static_cast<double>(grown) / static_cast<double>(before);
+        state.counters["memo_bytes_per_reply"] =
+            static_cast<double>(LogForm->MemoLog->heldBytes() + IntroForm->MemoLog->heldBytes()) / static_cast<double>(before);
     }
 }
 

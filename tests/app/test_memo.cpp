@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include <QClipboard>
+#include <random>
 #include <QDir>
 #include <QScrollBar>
 #include <QGuiApplication>
@@ -96,6 +97,96 @@ TEST(Memo, FollowsNewLinesOnlyWhileScrolledToTheEnd)
     memo.addLine("noch neuer");
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+/* ---- The store behind the memo ---- */
+
+namespace {
+
+/// Records of this format show as many lines as their first byte says (0 included), each line
+/// naming the record and the line.
+class CountedLines : public MemoFormat {
+public:
+    std::size_t lineCount(std::span<const std::uint8_t> r) const override { return r.empty() ? 0 : r[0]; }
+    std::string line(std::span<const std::uint8_t> r, std::size_t i) const override
+    {
+        return "record " + std::to_string(r.size() > 1 ? r[1] | r[2] << 8 : 0) + " line " + std::to_string(i);
+    }
+    std::size_t widestLine() const override { return 24; }
+};
+
+} // namespace
+
+TEST(MemoStore, RecordsAndTextReadBackInOrderAndAtRandom)
+{
+    const CountedLines counted;
+    MemoStore store;
+    std::vector<std::string> expected;
+    std::size_t widest = counted.widestLine();
+    std::mt19937 gen(7);
+    /* Enough entries for many index points and several chunks, with long texts and empty records. */
+    for (int i = 0; i < 20000; ++i) {
+        if (gen() % 3 == 0) {
+            const std::string text(gen() % 7 == 0 ? 5000 + gen() % 3000 : gen() % 40, static_cast<char>('a' + i % 26));
+            store.addText(text);
+            expected.push_back(text);
+            widest = std::max(widest, text.size());
+        } else {
+            const std::uint8_t lines = static_cast<std::uint8_t>(gen() % 20);
+            const std::uint8_t record[] = {lines, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
+            store.addRecord(counted, record);
+            for (std::size_t l = 0; l < lines; ++l)
+                expected.push_back(counted.line(record, l));
+        }
+    }
+    ASSERT_EQ(store.lineCount(), expected.size());
+    std::size_t next = 0;
+    store.forEachLine(0, expected.size() - 1, [&](std::size_t index, const std::string& line) {
+        ASSERT_EQ(index, next++);
+        ASSERT_EQ(line, expected[index]);
+    });
+    EXPECT_EQ(next, expected.size());
+    for (int probe = 0; probe < 5000; ++probe) {
+        const std::size_t index = gen() % expected.size();
+        ASSERT_EQ(store.line(index), expected[index]) << index;
+    }
+    for (std::size_t index = expected.size(); index-- > expected.size() - 300;)
+        ASSERT_EQ(store.line(index), expected[index]) << "backwards " << index;
+    EXPECT_EQ(store.line(expected.size()), "");
+    EXPECT_EQ(store.widestLine(), widest);
+
+    store.clear();
+    EXPECT_EQ(store.lineCount(), 0u);
+    EXPECT_EQ(store.heldBytes(), 0u);
+    store.addText("neu");
+    EXPECT_EQ(store.line(0), "neu");
+}
+
+TEST(Memo, ShowsAndCopiesTheLinesOfRecords)
+{
+    const CountedLines counted;
+    TMemo memo;
+    memo.addLine("vorher");
+    const std::uint8_t record[] = {3, 9, 0};
+    memo.addRecord(counted, record);
+    memo.addLine("nachher");
+    EXPECT_EQ(memo.lines(), (QStringList{"vorher", "record 9 line 0", "record 9 line 1", "record 9 line 2", "nachher"}));
+    EXPECT_EQ(memo.line(2), "record 9 line 1");
+    memo.selectAll();
+    memo.copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher\nrecord 9 line 0\nrecord 9 line 1\nrecord 9 line 2\nnachher");
+
+    /* On screen the record's lines look exactly like the same lines added as text. */
+    TMemo asText;
+    for (const QString& l : memo.lines())
+        asText.addLine(l);
+    asText.selectAll();
+    for (TMemo* m : {&memo, &asText}) {
+        m->resize(400, 200);
+        m->show();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo.grab().toImage(), asText.grab().toImage());
 }
 
 /* ---- What the log memos show for the traffic of a session ----
