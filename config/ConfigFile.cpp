@@ -440,10 +440,18 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& c
     writeDevice({doc, name::kDevice, refused}, type, content);
     for (FileSection s : layout.saved)
         writeSection(doc, refused, s, content, delays);
-    if (!refused.empty())
+    if (!refused.empty()) {
         result.valueError = std::move(refused);
-    else
-        result.bytes = doc.write();
+        return result;
+    }
+    result.bytes = doc.write();
+    /* A file this program could not load again is not written. */
+    if (result.bytes.size() > kMaxConfigFileBytes) {
+        result.foreignFile = "Gespeichert hätte die Datei " + std::to_string(result.bytes.size())
+                             + " Bytes; eine Konfigurationsdatei hat höchstens " + std::to_string(kMaxConfigFileBytes)
+                             + " Bytes (1 MB).";
+        result.bytes.clear();
+    }
     return result;
 }
 

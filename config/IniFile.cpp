@@ -40,6 +40,11 @@ std::string folded(std::string_view s)
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+bool startsLikeAMark(std::string_view line) noexcept
+{
+    return line.starts_with(kUtf8Bom) || line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF");
+}
+
 bool hasLineBreak(std::string_view s) noexcept { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 bool hasOuterBlank(std::string_view s) noexcept { return !s.empty() && (isBlank(s.front()) || isBlank(s.back())); }
@@ -184,9 +189,9 @@ std::string IniDocument::write() const
     std::string out;
     if (byteOrderMark_)
         out += kUtf8Bom;
-    /* A byte-order mark that stood at the start of a later line must not become the file's own: the
-       line keeps a line break before it, as the empty line it followed when it was read. */
-    else if (!preamble_.empty() && preamble_.front().starts_with(kUtf8Bom))
+    /* A byte-order mark (UTF-8 or UTF-16) that stood at the start of a later line must not become the
+       file's own: the line keeps a line break before it, as the empty line it followed when read. */
+    else if (!preamble_.empty() && startsLikeAMark(preamble_.front()))
         out += kLineEnd;
     for (const std::string& line : preamble_) {
         out += line;

@@ -22,7 +22,7 @@ namespace config {
 /// line, a section name, a key and a value are dropped; empty lines are dropped; NUL and other
 /// control bytes are plain characters. A UTF-8 byte-order mark counts only as the file's first
 /// three bytes, and the writer puts it back there; anywhere else it is three ordinary bytes, which
-/// the writer never moves to the start of the file. A section head that repeats an earlier one (in
+/// the writer never moves to the start of the file (nor the bytes of a UTF-16 mark). A section head that repeats an earlier one (in
 /// any letter case) continues the earlier section. Of repeated keys within a section the first one
 /// counts.
 class IniDocument {

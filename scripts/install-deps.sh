@@ -9,6 +9,7 @@ packages=(
   libhidapi-dev libhidapi-hidraw0
   libsimpleini-dev libgettextpo-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 

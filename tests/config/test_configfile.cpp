@@ -745,7 +745,12 @@ TEST(ConfigFileFinding, FilesAboveOneMegabyteAreRefused)
     atLimit += std::string(kMaxConfigFileBytes - atLimit.size(), 'x');
     ASSERT_EQ(atLimit.size(), 1u << 20);
     EXPECT_EQ(loadAccepted(1, atLimit).device.range, selected(3));
-    EXPECT_TRUE(saveConfigFile(type(1), initialFileContent(type(1)), atLimit, kVersion).ok());
+    /* Saving over it would make a file too large to load again: not written either. */
+    const SaveResult grown = saveConfigFile(type(1), initialFileContent(type(1)), atLimit, kVersion);
+    EXPECT_TRUE(grown.bytes.empty());
+    EXPECT_EQ(grown.foreignFile.rfind("Gespeichert hätte die Datei 10", 0), 0u) << grown.foreignFile;
+    const std::string below = atLimit.substr(0, atLimit.size() - 4096);
+    EXPECT_TRUE(saveConfigFile(type(1), initialFileContent(type(1)), below, kVersion).ok());
 
     const std::string above = atLimit + "x";
     const LoadResult r = loadConfigFile(type(1), above, kVersion);

@@ -138,6 +138,7 @@ TEST(IniDocument, AByteOrderMarkCountsOnlyAtTheStartOfTheFile)
         {"after an empty line", "\r\n" + later, {}, "\r\n" + later},
         {"after blanks", "  " + later, {}, "\r\n" + later},
         {"inside a section", "[A]\r\n" + later, {"A"}, "[A]\r\n" + later},
+        {"utf-16 mark after an empty line", "\r\n\xFF\xFEo\r\n[A]\r\n", {"A"}, "\r\n\xFF\xFEo\r\n\r\n[A]\r\n"},
     };
     for (const auto& c : cases) {
         const IniDocument doc = IniDocument::parse(c.text);
