@@ -292,6 +292,9 @@ TextEncoding detectTextEncoding(std::string_view text) noexcept
         return TextEncoding::Utf16BE;
     if (text.find('\0') == std::string_view::npos)
         return TextEncoding::EightBit;
+    /* A UTF-8 mark is no part of the first line, as for the reader. */
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
 
     bool nulInText = false;
     bool firstLine = true;

@@ -184,9 +184,8 @@ void TMemo::updateScrollBars()
     if (atEnd)
         v->setValue(v->maximum());
     QScrollBar* h = horizontalScrollBar();
-    const int widest = static_cast<int>(std::min<std::size_t>(m_store.widestLine(), 100000));
-    const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * widest + 8;
-    h->setRange(0, std::max(0, width - viewport()->width()));
+    const qint64 width = qint64{fontMetrics().horizontalAdvance(QLatin1Char('0'))} * static_cast<qint64>(m_store.widestLine()) + 8;
+    h->setRange(0, static_cast<int>(std::clamp<qint64>(width - viewport()->width(), 0, std::numeric_limits<int>::max())));
     h->setPageStep(viewport()->width());
     viewport()->update();
 }

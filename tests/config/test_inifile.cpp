@@ -183,6 +183,7 @@ TEST(TextEncoding, WideEncodingsAreToldByTheirMarkOrTheirNulBytes)
         {"utf-16 le beginning with an empty line", widened("\r\n" + file, 2, true), E::Utf16LE},
         {"nul in a later section head", "[A]\r\nk=1\r\n[Pr\0og]\r\n"s, E::OtherWithNul},
         {"nul in a value", "[A]\r\nk=a\0b\r\n\0=x\r\n"s, E::EightBit},
+        {"nul in the first line after a utf-8 mark and an empty line", "\xEF\xBB\xBF\r\nx\0\0\r\n[A]\r\n"s, E::OtherWithNul},
         {"only a mark", "\xFF\xFE", E::Utf16LE},
         {"empty", "", E::EightBit},
     };
