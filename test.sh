@@ -22,10 +22,8 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" 
 cmake --build "$dir"
 export QT_QPA_PLATFORM=offscreen
 if [ "$dir" = build-asan ]; then
-  # Any finding fails the test that caused it. Leaks are looked for in the program's own code: the
-  # system's Qt, fontconfig and friends keep caches until exit, listed in scripts/lsan.supp.
+  # Any finding (leaks included) fails the test that caused it.
   export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 ctest --test-dir "$dir" --output-on-failure "${ctest_args[@]}"
