@@ -11,6 +11,7 @@
 #include "app/TIntroForm.h"
 #include "diag/TLogForm.h"
 #include "hid/HidPort.h"
+#include "hid/TEasyHID.h"
 #include "protocol/Frame.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimTransmitter.h"
@@ -83,7 +84,47 @@ void BM_DispatchLiveReply(benchmark::State& state)
         state.counters["memo_lines"] = lines;
         state.counters["chart_points"] = IntroForm->Chart1LineMesswert->dataCount() * 2.0;
         state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1e6;
+        /* What a reply leaves behind: all the process grew by, and the memos' share of it. */
+        state.counters["bytes_per_reply"] = static_cast<double>(grown) / static_cast<double>(before);
+        state.counters["memo_bytes_per_reply"] =
+            static_cast<double>(LogForm->MemoLog->heldBytes() + IntroForm->MemoLog->heldBytes()) / static_cast<double>(before);
     }
+}
+
+/* A whole poll as on screen: the "M" request with its log lines, the reply with everything it updates.
+   Reports what a million polls leave behind in the process and in all memos. */
+void BM_PollMemory(benchmark::State& state)
+{
+    sim::simSetPlugged(true);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); // the benchmark delivers
+    setHidPort(&sim::simHidPort());
+    CreateWindows();
+    IntroForm->TimerAutoget->stop();
+    IntroForm->show();
+    LogForm->show();
+    while (!IntroForm->EasyHID1->IsConnected())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto replies = liveReplies(4096);
+    const std::uint8_t m[] = {'M'};
+    const auto polls = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const long long rss0 = benchsupport::residentBytes();
+        for (std::size_t i = 0; i < polls; ++i) {
+            IntroForm->SendFrame(m);
+            deliver(replies[i % replies.size()]);
+            if (i % 1000 == 0)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        std::size_t memoBytes = IntroForm->MemoLog->heldBytes();
+        for (TMemo* memo : LogForm->findChildren<TMemo*>())
+            memoBytes += memo->heldBytes();
+        state.counters["bytes_per_poll"] = static_cast<double>(benchsupport::residentBytes() - rss0) / static_cast<double>(polls);
+        state.counters["memo_bytes_per_poll"] = static_cast<double>(memoBytes) / static_cast<double>(polls);
+    }
+    DestroyWindows();
+    setHidPort(nullptr);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
 }
 
 /* Memory of the memo alone: bytes per retained line after a million hex-dump lines. */
@@ -121,6 +162,7 @@ BENCHMARK(BM_DispatchLiveReply)
     ->Args({0, 0})
     ->Args({1000000, 0})
     ->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoLineMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPointMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

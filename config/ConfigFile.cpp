@@ -61,15 +61,33 @@ const FileLayout& fileLayout(const DeviceTypeInfo& type) noexcept
 
 /* ---- Writing ---- */
 
+/// Sets the keys of one section; the first text the document refuses is kept in `refused`.
 struct SectionWriter {
     IniDocument& doc;
     std::string_view section;
+    std::string& refused;
 
-    void integer(std::string_view key, long long v) { doc.set(section, key, formatInteger(v)); }
-    void boolean(std::string_view key, bool v) { doc.set(section, key, formatBoolean(v)); }
-    void decimal(std::string_view key, double v) { doc.set(section, key, formatDecimal(v)); }
-    void text(std::string_view key, std::string_view v) { doc.set(section, key, v); }
+    void integer(std::string_view key, long long v) const { set(key, formatInteger(v)); }
+    void boolean(std::string_view key, bool v) const { set(key, formatBoolean(v)); }
+    void decimal(std::string_view key, double v) const { set(key, formatDecimal(v)); }
+    void text(std::string_view key, std::string_view v) const { set(key, v); }
+
+    void set(std::string_view key, std::string_view v) const
+    {
+        std::string why = doc.set(section, key, v);
+        if (!why.empty() && refused.empty())
+            refused = std::string(section) + ", " + std::string(key) + ": " + why;
+    }
 };
+
+std::string_view withoutOuterBlanks(std::string_view t) noexcept
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    return t;
+}
 
 template <typename E>
 int comboIndex(E item, bool unset) noexcept
@@ -90,12 +108,7 @@ struct CheckedDelays {
 std::optional<DelayTextError> checkDelay(std::string_view section, std::string_view key, const std::string& text,
                                          int& out)
 {
-    std::string_view t = text;
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    const std::optional<int> v = parseInteger(t);
+    const std::optional<int> v = parseInteger(withoutOuterBlanks(text));
     if (!v)
         return DelayTextError{section, key, text};
     out = *v;
@@ -125,9 +138,8 @@ std::optional<DelayTextError> checkDelays(const FileLayout& layout, const DelayT
     return std::nullopt;
 }
 
-void writeDevice(IniDocument& doc, const DeviceTypeInfo& type, const ConfigFileContent& c)
+void writeDevice(SectionWriter w, const DeviceTypeInfo& type, const ConfigFileContent& c)
 {
-    SectionWriter w{doc, name::kDevice};
     const ConfigValues& v = c.values;
     if (type.layout == Layout::Opto)
         w.integer(name::kVersion, kOptoDeviceVersion);
@@ -139,16 +151,14 @@ void writeDevice(IniDocument& doc, const DeviceTypeInfo& type, const ConfigFileC
     w.decimal(name::kLinWert, v.tkCoefficient);
 }
 
-void writeTemp(IniDocument& doc, const ConfigFileContent& c)
+void writeTemp(SectionWriter w, const ConfigFileContent& c)
 {
-    SectionWriter w{doc, sectionName(S::Temp)};
     w.boolean(name::kPtc, !c.unset.sensor && !c.values.ntcSensor);
     w.boolean(name::kNtc, !c.unset.sensor && c.values.ntcSensor);
 }
 
-void writeLed(IniDocument& doc, const ConfigFileContent& c)
+void writeLed(SectionWriter w, const ConfigFileContent& c)
 {
-    SectionWriter w{doc, sectionName(S::Led)};
     const LedValues& v = c.values.led;
     w.decimal(name::kRotVon, v.redFrom);
     w.decimal(name::kRotBis, v.redTo);
@@ -158,9 +168,8 @@ void writeLed(IniDocument& doc, const ConfigFileContent& c)
     w.integer(name::kGruenColor, c.colours.led2);
 }
 
-void writeRelay(IniDocument& doc, const ConfigFileContent& c, const CheckedDelays& d)
+void writeRelay(SectionWriter w, const ConfigFileContent& c, const CheckedDelays& d)
 {
-    SectionWriter w{doc, sectionName(S::Relay)};
     const RelayValues& v = c.values.relay;
     w.integer(name::kQuelleWritten, comboIndex(v.source, c.unset.relaySource));
     w.integer(name::kFunktion, comboIndex(v.function, c.unset.relayFunction));
@@ -172,9 +181,8 @@ void writeRelay(IniDocument& doc, const ConfigFileContent& c, const CheckedDelay
     w.integer(name::kColor, c.colours.relay);
 }
 
-void writePiezo(IniDocument& doc, const ConfigFileContent& c, const CheckedDelays& d)
+void writePiezo(SectionWriter w, const ConfigFileContent& c, const CheckedDelays& d)
 {
-    SectionWriter w{doc, sectionName(S::Piezo)};
     const PiezoValues& v = c.values.piezo;
     w.boolean(name::kAktiv, v.active);
     w.decimal(name::kPiezoVon, v.from);
@@ -185,51 +193,50 @@ void writePiezo(IniDocument& doc, const ConfigFileContent& c, const CheckedDelay
     w.integer(name::kColor, c.colours.piezo);
 }
 
-void writeOpto(IniDocument& doc, FileSection section, const OptoValues& v, bool unsetSource, bool unsetFunction,
+void writeOpto(SectionWriter w, const OptoValues& v, bool unsetSource, bool unsetFunction,
                const std::string& onDelay, const std::string& offDelay, ColourValue colour)
 {
-    SectionWriter w{doc, sectionName(section)};
     w.integer(name::kQuelleWritten, comboIndex(v.source, unsetSource));
     w.integer(name::kFunktion, comboIndex(v.function, unsetFunction));
     w.decimal(name::kVon, v.from);
     w.decimal(name::kBis, v.to);
-    w.text(name::kVerzEin, onDelay);
-    w.text(name::kVerzAus, offDelay);
+    w.text(name::kVerzEin, withoutOuterBlanks(onDelay));
+    w.text(name::kVerzAus, withoutOuterBlanks(offDelay));
     w.boolean(name::kInvertiert, v.inverted);
     w.boolean(name::kOut1k, v.pulse1kHz);
     w.integer(name::kColor, colour);
 }
 
-void writeAnalog(IniDocument& doc, FileSection section, const AnalogValues& v, bool unsetSource, bool unsetCurrent,
-                 ColourValue colour)
+void writeAnalog(SectionWriter w, const AnalogValues& v, bool unsetSource, bool unsetCurrent, ColourValue colour)
 {
-    SectionWriter w{doc, sectionName(section)};
     w.integer(name::kQuelle, comboIndex(v.source, unsetSource));
     w.integer(name::kScale, comboIndex(v.current, unsetCurrent));
     w.integer(name::kColor, colour);
 }
 
-void writeSection(IniDocument& doc, FileSection section, const ConfigFileContent& c, const CheckedDelays& d)
+void writeSection(IniDocument& doc, std::string& refused, FileSection section, const ConfigFileContent& c,
+                  const CheckedDelays& d)
 {
     const UnsetControls& u = c.unset;
+    const SectionWriter w{doc, sectionName(section), refused};
     switch (section) {
-    case S::Temp: writeTemp(doc, c); break;
-    case S::Led: writeLed(doc, c); break;
-    case S::Relay: writeRelay(doc, c, d); break;
-    case S::Piezo: writePiezo(doc, c, d); break;
+    case S::Temp: writeTemp(w, c); break;
+    case S::Led: writeLed(w, c); break;
+    case S::Relay: writeRelay(w, c, d); break;
+    case S::Piezo: writePiezo(w, c, d); break;
     case S::Opto1:
-        writeOpto(doc, section, c.values.opto1, u.opto1Source, u.opto1Function, c.delays.opto1On,
-                  c.delays.opto1Off, c.colours.opto1);
+        writeOpto(w, c.values.opto1, u.opto1Source, u.opto1Function, c.delays.opto1On, c.delays.opto1Off,
+                  c.colours.opto1);
         break;
     case S::Opto2:
-        writeOpto(doc, section, c.values.opto2, u.opto2Source, u.opto2Function, c.delays.opto2On,
-                  c.delays.opto2Off, c.colours.opto2);
+        writeOpto(w, c.values.opto2, u.opto2Source, u.opto2Function, c.delays.opto2On, c.delays.opto2Off,
+                  c.colours.opto2);
         break;
     case S::Analog1:
-        writeAnalog(doc, section, c.values.analog1, u.analog1Source, u.analog1Current, c.colours.analog1);
+        writeAnalog(w, c.values.analog1, u.analog1Source, u.analog1Current, c.colours.analog1);
         break;
     case S::Analog2:
-        writeAnalog(doc, section, c.values.analog2, u.analog2Source, u.analog2Current, c.colours.analog2);
+        writeAnalog(w, c.values.analog2, u.analog2Source, u.analog2Current, c.colours.analog2);
         break;
     }
 }
@@ -416,17 +423,54 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& c
                           std::string_view existingFile, std::string_view programVersion)
 {
     const FileLayout& layout = fileLayout(type);
+    SaveResult result;
     CheckedDelays delays;
-    if (auto error = checkDelays(layout, content.delays, delays))
-        return {{}, std::move(error)};
+    result.error = checkDelays(layout, content.delays, delays);
+    if (result.error)
+        return result;
+    result.foreignFile = foreignFileReason(existingFile);
+    if (!result.foreignFile.empty())
+        return result;
 
     IniDocument doc = IniDocument::parse(existingFile);
-    doc.set(name::kProg, name::kType, kProgramType);
-    doc.set(name::kProg, name::kVersion, programVersion);
-    writeDevice(doc, type, content);
+    std::string refused;
+    const SectionWriter prog{doc, name::kProg, refused};
+    prog.text(name::kType, kProgramType);
+    prog.text(name::kVersion, programVersion);
+    writeDevice({doc, name::kDevice, refused}, type, content);
     for (FileSection s : layout.saved)
-        writeSection(doc, s, content, delays);
-    return {doc.write(), std::nullopt};
+        writeSection(doc, refused, s, content, delays);
+    if (!refused.empty()) {
+        result.valueError = std::move(refused);
+        return result;
+    }
+    result.bytes = doc.write();
+    /* A file this program could not load again is not written. */
+    if (result.bytes.size() > kMaxConfigFileBytes) {
+        result.foreignFile = "Gespeichert hätte die Datei " + std::to_string(result.bytes.size())
+                             + " Bytes; eine Konfigurationsdatei hat höchstens " + std::to_string(kMaxConfigFileBytes)
+                             + " Bytes (1 MB).";
+        result.bytes.clear();
+    }
+    return result;
+}
+
+std::string tooLargeReason(std::uint64_t size)
+{
+    return "Die Datei ist " + std::to_string(size) + " Bytes groß; eine Konfigurationsdatei hat höchstens "
+           + std::to_string(kMaxConfigFileBytes) + " Bytes (1 MB).";
+}
+
+std::string foreignFileReason(std::string_view bytes)
+{
+    if (bytes.size() > kMaxConfigFileBytes)
+        return tooLargeReason(bytes.size());
+    const TextEncoding encoding = detectTextEncoding(bytes);
+    if (encoding == TextEncoding::EightBit)
+        return {};
+    if (encoding == TextEncoding::OtherWithNul)
+        return "Die Datei ist kein 8-Bit-Text: sie hat NUL-Bytes in ihrer ersten Zeile oder einem Abschnittskopf.";
+    return "Die Datei ist kein 8-Bit-Text, sondern " + std::string(encodingName(encoding)) + ".";
 }
 
 HeaderVerdict checkHeader(const FileHeader& header, std::string_view programVersion) noexcept
@@ -461,8 +505,11 @@ std::string versionWarningMessage(std::string_view rsversionswarnung1, std::stri
 
 LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion)
 {
-    const IniDocument doc = IniDocument::parse(bytes);
     LoadResult result;
+    result.refusal = foreignFileReason(bytes);
+    if (!result.refusal.empty())
+        return result;
+    const IniDocument doc = IniDocument::parse(bytes);
     result.header.type = readText(doc.value(name::kProg, name::kType), "");
     result.header.version = readText(doc.value(name::kProg, name::kVersion), kMissingVersion);
     result.verdict = checkHeader(result.header, programVersion);

@@ -68,6 +68,18 @@ struct ConfigFileContent {
     UnsetControls unset;
 };
 
+/// A configuration file holds under 2 KB; a file above this size is no configuration file and is
+/// refused before it is read.
+inline constexpr std::uint64_t kMaxConfigFileBytes = 1U << 20;
+
+/// Why a file of `size` bytes is refused unread: "Die Datei ist 52428800 Bytes groß; ...".
+std::string tooLargeReason(std::uint64_t size);
+
+/// Why the bytes of a file are no configuration file that may be read or written back, or empty
+/// when they may be: more than kMaxConfigFileBytes, or no 8-bit text (a UTF-16 or UTF-32 file).
+/// Saving over such a file would corrupt it, so it is never written back.
+std::string foreignFileReason(std::string_view bytes);
+
 /// The window's initial content for a device type.
 ConfigFileContent initialFileContent(const DeviceTypeInfo& type);
 
@@ -82,8 +94,15 @@ struct DelayTextError {
 };
 
 struct SaveResult {
-    std::string bytes;                     ///< the complete new file; empty when error is set
+    std::string bytes;                     ///< the complete new file; empty when anything below is set
     std::optional<DelayTextError> error;   ///< set when a delay text cannot be converted
+    /// Set when the existing file may not be written back (foreignFileReason): the caller leaves
+    /// it as it is and asks for another name.
+    std::string foreignFile;
+    /// Set when a text of the window cannot stand in the file as one value (a line break in it).
+    std::string valueError;
+
+    bool ok() const noexcept { return !error && foreignFile.empty() && valueError.empty(); }
 };
 
 /// The bytes of the file after saving `content` as device type `type` over `existingFile` (the
@@ -91,7 +110,8 @@ struct SaveResult {
 /// `programVersion`), Device and the type's sections in the file's order; keys that exist keep
 /// their place and letter case, new ones are appended, everything else of the existing file stays.
 /// The delay texts are checked before anything is written: with an error the caller must leave
-/// the file untouched.
+/// the file untouched. The opto-couplers' delay texts are written without blanks at their ends,
+/// which reading drops anyway.
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& content,
                           std::string_view existingFile, std::string_view programVersion);
 
@@ -232,10 +252,13 @@ struct LoadResult {
     FileHeader header;
     HeaderVerdict verdict = HeaderVerdict::Rejected;
     std::optional<LoadPatch> patch;   ///< empty when the file is rejected
+    /// Set, with verdict Rejected, for a file that is refused for what it is (foreignFileReason)
+    /// before its header is looked at; the message shows this instead of the header's type.
+    std::string refusal;
 };
 
 /// Reads a configuration file for device type `type`. Any bytes are accepted; a missing file is
-/// read as empty (and so rejected).
+/// read as empty (and so rejected), a foreign one (foreignFileReason) is refused.
 LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion);
 
 } // namespace config

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "app/Dialogs.h"
@@ -68,11 +69,30 @@ ConfigFileContent contentFromWindow(const DeviceTypeInfo& type)
     return c;
 }
 
+/// The file's bytes, at most one byte more than a configuration file may have, so that a file that
+/// grew after its size was looked at is still seen as too large without reading it all.
 QByteArray readAll(const QString& fileName)
 {
     QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.read(static_cast<qint64>(kMaxConfigFileBytes) + 1) : QByteArray();
 }
+
+std::string_view view(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+/// Why the file may not be read or written back, looked at by its size before reading it; empty
+/// for a missing file.
+std::string foreignReason(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
+        return tooLargeReason(static_cast<std::uint64_t>(info.size()));
+    return foreignFileReason(view(readAll(fileName)));
+}
+
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 void pick(QComboBox* box, const ComboPick& p)
 {
@@ -196,12 +216,26 @@ void applySection(FileSection s, const LoadPatch& p)
 }
 } // namespace
 
+QString ForeignConfigFileReason(const QString& fileName) { return fromUtf8(foreignReason(fileName)); }
+
 bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
+    const QFileInfo info(fileName);
+    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2")
+                        .arg(fileName, fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())))));
+        return false;
+    }
     const QByteArray existing = readAll(fileName);
-    const SaveResult result = saveConfigFile(type, contentFromWindow(type),
-                                             std::string_view(existing.constData(), static_cast<std::size_t>(existing.size())),
-                                             GetFileVersion().toStdString());
+    const SaveResult result = saveConfigFile(type, contentFromWindow(type), view(existing), GetFileVersion().toStdString());
+    if (!result.foreignFile.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, fromUtf8(result.foreignFile)));
+        return false;
+    }
+    if (!result.valueError.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wurde nicht gespeichert: %2").arg(fileName, fromUtf8(result.valueError)));
+        return false;
+    }
     if (result.error) {
         ShowMessage(QStringLiteral("„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.")
                         .arg(QString::fromStdString(result.error->text),
@@ -223,9 +257,19 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 
 void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
+    /* A file far larger than any configuration file is not read at all: reading it would block the window. */
+    const QFileInfo info(fileName);
+    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2")
+                        .arg(fileName, fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())))));
+        return;
+    }
     const QByteArray bytes = readAll(fileName);
-    const LoadResult result = loadConfigFile(type, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                             GetFileVersion().toStdString());
+    const LoadResult result = loadConfigFile(type, view(bytes), GetFileVersion().toStdString());
+    if (!result.refusal.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, fromUtf8(result.refusal)));
+        return;
+    }
     if (result.verdict == HeaderVerdict::Rejected || !result.patch) {
         ShowMessage(QString::fromStdString(rejectionMessage(rs(Rs::devicefalsch).toStdString(), result.header)));
         return;

@@ -7,11 +7,17 @@
 
 /// Writes the window's configuration for a device type into a file, keeping what else the file holds.
 /// The file is replaced only once the new one is complete. False, after a message, when a delay text is
-/// no whole number or the file cannot be written; the old file is then unchanged.
+/// no whole number, a text cannot stand in the file, the existing file may not be written back
+/// (ForeignConfigFileReason) or the file cannot be written; the old file is then unchanged.
 bool SaveConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
 
+/// Why an existing file is no configuration file that may be written back (larger than 1 MB, or no
+/// 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.
+QString ForeignConfigFileReason(const QString& fileName);
+
 /// Reads a file into the window's controls for a device type. Files of another program are refused
-/// with a message and change nothing; another program version is loaded after a warning.
+/// with a message and change nothing, files above 1 MB without being read, files that are no 8-bit
+/// text with a message that names their encoding; another program version is loaded after a warning.
 void LoadConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
 
 /// The delay edits of the window as typed (relay, acoustic signal, opto-coupler 1 and 2; on, off).

@@ -1,8 +1,9 @@
 #include "config/IniFile.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 /* Why not SimpleIni: its loader stops at the first NUL byte, drops lines without "=" and keys with
@@ -37,13 +38,27 @@ std::string folded(std::string_view s)
     return out;
 }
 
-std::string oneLine(std::string_view s)
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool startsLikeAMark(std::string_view line) noexcept
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return out;
+    return line.starts_with(kUtf8Bom) || line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF");
+}
+
+bool hasLineBreak(std::string_view s) noexcept { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool hasOuterBlank(std::string_view s) noexcept { return !s.empty() && (isBlank(s.front()) || isBlank(s.back())); }
+
+std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+/// Why a text cannot stand as a section name, key or value ("Abschnittsname", ...); empty when it can.
+std::string textProblem(std::string_view what, std::string_view s)
+{
+    if (hasLineBreak(s))
+        return std::string(what) + " " + quoted(s) + " enthält einen Zeilenumbruch.";
+    if (hasOuterBlank(s))
+        return std::string(what) + " " + quoted(s) + " beginnt oder endet mit einem Leerzeichen oder Tabulator.";
+    return {};
 }
 
 /// Calls take(line) for every line of text; a line ends at CR LF, LF or CR.
@@ -74,11 +89,11 @@ bool isComment(std::string_view line) noexcept { return line.front() == ';' || l
 IniDocument IniDocument::parse(std::string_view text)
 {
     /* An editor may have saved the file as UTF-8 with a byte-order mark; it is no text. */
-    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        text.remove_prefix(kUtf8Bom.size());
-
     IniDocument doc;
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        text.remove_prefix(kUtf8Bom.size());
+        doc.byteOrderMark_ = true;
+    }
     Section* current = nullptr;
     forEachLine(text, [&](std::string_view raw) {
         const std::string_view line = trimmed(raw);
@@ -143,28 +158,47 @@ std::optional<std::string_view> IniDocument::value(std::string_view section, std
     return std::string_view(s->lines[it->second].value);
 }
 
-void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
+std::string IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string k = oneLine(trimmed(key));
-    if (k.empty())
-        return;
-    Section& s = sectionFor(oneLine(section));
-    const auto it = s.keyIndex.find(folded(k));
+    if (std::string why = textProblem("Der Abschnittsname", section); !why.empty())
+        return why;
+    if (key.empty())
+        return "Der Schlüssel ist leer.";
+    if (std::string why = textProblem("Der Schlüssel", key); !why.empty())
+        return why;
+    if (key.find('=') != std::string_view::npos)
+        return "Der Schlüssel " + quoted(key) + " enthält ein Gleichheitszeichen.";
+    if (isComment(key))
+        return "Der Schlüssel " + quoted(key) + " würde als Kommentar gelesen.";
+    if (std::string why = textProblem("Der Wert", value); !why.empty())
+        return why;
+    if (key.front() == '[' && !value.empty() && value.back() == ']')
+        return "Die Zeile " + quoted(std::string(key) + "=" + std::string(value)) + " würde als Abschnittskopf gelesen.";
+
+    Section& s = sectionFor(section);
+    const auto it = s.keyIndex.find(folded(key));
     if (it != s.keyIndex.end())
-        s.lines[it->second].value = oneLine(value);
+        s.lines[it->second].value = value;
     else
-        addLine(s, k, oneLine(value));
+        addLine(s, std::string(key), std::string(value));
+    return {};
 }
 
 std::string IniDocument::write() const
 {
     std::string out;
+    if (byteOrderMark_)
+        out += kUtf8Bom;
+    /* A byte-order mark (UTF-8 or UTF-16) that stood at the start of a later line must not become the
+       file's own: the line keeps a line break before it, as the empty line it followed when read. */
+    else if (!preamble_.empty() && startsLikeAMark(preamble_.front()))
+        out += kLineEnd;
     for (const std::string& line : preamble_) {
         out += line;
         out += kLineEnd;
     }
     for (const Section& s : sections_) {
-        if (!out.empty())
+        if (out.size() > (byteOrderMark_ ? kUtf8Bom.size() : 0))
             out += kLineEnd;
         out += '[';
         out += s.name;
@@ -203,6 +237,88 @@ std::vector<std::pair<std::string_view, std::string_view>> IniDocument::entries(
             out.emplace_back(line.key, line.value);
     }
     return out;
+}
+
+namespace {
+
+bool isBlankLine(std::string_view line) noexcept { return trimmed(line).empty(); }
+
+/// A line that reads as a section head when its NUL bytes are dropped.
+bool isHeadWithoutNul(std::string_view line)
+{
+    std::string plain;
+    for (char c : line)
+        if (c != '\0')
+            plain += c;
+    return isSectionHead(trimmed(plain));
+}
+
+/// Which wide encoding puts NUL bytes where this text has them: ASCII characters in UTF-16 LE
+/// leave every odd byte NUL, in UTF-32 BE three of every four bytes, and so on.
+TextEncoding wideEncodingByNulBytes(std::string_view text) noexcept
+{
+    const std::size_t n = std::min<std::size_t>(text.size(), 256) / 4 * 4;
+    if (n == 0)
+        return TextEncoding::OtherWithNul;
+    std::array<std::size_t, 4> nul{};
+    for (std::size_t i = 0; i < n; ++i)
+        nul[i % 4] += text[i] == '\0';
+    const std::size_t perColumn = n / 4;
+    const auto mostly = [&](std::size_t k) { return nul[k] * 4 >= perColumn * 3; };
+    const auto rarely = [&](std::size_t k) { return nul[k] * 4 <= perColumn; };
+    if (rarely(0) && mostly(1) && mostly(2) && mostly(3))
+        return TextEncoding::Utf32LE;
+    if (mostly(0) && mostly(1) && mostly(2) && rarely(3))
+        return TextEncoding::Utf32BE;
+    if (rarely(0) && mostly(1) && rarely(2) && mostly(3))
+        return TextEncoding::Utf16LE;
+    if (mostly(0) && rarely(1) && mostly(2) && rarely(3))
+        return TextEncoding::Utf16BE;
+    return TextEncoding::OtherWithNul;
+}
+
+} // namespace
+
+TextEncoding detectTextEncoding(std::string_view text) noexcept
+{
+    /* UTF-32 LE begins like UTF-16 LE: look for the longer mark first. */
+    if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return TextEncoding::Utf32LE;
+    if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return TextEncoding::Utf32BE;
+    if (text.starts_with("\xFF\xFE"))
+        return TextEncoding::Utf16LE;
+    if (text.starts_with("\xFE\xFF"))
+        return TextEncoding::Utf16BE;
+    if (text.find('\0') == std::string_view::npos)
+        return TextEncoding::EightBit;
+    /* A UTF-8 mark is no part of the first line, as for the reader. */
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+
+    bool nulInText = false;
+    bool firstLine = true;
+    forEachLine(text, [&](std::string_view line) {
+        if (nulInText || isBlankLine(line))
+            return;
+        const bool hasNul = line.find('\0') != std::string_view::npos;
+        nulInText = hasNul && (firstLine || isHeadWithoutNul(line));
+        firstLine = false;
+    });
+    return nulInText ? wideEncodingByNulBytes(text) : TextEncoding::EightBit;
+}
+
+std::string_view encodingName(TextEncoding encoding) noexcept
+{
+    switch (encoding) {
+    case TextEncoding::EightBit: return "8-Bit-Text";
+    case TextEncoding::Utf16LE: return "UTF-16 LE";
+    case TextEncoding::Utf16BE: return "UTF-16 BE";
+    case TextEncoding::Utf32LE: return "UTF-32 LE";
+    case TextEncoding::Utf32BE: return "UTF-32 BE";
+    case TextEncoding::OtherWithNul: return "unbekannt";
+    }
+    return {};
 }
 
 std::string formatInteger(long long value) { return std::to_string(value); }
@@ -247,11 +363,22 @@ std::string formatDecimal(double value)
     if (value == 0.0)
         return "0";   // also for -0.0
 
+    /* Fifteen digits, as files have always been written, unless they do not read back to the same
+       value (1,7976931348623157E308 would overflow as 1,79769313486232E308); then as many digits
+       as it takes, at most the 17 that always suffice. */
     char buf[40];
-    const int n = std::snprintf(buf, sizeof buf, "%.15g", value);
-    const std::string_view printed(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string_view printed;
+    for (int digits = 15; digits <= 17; ++digits) {
+        const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+        printed = std::string_view(buf, static_cast<std::size_t>(written.ptr - buf));
+        double back = 0;
+        const auto [end, ec] = std::from_chars(printed.data(), printed.data() + printed.size(), back);
+        if (ec == std::errc{} && back == value)
+            break;
+    }
 
-    /* printf writes "1.5e+20" and "1e-05"; the file's form is "1,5E20" and "1E-5". */
+    /* to_chars writes "1.5e+20" and "1e-05" (as printf does, whatever the locale); the file's form is
+       "1,5E20" and "1E-5". */
     std::string out;
     const std::size_t e = printed.find('e');
     for (char c : printed.substr(0, e))
@@ -261,7 +388,7 @@ std::string formatDecimal(double value)
         out += 'E';
         if (exponent.front() == '-')
             out += '-';
-        exponent.remove_prefix(1);   // the sign printf always writes
+        exponent.remove_prefix(1);   // the sign is always written
         while (exponent.size() > 1 && exponent.front() == '0')
             exponent.remove_prefix(1);
         out += exponent;

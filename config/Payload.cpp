@@ -42,18 +42,6 @@ std::int32_t tenths(double v)
     return static_cast<std::int32_t>(r);
 }
 
-void putU8(std::vector<std::uint8_t>& out, std::uint8_t v)
-{
-    out.push_back(v);
-}
-
-void putI32(std::vector<std::uint8_t>& out, std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>((u >> shift) & 0xFFu));
-}
-
 std::uint8_t flagIf(bool on, std::uint8_t bit)
 {
     return on ? bit : std::uint8_t{0};
@@ -68,92 +56,185 @@ std::uint8_t headerFlags(const DeviceTypeInfo& type, const ConfigValues& v)
            | flagIf(v.tkLinear, bits::kStdTkLinear) | bits::kStdAlways | flagIf(sensor, bits::kStdNtc);
 }
 
-void putHeader(std::vector<std::uint8_t>& out, const DeviceTypeInfo& type, const ConfigValues& v, const Scale& s)
+/* The values become the fields of a decoded payload (flag bytes and device integers); the writer
+   below lays those out, the same for a configuration from the window and a payload taken apart. */
+
+DecodedHeader header(const DeviceTypeInfo& type, const ConfigValues& v, const Scale& s)
 {
-    putU8(out, headerFlags(type, v));
-    putU8(out, lowByte(roundHalfEven(v.tkCoefficient * 10.0)));
-    putU8(out, lowByte(v.rangeIndex));
-    putI32(out, s.endValue());
+    DecodedHeader h;
+    h.flags = headerFlags(type, v);
+    h.tkCoefficient = lowByte(roundHalfEven(v.tkCoefficient * 10.0));
+    h.rangeIndex = lowByte(v.rangeIndex);
+    h.rangeEnd = s.endValue();
+    return h;
 }
 
-void putLed(std::vector<std::uint8_t>& out, const LedValues& led, const Scale& s)
+DecodedLed led(const LedValues& led, const Scale& s)
 {
-    putI32(out, s.device(led.redFrom));
-    putI32(out, s.device(led.redTo));
-    putI32(out, s.device(led.greenFrom));
-    putI32(out, s.device(led.greenTo));
+    return {s.device(led.redFrom), s.device(led.redTo), s.device(led.greenFrom), s.device(led.greenTo)};
 }
 
-void putPiezo(std::vector<std::uint8_t>& out, const PiezoValues& p, const Scale& s)
+DecodedPiezo piezo(const PiezoValues& p, const Scale& s)
 {
-    putU8(out, flagIf(p.active, bits::kPiezoActive) | flagIf(p.latching, bits::kPiezoLatching));
-    putI32(out, s.deviceWhole(p.from));
-    putI32(out, s.deviceWhole(p.to));
-    putU8(out, lowByte(p.onDelay));
-    putU8(out, lowByte(p.offDelay));
+    DecodedPiezo d;
+    d.flags = flagIf(p.active, bits::kPiezoActive) | flagIf(p.latching, bits::kPiezoLatching);
+    d.from = s.deviceWhole(p.from);
+    d.to = s.deviceWhole(p.to);
+    d.onDelay = lowByte(p.onDelay);
+    d.offDelay = lowByte(p.offDelay);
+    return d;
 }
 
-void putRelay(std::vector<std::uint8_t>& out, const RelayValues& r, const Scale& s)
+DecodedOutput relay(const RelayValues& r, const Scale& s)
 {
     const bool temperature = r.source == Source::Temperature;
     const bool pulses = r.function == OutputFunction::Pulses;
-    putU8(out, flagIf(temperature, bits::kSourceTemperature) | flagIf(pulses, bits::kPulseFunction)
-                   | flagIf(!pulses && r.inverted, bits::kInverted));
+    DecodedOutput d;
+    d.flags = flagIf(temperature, bits::kSourceTemperature) | flagIf(pulses, bits::kPulseFunction)
+              | flagIf(!pulses && r.inverted, bits::kInverted);
     /* In pulse mode the relay spans the whole scale; the window's switching points are not sent. */
     if (pulses) {
-        putI32(out, 0);
-        putI32(out, temperature ? kTemperatureEnd : s.endValue());
+        d.from = 0;
+        d.to = temperature ? kTemperatureEnd : s.endValue();
     } else if (temperature) {
-        putI32(out, tenths(r.from));
-        putI32(out, tenths(r.to));
+        d.from = tenths(r.from);
+        d.to = tenths(r.to);
     } else {
-        putI32(out, s.deviceWhole(r.from));
-        putI32(out, s.deviceWhole(r.to));
+        d.from = s.deviceWhole(r.from);
+        d.to = s.deviceWhole(r.to);
     }
-    putU8(out, lowByte(r.onDelay));
-    putU8(out, lowByte(r.offDelay));
+    d.onDelay = lowByte(r.onDelay);
+    d.offDelay = lowByte(r.offDelay);
+    return d;
 }
 
-void putOpto(std::vector<std::uint8_t>& out, const OptoValues& o, const Scale& s)
+DecodedOutput opto(const OptoValues& o, const Scale& s)
 {
-    putU8(out, flagIf(o.source == Source::Temperature, bits::kSourceTemperature)
-                   | flagIf(o.function == OutputFunction::Pulses, bits::kPulseFunction)
-                   | flagIf(o.inverted, bits::kInverted) | flagIf(o.pulse1kHz, bits::kPulse1kHz));
-    putI32(out, s.deviceWhole(o.from));
-    putI32(out, s.deviceWhole(o.to));
-    putU8(out, lowByte(o.onDelay));
-    putU8(out, lowByte(o.offDelay));
+    DecodedOutput d;
+    d.flags = flagIf(o.source == Source::Temperature, bits::kSourceTemperature)
+              | flagIf(o.function == OutputFunction::Pulses, bits::kPulseFunction) | flagIf(o.inverted, bits::kInverted)
+              | flagIf(o.pulse1kHz, bits::kPulse1kHz);
+    d.from = s.deviceWhole(o.from);
+    d.to = s.deviceWhole(o.to);
+    d.onDelay = lowByte(o.onDelay);
+    d.offDelay = lowByte(o.offDelay);
+    return d;
 }
 
-void putAnalog(std::vector<std::uint8_t>& out, const AnalogValues& a, const Scale& s)
+DecodedAnalog analog(const AnalogValues& a, const Scale& s)
 {
     const bool temperature = a.source == Source::Temperature;
-    putU8(out, flagIf(temperature, bits::kSourceTemperature)
-                   | flagIf(a.current == CurrentRange::From4mA, bits::kCurrent4to20));
-    putI32(out, temperature ? kTemperatureEnd : s.endValue());
+    DecodedAnalog d;
+    d.flags = flagIf(temperature, bits::kSourceTemperature) | flagIf(a.current == CurrentRange::From4mA, bits::kCurrent4to20);
+    d.endValue = temperature ? kTemperatureEnd : s.endValue();
+    return d;
 }
 
-void putBlocks(std::vector<std::uint8_t>& out, Layout layout, const ConfigValues& v, const Scale& s)
+DecodedPayload fromValues(const DeviceTypeInfo& type, const ConfigValues& v, const Scale& s)
+{
+    DecodedPayload d;
+    d.kind = kKindWrite;
+    d.header = header(type, v, s);
+    switch (type.layout) {
+    case Layout::LedRelay:
+        d.led = led(v.led, s);
+        d.piezo = piezo(v.piezo, s);
+        d.relay = relay(v.relay, s);
+        d.analog1 = analog(v.analog1, s);
+        break;
+    case Layout::LedAnalog:
+        d.led = led(v.led, s);
+        d.analog1 = analog(v.analog1, s);
+        d.analog2 = analog(v.analog2, s);
+        break;
+    case Layout::Opto:
+        d.opto1 = opto(v.opto1, s);
+        d.opto2 = opto(v.opto2, s);
+        break;
+    case Layout::Analog:
+        d.analog1 = analog(v.analog1, s);
+        d.analog2 = analog(v.analog2, s);
+        break;
+    }
+    return d;
+}
+
+/* ---- writing ---- */
+
+/// Writes little-endian fields front to back, in the order the reader below takes them.
+struct Writer {
+    std::vector<std::uint8_t>& out;
+
+    void u8(std::uint8_t v) { out.push_back(v); }
+    void i32(std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<std::uint8_t>((u >> shift) & 0xFFu));
+    }
+};
+
+void writeHeader(Writer& w, const DecodedHeader& h)
+{
+    w.u8(h.flags);
+    w.u8(h.tkCoefficient);
+    w.u8(h.rangeIndex);
+    w.i32(h.rangeEnd);
+}
+
+void writeLed(Writer& w, const DecodedLed& led)
+{
+    w.i32(led.redFrom);
+    w.i32(led.redTo);
+    w.i32(led.greenFrom);
+    w.i32(led.greenTo);
+}
+
+void writePiezo(Writer& w, const DecodedPiezo& p)
+{
+    w.u8(p.flags);
+    w.i32(p.from);
+    w.i32(p.to);
+    w.u8(p.onDelay);
+    w.u8(p.offDelay);
+}
+
+void writeOutput(Writer& w, const DecodedOutput& o)
+{
+    w.u8(o.flags);
+    w.i32(o.from);
+    w.i32(o.to);
+    w.u8(o.onDelay);
+    w.u8(o.offDelay);
+}
+
+void writeAnalog(Writer& w, const DecodedAnalog& a)
+{
+    w.u8(a.flags);
+    w.i32(a.endValue);
+}
+
+void writeBlocks(Writer& w, Layout layout, const DecodedPayload& d)
 {
     switch (layout) {
     case Layout::LedRelay:
-        putLed(out, v.led, s);
-        putPiezo(out, v.piezo, s);
-        putRelay(out, v.relay, s);
-        putAnalog(out, v.analog1, s);
+        writeLed(w, d.led);
+        writePiezo(w, d.piezo);
+        writeOutput(w, d.relay);
+        writeAnalog(w, d.analog1);
         break;
     case Layout::LedAnalog:
-        putLed(out, v.led, s);
-        putAnalog(out, v.analog1, s);
-        putAnalog(out, v.analog2, s);
+        writeLed(w, d.led);
+        writeAnalog(w, d.analog1);
+        writeAnalog(w, d.analog2);
         break;
     case Layout::Opto:
-        putOpto(out, v.opto1, s);
-        putOpto(out, v.opto2, s);
+        writeOutput(w, d.opto1);
+        writeOutput(w, d.opto2);
         break;
     case Layout::Analog:
-        putAnalog(out, v.analog1, s);
-        putAnalog(out, v.analog2, s);
+        writeAnalog(w, d.analog1);
+        writeAnalog(w, d.analog2);
         break;
     }
 }
@@ -294,15 +375,23 @@ std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const Config
         return {};
     const Scale scale{type.header, range->unitFactor, range->fullScale, cellMultiplier(values.cell)};
 
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(payloadLength(type.layout)));
-    putU8(out, kKindWrite);
-    putHeader(out, type, values, scale);
-    putBlocks(out, type.layout, values, scale);
-    out.resize(out.size() + 2);
+    std::vector<std::uint8_t> out = encodeDecodedPayload(type.layout, fromValues(type, values, scale));
     const std::uint16_t crc = configChecksum(out);
     out[out.size() - 2] = static_cast<std::uint8_t>(crc & 0xFFu);
     out[out.size() - 1] = static_cast<std::uint8_t>(crc >> 8);
+    return out;
+}
+
+std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPayload& d)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(payloadLength(layout)));
+    Writer w{out};
+    w.u8(d.kind);
+    writeHeader(w, d.header);
+    writeBlocks(w, layout, d);
+    w.u8(static_cast<std::uint8_t>(d.receivedChecksum & 0xFFu));
+    w.u8(static_cast<std::uint8_t>(d.receivedChecksum >> 8));
     return out;
 }
 

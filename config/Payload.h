@@ -183,6 +183,12 @@ struct DecodedPayload {
 std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std::span<const std::uint8_t> payload);
 std::optional<DecodedPayload> decodePayload(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload);
 
+/// The bytes of a payload from its fields: the kind, the flag bytes as they are (the flag bits split
+/// out beside them are not looked at), the device integers, and receivedChecksum as its checksum.
+/// For every payload p of the layout's length, encodeDecodedPayload(layout, *decodePayload(layout,
+/// form, p)) == p.
+std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPayload& decoded);
+
 /// Cell constant of the standard header's bits 1,0; nothing for the combination 3.
 std::optional<CellConstant> cellConstantFromBits(std::uint8_t cellBits) noexcept;
 /// Function of a relay or opto flag's bits 2,1; nothing for 2 and 3.

@@ -11,12 +11,19 @@
 #include "protocol/FrameCrc.h"
 #include "protocol/HexDump.h"
 #include "protocol/LiveValues.h"
+#include "protocol/ReportLog.h"
 #include "protocol/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
 
 void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+
+/* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
+void logReceived(const protocol::HidReport& reply)
+{
+    LogForm->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
+}
 
 void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
 
@@ -77,16 +84,19 @@ void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
     /* The reader's buffer is only valid during this call. */
     protocol::HidReport reply{};
     std::copy(Data, Data + reply.size(), reply.begin());
-    logLine(QStringLiteral("Recv.: "));
-    logDump(reply);
 
     /* FrameCrc also keeps the log window's checksum page, so the check goes through it. */
     const protocol::ReplyCheck check = protocol::checkReply(reply);
-    if (check.status == protocol::ReplyStatus::LengthMismatch) {
+    const bool lengthFits = check.status != protocol::ReplyStatus::LengthMismatch;
+    const bool checksumFits = lengthFits && FrameCrc(protocol::replyCrcRange(reply)) == 0;
+    /* A live-value reply is logged as one record with its values, by showLiveValues. */
+    if (!checksumFits || reply[7] != 'M')
+        logReceived(reply);
+    if (!lengthFits) {
         logLine(QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
         return;
     }
-    if (FrameCrc(protocol::replyCrcRange(reply)) != 0) {
+    if (!checksumFits) {
         reportChecksumError(reply, check);
         return;
     }
@@ -115,35 +125,28 @@ void TIntroForm::showLiveValues(std::span<const std::uint8_t, 64> reply, bool is
 {
     const protocol::LiveValues v = protocol::decodeLiveValues(reply, is1000mS);
     LogForm->LastRecv->setText(QStringLiteral("Last Recv. OK: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    logLine(QStringLiteral("MESSDATEN:"));
+    /* "Recv.: ", the dump, "MESSDATEN:", the range and the four values, kept as the reply's bytes. */
+    LogForm->MemoLog->addRecord(reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(reply));
 
     const QString zk = rs(Rs::zk) + QString::fromLatin1(v.zkSuffix);
     LogForm->LabelZKLive->setText(zk);
     MainForm->LabelZKrecv->setText(zk);
-    if (!is1000mS)
-        logLine(zk);
-    if (!v.rangeKnown)
-        logLine(QStringLiteral("Unbekannter Messbereichscode %1: Werte ohne Bereichsfaktor.").arg(v.rangeCode));
 
     LogForm->Label1->setText(QString::number(v.byte12));
-    logLine(QStringLiteral("Ohm: ") + QString::number(v.resistance));
     MainForm->OhmLabel->setText(formatFixed(v.ohm(is1000mS), v.ohmDecimals(is1000mS)) + QStringLiteral(" Ohm"));
 
     const QString t = formatGeneral(v.temperature());
-    logLine(QStringLiteral("Temp: ") + t);
     MainForm->TempLabel->setText(t + QStringLiteral(" °C"));
     LiveTemperature = v.temperature();
 
-    logLine(QStringLiteral("LF UK: ") + QString::number(v.uncompensated));
     MainForm->LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
-    logLine(QStringLiteral("LF Komp.: ") + QString::number(v.compensated));
     MainForm->LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
     LiveConductivity = v.liveConductivity();
     AddLivePoints(LiveTemperature, LiveConductivity);
 
     MainForm->DrawLiveMarkers();
     LogForm->Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
-    MemoLog->addLine(QStringLiteral("Raw: ") + QStringLiteral("%1").arg(v.raw, 8, 16, QLatin1Char('0')).toUpper());
+    MemoLog->addRecord(reportlog::rawValue(), reply.subspan(29, 4));
     LogForm->LabelMWLive->setText(QStringLiteral("Rec_OK Count: ") + QString::number(v.receivedOkCount));
 }
 

@@ -6,7 +6,7 @@
 #include "diag/TLogForm.h"
 #include "protocol/Frame.h"
 #include "protocol/FrameCrc.h"
-#include "protocol/HexDump.h"
+#include "protocol/ReportLog.h"
 
 namespace {
 void writeWithReportId(TEasyHID* hid, const protocol::HidReport& report)
@@ -31,11 +31,13 @@ void TIntroForm::SendFrame(std::span<const std::uint8_t> payload)
     }
     protocol::HidReport report = protocol::layoutRequest(static_cast<std::uint8_t>(SelectedDeviceCode), payload);
     const std::uint16_t crc = FrameCrc(protocol::requestCrcRange(report, payload.size()));
-    if (LogForm)
-        LogForm->MemoCRC_Last->addLine(QStringLiteral("CRC Send: ") + HexWord(crc));
     protocol::storeRequestCrc(report, payload.size(), crc);
-    if (LogForm)
-        LogForm->MemoSend->addLines(protocol::hexDumpLines(report));
+    /* The memos keep the checksum and the frame's bytes and make "CRC Send: " and the dump when shown. */
+    if (LogForm) {
+        const std::uint8_t crcBytes[] = {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)};
+        LogForm->MemoCRC_Last->addRecord(reportlog::crcSent(), crcBytes);
+        LogForm->MemoSend->addRecord(reportlog::sentReport(), reportlog::keptBytes(report));
+    }
     LastFrame = report;
     writeWithReportId(EasyHID1, report);
 }

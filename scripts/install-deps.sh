@@ -10,6 +10,7 @@ packages=(
   libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
+  clang libclang-rt-14-dev
   xvfb xauth
   poppler-utils
 )

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <limits>
 
 TPanel::TPanel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
 {
@@ -65,12 +66,6 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event)
         OnClick();
 }
 
-namespace {
-/* Chunks grow from small to 1 MiB, so short memos stay small and long ones allocate rarely. */
-constexpr std::size_t kFirstChunkBytes = 4 << 10;
-constexpr std::size_t kChunkBytes = 1 << 20;
-} // namespace
-
 TMemo::TMemo(const QString& designText, QWidget* parent) : QAbstractScrollArea(parent)
 {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -85,23 +80,6 @@ TMemo::TMemo(const QString& designText, QWidget* parent) : QAbstractScrollArea(p
         addLine(designText);
 }
 
-void TMemo::appendOne(std::string_view utf8)
-{
-    const std::size_t n = utf8.size();
-    if (m_chunks.empty() || m_chunkUsed + n > m_chunkSize) {
-        m_chunkSize = m_chunks.empty() ? kFirstChunkBytes : std::min(m_chunkSize * 2, kChunkBytes);
-        m_chunkSize = std::max(m_chunkSize, n);
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
-        m_heldChunkBytes += m_chunkSize;
-        m_chunkUsed = 0;
-    }
-    std::copy(utf8.begin(), utf8.end(), m_chunks.back().get() + m_chunkUsed);
-    m_lines.push_back({static_cast<std::uint32_t>(m_chunks.size() - 1), static_cast<std::uint32_t>(m_chunkUsed),
-                       static_cast<std::uint32_t>(n)});
-    m_chunkUsed += n;
-    m_longestLine = std::max(m_longestLine, n);
-}
-
 void TMemo::addLine(std::string_view utf8)
 {
     /* A text with line breaks becomes several lines, as the memo shows it. */
@@ -109,12 +87,12 @@ void TMemo::addLine(std::string_view utf8)
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         if (utf8[i] != '\r' && utf8[i] != '\n')
             continue;
-        appendOne(utf8.substr(start, i - start));
+        m_store.addText(utf8.substr(start, i - start));
         if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    appendOne(utf8.substr(start));
+    m_store.addText(utf8.substr(start));
     scheduleScrollUpdate();
 }
 
@@ -130,50 +108,59 @@ void TMemo::addLines(const std::vector<std::string>& lines)
         addLine(std::string_view(l));
 }
 
+void TMemo::addRecord(const MemoFormat& format, std::span<const std::uint8_t> bytes)
+{
+    m_store.addRecord(format, bytes);
+    scheduleScrollUpdate();
+}
+
 void TMemo::clear()
 {
-    m_chunks.clear();
-    m_chunkUsed = 0;
-    m_chunkSize = 0;
-    m_heldChunkBytes = 0;
-    m_lines.clear();
-    m_lines.shrink_to_fit();
-    m_longestLine = 0;
+    m_store.clear();
     m_anchor = 0;
     m_cursor = -1;
     verticalScrollBar()->setValue(0);
     scheduleScrollUpdate();
 }
 
-std::string_view TMemo::lineBytes(int index) const
+int TMemo::lineCount() const
 {
-    const LineRef& r = m_lines[static_cast<std::size_t>(index)];
-    return {m_chunks[r.chunk].get() + r.offset, r.length};
+    return static_cast<int>(std::min<std::size_t>(m_store.lineCount(), std::numeric_limits<int>::max()));
 }
 
 QString TMemo::line(int index) const
 {
     if (index < 0 || index >= lineCount())
         return {};
-    const auto b = lineBytes(index);
-    return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
+    return QString::fromStdString(m_store.line(static_cast<std::size_t>(index)));
 }
 
 QStringList TMemo::lines() const
 {
     QStringList out;
     out.reserve(lineCount());
-    for (int i = 0; i < lineCount(); ++i)
-        out << line(i);
+    if (lineCount() > 0)
+        m_store.forEachLine(0, static_cast<std::size_t>(lineCount() - 1),
+                            [&](std::size_t, const std::string& l) { out << QString::fromStdString(l); });
     return out;
 }
 
-QString TMemo::text() const { return lines().join(QLatin1Char('\n')); }
-
-std::size_t TMemo::heldBytes() const
+QString TMemo::joinedLines(int first, int last) const
 {
-    return m_heldChunkBytes + m_lines.capacity() * sizeof(LineRef);
+    QString out;
+    if (first < 0 || first > last)
+        return out;
+    m_store.forEachLine(static_cast<std::size_t>(first), static_cast<std::size_t>(last), [&](std::size_t i, const std::string& l) {
+        if (i != static_cast<std::size_t>(first))
+            out += QLatin1Char('\n');
+        out += QString::fromStdString(l);
+    });
+    return out;
 }
+
+QString TMemo::text() const { return joinedLines(0, lineCount() - 1); }
+
+std::size_t TMemo::heldBytes() const { return m_store.heldBytes(); }
 
 void TMemo::scheduleScrollUpdate()
 {
@@ -198,8 +185,8 @@ void TMemo::updateScrollBars()
     if (atEnd)
         v->setValue(v->maximum());
     QScrollBar* h = horizontalScrollBar();
-    const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * static_cast<int>(m_longestLine) + 8;
-    h->setRange(0, std::max(0, width - viewport()->width()));
+    const qint64 width = qint64{fontMetrics().horizontalAdvance(QLatin1Char('0'))} * static_cast<qint64>(m_store.widestLine()) + 8;
+    h->setRange(0, static_cast<int>(std::clamp<qint64>(width - viewport()->width(), 0, std::numeric_limits<int>::max())));
     h->setPageStep(viewport()->width());
     viewport()->update();
 }
@@ -218,16 +205,20 @@ void TMemo::paintEvent(QPaintEvent*)
     const int count = viewport()->height() / h + 2;
     const int x = 4 - horizontalScrollBar()->value();
     const QPalette& pal = palette();
-    for (int i = 0; i < count && first + i < lineCount(); ++i) {
-        const int index = first + i;
-        const QRect row(0, i * h, viewport()->width(), h);
+    if (first >= lineCount())
+        return;
+    /* Only the visible lines are made from what the memo keeps, in order. */
+    m_store.forEachLine(static_cast<std::size_t>(first), static_cast<std::size_t>(first + count - 1),
+                        [&](std::size_t at, const std::string& text) {
+        const int index = static_cast<int>(at);
+        const QRect row(0, (index - first) * h, viewport()->width(), h);
         const bool selected = index >= selectionFirst() && index <= selectionLast();
         if (selected)
             p.fillRect(row, pal.highlight());
         p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
         p.drawText(QRect(x, row.top(), row.width() - x, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                   line(index));
-    }
+                   QString::fromStdString(text));
+    });
 }
 
 int TMemo::lineAt(int y) const
@@ -263,12 +254,9 @@ void TMemo::selectAll()
 
 void TMemo::copySelection() const
 {
-    QStringList out;
     const int first = selectionFirst() <= selectionLast() ? selectionFirst() : 0;
     const int last = selectionFirst() <= selectionLast() ? selectionLast() : lineCount() - 1;
-    for (int i = first; i <= last; ++i)
-        out << line(i);
-    QGuiApplication::clipboard()->setText(out.join(QLatin1Char('\n')));
+    QGuiApplication::clipboard()->setText(joinedLines(first, last));
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <optional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+
+#include "ui/MemoStore.h"
 
 /// A panel with a caption and a background colour that reports clicks.
 class TPanel : public QLabel {
@@ -42,9 +45,10 @@ public:
 };
 
 /// A memo: a list of text lines that only grows until cleared, as the log pages use it.
-/// Appending costs the same however many lines it holds: lines are kept as UTF-8 in large chunks,
-/// nothing is laid out until painted, and only the visible lines are painted.
-/// Lines can be selected with the mouse and copied (Ctrl+C, Ctrl+A, context menu).
+/// Appending costs the same however many lines it holds: lines are kept as UTF-8 or as records (a
+/// received report, say) in a MemoStore, nothing is made or laid out until painted, and only the
+/// visible lines are painted. Lines can be selected with the mouse and copied (Ctrl+C, Ctrl+A,
+/// context menu).
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -55,8 +59,12 @@ public:
     void addLine(std::string_view utf8);
     void addLine(const char* utf8) { addLine(std::string_view(utf8)); }
     void addLines(const std::vector<std::string>& lines);
+    /// Adds the lines of a record; the memo keeps its bytes and lets `format` make the lines when
+    /// they are shown. The format's lines must not contain line breaks.
+    void addRecord(const MemoFormat& format, std::span<const std::uint8_t> bytes);
     void clear();
-    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    /// Lines held (at most INT_MAX are shown).
+    int lineCount() const;
     /// The line at index (0-based).
     QString line(int index) const;
     QStringList lines() const;
@@ -80,24 +88,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct LineRef {
-        std::uint32_t chunk;
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
-    std::string_view lineBytes(int index) const;
-    void appendOne(std::string_view utf8);
+    /// The lines first .. last (inclusive) joined by line feeds.
+    QString joinedLines(int first, int last) const;
     void scheduleScrollUpdate();
     void updateScrollBars();
     int lineHeight() const;
     int lineAt(int y) const;
 
-    std::vector<std::unique_ptr<char[]>> m_chunks;
-    std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
-    std::size_t m_heldChunkBytes = 0;
-    std::vector<LineRef> m_lines;
-    std::size_t m_longestLine = 0;
+    MemoStore m_store;
     bool m_scrollUpdatePending = false;
     int m_anchor = 0;
     int m_cursor = -1;

@@ -89,9 +89,17 @@ void TMainForm::Speichernunter1Click()
 void TMainForm::SaveConfigTo(const QString& fileName)
 {
     const QString name = withZav(fileName);
-    if (const auto* type = config::deviceByCode(SelectedDeviceCode))
+    if (const auto* type = config::deviceByCode(SelectedDeviceCode)) {
+        /* A file refused for what it is (too large, no 8-bit text) is never written back: ask for another name. */
+        if (const QString why = ForeignConfigFileReason(name); !why.isEmpty()) {
+            ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2\nBitte einen anderen Dateinamen wählen.")
+                            .arg(name, why));
+            Speichernunter1Click();
+            return;
+        }
         if (!SaveConfigFile(*type, name))
             return;
+    }
     CurrentFileName = name;
     Speichern1->setEnabled(true);
     showFileName();

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -258,6 +259,68 @@ TEST_F(Files, GarbageFilesAreRefusedWithoutChangingAnything)
         LoadConfigFile(*config::deviceByCode(3), path(name));
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(windowState(3), before);
+}
+
+TEST_F(Files, AUtf16FileIsRefusedByItsEncodingAndSavingAsksForAnotherName)
+{
+    start(1);
+    const QByteArray utf16 = readFile(QStringLiteral(KONFIG_TEST_DATA "/../config/data/findings/utf16le.zav"));
+    ASSERT_FALSE(utf16.isEmpty());
+    writeFile(path("fremd.zav"), utf16);
+    const QString before = windowState(1);
+
+    MainForm->OpenDialog1 = [this] { return path("fremd.zav"); };
+    MainForm->ffnen1Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "„" + path("fremd.zav") + "“ wird nicht geladen: Die Datei ist kein 8-Bit-Text, sondern UTF-16 LE.");
+    EXPECT_EQ(windowState(1), before);
+    EXPECT_EQ(MainForm->CurrentFileName, path("fremd.zav"));
+
+    /* "Speichern" does not write into it but asks for a name; cancelling that saves nothing. */
+    int dialogs = 0;
+    MainForm->SaveDialog1 = [&] { return ++dialogs == 1 ? QString() : path("neu"); };
+    MainForm->Speichern1Click();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], "„" + path("fremd.zav") + "“ wird nicht überschrieben: Die Datei ist kein 8-Bit-Text, "
+                           "sondern UTF-16 LE.\nBitte einen anderen Dateinamen wählen.");
+    EXPECT_EQ(readFile(path("fremd.zav")), utf16);
+    EXPECT_EQ(MainForm->CurrentFileName, path("fremd.zav"));
+
+    MainForm->Speichern1Click();
+    EXPECT_EQ(readFile(path("fremd.zav")), utf16);
+    EXPECT_TRUE(QFile::exists(path("neu.zav")));
+    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+
+    /* "Speichern unter" with the same name again, answered Yes: still not written back. */
+    MainForm->SaveDialog1 = [&] { return ++dialogs == 3 ? path("fremd.zav") : QString(); };
+    MainForm->Speichernunter1Click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(readFile(path("fremd.zav")), utf16);
+    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+}
+
+TEST_F(Files, AFileAboveOneMegabyteIsRefusedUnread)
+{
+    start(1);
+    {
+        QFile big(path("gross.zav"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(50 << 20));   // sparse: nothing to read would come back fast
+    }
+    const QString before = windowState(1);
+    LoadConfigFile(*config::deviceByCode(1), path("gross.zav"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "„" + path("gross.zav") + "“ wird nicht geladen: Die Datei ist 52428800 Bytes groß; "
+                           "eine Konfigurationsdatei hat höchstens 1048576 Bytes (1 MB).");
+    EXPECT_EQ(windowState(1), before);
+
+    EXPECT_FALSE(SaveConfigFile(*config::deviceByCode(1), path("gross.zav")));
+    EXPECT_EQ(QFileInfo(path("gross.zav")).size(), 50 << 20);
+    MainForm->SaveDialog1 = [] { return QString(); };
+    MainForm->SaveConfigTo(path("gross.zav"));
+    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(QFileInfo(path("gross.zav")).size(), 50 << 20);
 }
 
 TEST_F(Files, AFailedSaveLeavesTheOldFileAndTheCurrentName)

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -663,9 +664,10 @@ TEST(ConfigFile, GarbageIsRejectedWithoutCrashing)
 
 TEST(ConfigFile, GarbageBehindAValidHeaderLoadsDefaults)
 {
-    const std::string huge(4 << 20, '7');
+    /* As large as a file may be: two long numbers and a value of NUL bytes fill it. */
+    const std::string huge(400 << 10, '7');
     const LoadPatch p = loadBody(1, randomBytes(64 * 1024, 5) + "\r\n[Device]\r\nMessbereich=" + huge +
-                                        "\r\nLinWert=" + huge + "\r\n[LED]\r\nrot_von=" + std::string(1 << 20, '\0'));
+                                        "\r\nLinWert=" + huge + "\r\n[LED]\r\nrot_von=" + std::string(100 << 10, '\0'));
     EXPECT_EQ(p.device.range, selected(0));
     EXPECT_EQ(p.device.tkCoefficient, 0);
     EXPECT_EQ(p.led->redFrom, 160);
@@ -681,6 +683,95 @@ TEST(ConfigFile, SavingOverGarbageGivesALoadableFile)
     expectRestores(type(1), *r.patch, content);
     /* The garbage is still in the file, as lines of its own. */
     EXPECT_GT(bytes.size(), garbage.size() / 2);
+}
+
+/* ---- Files that once changed silently ---- */
+
+TEST(ConfigFileFinding, TheLargestCoefficientSurvivesASave)
+{
+    const std::string file = dataFile("findings/linwert_largest.zav");
+    ConfigFileContent content = initialFileContent(type(1));
+    content.values.tkCoefficient = loadAccepted(1, file).device.tkCoefficient;
+    ASSERT_EQ(content.values.tkCoefficient, std::numeric_limits<double>::max());
+    const std::string saved = save(1, content, file);
+    EXPECT_EQ(IniDocument::parse(saved).value("Device", "LinWert"), "1,7976931348623157E308");
+    EXPECT_EQ(loadAccepted(1, saved).device.tkCoefficient, std::numeric_limits<double>::max());
+}
+
+TEST(ConfigFileFinding, AByteOrderMarkOnALaterLineStaysWhereItIs)
+{
+    for (const char* name : {"findings/bom_doubled.zav", "findings/bom_after_empty_line.zav"}) {
+        const std::string file = dataFile(name);
+        EXPECT_EQ(loadConfigFile(type(1), file, kVersion).header.type, "") << name << ": its [Prog] is no section";
+        const ConfigFileContent content = variedContent(type(1));
+        const std::string saved = save(1, content, file);
+        EXPECT_EQ(saved.rfind(file, 0), 0u) << name << ": the foreign lines keep their bytes and place";
+        const LoadResult r = loadConfigFile(type(1), saved, kVersion);
+        ASSERT_EQ(r.verdict, HeaderVerdict::Accepted) << name << ": the former [Prog] line did not become a section";
+        expectRestores(type(1), *r.patch, content);
+        EXPECT_EQ(save(1, content, saved), saved) << name << ": a second save changes nothing";
+    }
+}
+
+struct ForeignFileCase {
+    const char* name;
+    std::string file;
+    std::string reason;
+};
+
+TEST(ConfigFileFinding, FilesThatAreNoEightBitTextAreRefusedAndNeverWrittenBack)
+{
+    const ForeignFileCase cases[] = {
+        {"utf-16 le", "findings/utf16le.zav", "Die Datei ist kein 8-Bit-Text, sondern UTF-16 LE."},
+        {"utf-16 be without mark", "findings/utf16be_no_mark.zav", "Die Datei ist kein 8-Bit-Text, sondern UTF-16 BE."},
+        {"utf-32 le", "findings/utf32le.zav", "Die Datei ist kein 8-Bit-Text, sondern UTF-32 LE."},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dataFile(c.file);
+        const LoadResult r = loadConfigFile(type(1), file, kVersion);
+        EXPECT_EQ(r.verdict, HeaderVerdict::Rejected) << c.name;
+        EXPECT_FALSE(r.patch) << c.name;
+        EXPECT_EQ(r.refusal, c.reason) << c.name;
+        const SaveResult saved = saveConfigFile(type(1), initialFileContent(type(1)), file, kVersion);
+        EXPECT_FALSE(saved.ok()) << c.name;
+        EXPECT_EQ(saved.foreignFile, c.reason) << c.name;
+        EXPECT_TRUE(saved.bytes.empty()) << c.name;
+    }
+}
+
+TEST(ConfigFileFinding, FilesAboveOneMegabyteAreRefused)
+{
+    std::string atLimit = std::string(kHeader) + "[Device]\r\nMessbereich=3\r\n[Rest]\r\n";
+    atLimit += std::string(kMaxConfigFileBytes - atLimit.size(), 'x');
+    ASSERT_EQ(atLimit.size(), 1u << 20);
+    EXPECT_EQ(loadAccepted(1, atLimit).device.range, selected(3));
+    /* Saving over it would make a file too large to load again: not written either. */
+    const SaveResult grown = saveConfigFile(type(1), initialFileContent(type(1)), atLimit, kVersion);
+    EXPECT_TRUE(grown.bytes.empty());
+    EXPECT_EQ(grown.foreignFile.rfind("Gespeichert hätte die Datei 10", 0), 0u) << grown.foreignFile;
+    const std::string below = atLimit.substr(0, atLimit.size() - 4096);
+    EXPECT_TRUE(saveConfigFile(type(1), initialFileContent(type(1)), below, kVersion).ok());
+
+    const std::string above = atLimit + "x";
+    const LoadResult r = loadConfigFile(type(1), above, kVersion);
+    EXPECT_FALSE(r.patch);
+    EXPECT_EQ(r.refusal, "Die Datei ist 1048577 Bytes groß; eine Konfigurationsdatei hat höchstens 1048576 Bytes (1 MB).");
+    EXPECT_EQ(saveConfigFile(type(1), initialFileContent(type(1)), above, kVersion).foreignFile, r.refusal);
+}
+
+TEST(ConfigFile, OptoDelayTextsAreWrittenWithoutOuterBlanksAndLineBreaksRefuseTheSave)
+{
+    ConfigFileContent content = initialFileContent(type(3));
+    content.delays.opto1On = " 5\t";
+    const std::string saved = save(3, content);
+    EXPECT_EQ(IniDocument::parse(saved).value("OPTO1", "VerzEin"), "5");
+    EXPECT_NE(saved.find("\r\nVerzEin=5\r\n"), std::string::npos);
+
+    content.delays.opto2Off = "1\r\n[Prog]";
+    const SaveResult r = saveConfigFile(type(3), content, "[Alt]\r\n", kVersion);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.bytes.empty());
+    EXPECT_EQ(r.valueError, "OPTO2, VerzAus: Der Wert „1\r\n[Prog]“ enthält einen Zeilenumbruch.");
 }
 
 } // namespace

@@ -18,10 +18,10 @@ namespace {
 TEST(IniDocument, WritesSectionsWithCrLfAndOneBlankLineBetween)
 {
     IniDocument doc;
-    doc.set("Prog", "Type", "Konfigsoftware");
-    doc.set("Device", "Messbereich", "10");
-    doc.set("Prog", "Version", "0.0.0.5");
-    doc.set("Leer", " ", "nothing");   // no key, nothing set
+    EXPECT_EQ(doc.set("Prog", "Type", "Konfigsoftware"), "");
+    EXPECT_EQ(doc.set("Device", "Messbereich", "10"), "");
+    EXPECT_EQ(doc.set("Prog", "Version", "0.0.0.5"), "");
+    EXPECT_NE(doc.set("Leer", " ", "nothing"), "");   // no key, nothing set
     EXPECT_EQ(doc.write(), "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.5\r\n\r\n"
                            "[Device]\r\nMessbereich=10\r\n");
     EXPECT_EQ(IniDocument{}.write(), "");
@@ -35,8 +35,8 @@ TEST(IniDocument, LooksUpCaseBlindAndKeepsTheFilesLetterCase)
     EXPECT_EQ(doc.value("Prog", "Version"), std::nullopt);
     EXPECT_EQ(doc.value("Device", "Type"), std::nullopt);
 
-    doc.set("Prog", "Type", "x");
-    doc.set("PROG", "Version", "1");
+    EXPECT_EQ(doc.set("Prog", "Type", "x"), "");
+    EXPECT_EQ(doc.set("PROG", "Version", "1"), "");
     EXPECT_EQ(doc.write(), "[prog]\r\ntype=x\r\nVersion=1\r\n");
     EXPECT_EQ(doc.sectionNames(), (std::vector<std::string_view>{"prog"}));
 }
@@ -60,9 +60,9 @@ TEST(IniDocument, KeepsEverythingItDoesNotSetInPlace)
     EXPECT_EQ(doc.value("A", "m"), "3");   // a repeated head continues the first section
     EXPECT_EQ(doc.value("", "lose"), std::nullopt);
 
-    doc.set("a", "K", "9");
-    doc.set("b", "neu", "4");
-    doc.set("C", "z", "5");
+    EXPECT_EQ(doc.set("a", "K", "9"), "");
+    EXPECT_EQ(doc.set("b", "neu", "4"), "");
+    EXPECT_EQ(doc.set("C", "z", "5"), "");
     EXPECT_EQ(doc.write(), "; Kopf\r\nlose=1\r\n\r\n"
                            "[A]\r\nk=9\r\n; Notiz\r\nohne Gleichheitszeichen\r\n=leer\r\nk=2\r\nm=3\r\n\r\n"
                            "[B]\r\nx=y\r\nneu=4\r\n\r\n"
@@ -75,9 +75,120 @@ TEST(IniDocument, KeepsEverythingItDoesNotSetInPlace)
 TEST(IniDocument, LineBreaksInSetTextsCannotStartNewLines)
 {
     IniDocument doc;
-    doc.set("S", "k", "a\r\n[Prog]\nType=x");
-    EXPECT_EQ(doc.write(), "[S]\r\nk=a  [Prog] Type=x\r\n");
-    EXPECT_EQ(IniDocument::parse(doc.write()).sectionNames(), (std::vector<std::string_view>{"S"}));
+    EXPECT_EQ(doc.set("S", "k", "a\r\n[Prog]\nType=x"), "Der Wert „a\r\n[Prog]\nType=x“ enthält einen Zeilenumbruch.");
+    EXPECT_EQ(doc.write(), "");
+    EXPECT_EQ(IniDocument::parse(doc.write()).sectionNames(), (std::vector<std::string_view>{}));
+}
+
+struct RefusedSet {
+    const char* name;
+    std::string_view section, key, value;
+    std::string_view reason;
+};
+
+TEST(IniDocument, SetRefusesTextsThatWouldChangeTheLineLayout)
+{
+    const RefusedSet cases[] = {
+        {"key and value make a section head", "S", "[Prog", "x]", "Die Zeile „[Prog=x]“ würde als Abschnittskopf gelesen."},
+        {"line break in the key", "S", "a\nb", "1", "Der Schlüssel „a\nb“ enthält einen Zeilenumbruch."},
+        {"carriage return in the section", "S\r", "k", "1", "Der Abschnittsname „S\r“ enthält einen Zeilenumbruch."},
+        {"empty key", "S", "", "1", "Der Schlüssel ist leer."},
+        {"blank key", "S", " ", "1", "Der Schlüssel „ “ beginnt oder endet mit einem Leerzeichen oder Tabulator."},
+        {"equals sign in the key", "S", "a=b", "1", "Der Schlüssel „a=b“ enthält ein Gleichheitszeichen."},
+        {"key read as a comment", "S", ";k", "1", "Der Schlüssel „;k“ würde als Kommentar gelesen."},
+        {"hash comment", "S", "#k", "1", "Der Schlüssel „#k“ würde als Kommentar gelesen."},
+        {"value with a trailing tab", "S", "k", "1\t", "Der Wert „1\t“ beginnt oder endet mit einem Leerzeichen oder Tabulator."},
+        {"section with a leading blank", " S", "k", "1", "Der Abschnittsname „ S“ beginnt oder endet mit einem Leerzeichen oder Tabulator."},
+    };
+    for (const auto& c : cases) {
+        IniDocument doc = IniDocument::parse("[S]\r\nk=0\r\n");
+        EXPECT_EQ(doc.set(c.section, c.key, c.value), c.reason) << c.name;
+        EXPECT_EQ(doc.write(), "[S]\r\nk=0\r\n") << c.name << ": nothing changes";
+    }
+}
+
+TEST(IniDocument, WhatSetAcceptsReadsBackAsTheSameSectionKeyAndValue)
+{
+    const std::string_view keys[] = {"[Prog", "k]", "[a]", "x[", "k;", "\xEF\xBB\xBFk", std::string_view("n\0l", 3)};
+    const std::string_view values[] = {"", "x]", "[Prog]", "=", "a=b", ";", " x", "v"};
+    for (std::string_view key : keys)
+        for (std::string_view value : values) {
+            IniDocument doc;
+            if (!doc.set("S", key, value).empty())
+                continue;
+            const IniDocument back = IniDocument::parse(doc.write());
+            EXPECT_EQ(back.sectionNames(), (std::vector<std::string_view>{"S"})) << key << '=' << value;
+            EXPECT_EQ(back.value("S", key), value) << key << '=' << value;
+        }
+}
+
+TEST(IniDocument, AByteOrderMarkCountsOnlyAtTheStartOfTheFile)
+{
+    const std::string_view bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string_view> sections;
+        std::string written;
+    };
+    const std::string later = std::string(bom) + "[Prog]\r\nType=Fremd\r\n";
+    const Case cases[] = {
+        {"at the start", std::string(bom) + "[Prog]\r\nType=x\r\n", {"Prog"}, std::string(bom) + "[Prog]\r\nType=x\r\n"},
+        {"doubled", std::string(bom) + later, {}, std::string(bom) + later},
+        {"after an empty line", "\r\n" + later, {}, "\r\n" + later},
+        {"after blanks", "  " + later, {}, "\r\n" + later},
+        {"inside a section", "[A]\r\n" + later, {"A"}, "[A]\r\n" + later},
+        {"utf-16 mark after an empty line", "\r\n\xFF\xFEo\r\n[A]\r\n", {"A"}, "\r\n\xFF\xFEo\r\n\r\n[A]\r\n"},
+    };
+    for (const auto& c : cases) {
+        const IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.sectionNames(), c.sections) << c.name;
+        EXPECT_EQ(doc.write(), c.written) << c.name;
+        EXPECT_EQ(IniDocument::parse(doc.write()).sectionNames(), c.sections) << c.name << ": read after writing";
+        EXPECT_EQ(IniDocument::parse(doc.write()).write(), c.written) << c.name;
+    }
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string text;
+    config::TextEncoding encoding;
+};
+
+/// ASCII text in a wide encoding: every character followed (LE) or preceded (BE) by NUL bytes.
+std::string widened(std::string_view ascii, int width, bool littleEndian)
+{
+    std::string out;
+    for (char c : ascii) {
+        const std::string pad(static_cast<std::size_t>(width - 1), '\0');
+        out += littleEndian ? std::string(1, c) + pad : pad + std::string(1, c);
+    }
+    return out;
+}
+
+TEST(TextEncoding, WideEncodingsAreToldByTheirMarkOrTheirNulBytes)
+{
+    using E = config::TextEncoding;
+    const std::string file = "[Prog]\r\nType=Konfigsoftware\r\n";
+    const EncodingCase cases[] = {
+        {"ascii", file, E::EightBit},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + file, E::EightBit},
+        {"utf-16 le with mark", "\xFF\xFE" + widened(file, 2, true), E::Utf16LE},
+        {"utf-16 be with mark", "\xFE\xFF" + widened(file, 2, false), E::Utf16BE},
+        {"utf-32 le with mark", "\xFF\xFE\0\0"s + widened(file, 4, true), E::Utf32LE},
+        {"utf-32 be with mark", "\0\0\xFE\xFF"s + widened(file, 4, false), E::Utf32BE},
+        {"utf-16 le without mark", widened(file, 2, true), E::Utf16LE},
+        {"utf-16 be without mark", widened(file, 2, false), E::Utf16BE},
+        {"utf-32 le without mark", widened(file, 4, true), E::Utf32LE},
+        {"utf-16 le beginning with an empty line", widened("\r\n" + file, 2, true), E::Utf16LE},
+        {"nul in a later section head", "[A]\r\nk=1\r\n[Pr\0og]\r\n"s, E::OtherWithNul},
+        {"nul in a value", "[A]\r\nk=a\0b\r\n\0=x\r\n"s, E::EightBit},
+        {"nul in the first line after a utf-8 mark and an empty line", "\xEF\xBB\xBF\r\nx\0\0\r\n[A]\r\n"s, E::OtherWithNul},
+        {"only a mark", "\xFF\xFE", E::Utf16LE},
+        {"empty", "", E::EightBit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::encodingName(config::detectTextEncoding(c.text)), config::encodingName(c.encoding)) << c.name;
 }
 
 TEST(IniDocument, NulBytesAreOrdinaryCharacters)
@@ -131,16 +242,32 @@ TEST(Decimal, WritesGeneralFormatWithCommaAndFifteenDigits)
         {"negative", -2.5, "-2,5"},
         {"zero", 0, "0"},
         {"negative zero", -0.0, "0"},
-        {"binary noise rounded away", 0.1 + 0.2, "0,3"},
-        {"fifteen digits", 1.0 / 3.0, "0,333333333333333"},
+        {"fifteen digits", 0.123456789012345, "0,123456789012345"},
         {"large", 1e20, "1E20"},
-        {"large with fraction", 123456789012345678.0, "1,23456789012346E17"},
+        {"large with fraction", 123456789012345678.0, "1,2345678901234568E17"},
         {"small", 1.5e-7, "1,5E-7"},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {"infinity", -std::numeric_limits<double>::infinity(), "-INF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(config::formatDecimal(c.value), c.text) << c.name;
+}
+
+TEST(Decimal, TakesMoreThanFifteenDigitsOnlyWhenTheyDoNotReadBack)
+{
+    const DecimalWriteCase cases[] = {
+        {"largest double", std::numeric_limits<double>::max(), "1,7976931348623157E308"},
+        {"lowest double", std::numeric_limits<double>::lowest(), "-1,7976931348623157E308"},
+        {"sixteen digits", 1.0 / 3.0, "0,3333333333333333"},
+        {"seventeen digits", 0.1 + 0.2, "0,30000000000000004"},
+        {"smallest normal", std::numeric_limits<double>::min(), "2,2250738585072014E-308"},
+        {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324"},
+        {"spin-edit value", 4999.9, "4999,9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(config::formatDecimal(c.value), c.text) << c.name;
+        EXPECT_EQ(config::parseDecimal(c.text), c.value) << c.name;
+    }
 }
 
 struct DecimalReadCase {
@@ -164,7 +291,8 @@ TEST(Decimal, ReadsCommaAndRefusesPointGroupingAndJunk)
 
 TEST(Decimal, WrittenValuesReadBack)
 {
-    for (double v : {0.0, 0.1, 2.5, 4999.9, 5000.0, -17.3, 1e-5, 1e20, 123456.7})
+    for (double v : {0.0, 0.1, 2.5, 4999.9, 5000.0, -17.3, 1e-5, 1e20, 123456.7, 1.0 / 3.0,
+                     std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
         EXPECT_EQ(config::parseDecimal(config::formatDecimal(v)), v) << v;
 }
 

@@ -183,6 +183,23 @@ TEST(Payload, DecodeReportsTheChecksum)
     EXPECT_EQ(bad->led.greenTo, 501);
 }
 
+TEST(Payload, DecodedPayloadsEncodeToTheirOwnBytes)
+{
+    Bytes changed = kKrtLedDefault;
+    changed[0] = 'R';
+    changed[1] = 0xFF;   // every flag bit, also those no window sets
+    changed.back() ^= 0x5A;
+    for (const Bytes& p : {kKrtLedDefault, changed}) {
+        const auto d = decodePayload(type(1), p);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(encodeDecodedPayload(Layout::LedRelay, *d), p);
+    }
+    for (const auto& t : kDeviceTypes) {
+        const Bytes all(static_cast<std::size_t>(t.payloadLength), 0xA5);
+        EXPECT_EQ(encodeDecodedPayload(t.layout, *decodePayload(t, all)), all) << t.listText;
+    }
+}
+
 TEST(Payload, DecodeRefusesAWrongLength)
 {
     Bytes longer = kKrtLedDefault;

@@ -111,6 +111,8 @@ protected:
 
     void TearDown() override
     {
+        /* A test's hook captures the test body's locals, which are gone when the component's last event comes. */
+        onEvent = {};
         hid.reset();
         EXPECT_EQ(deviceHandle(), nullptr);
         EXPECT_EQ(dev.misuse(), Events{});
