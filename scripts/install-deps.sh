@@ -9,7 +9,6 @@ packages=(
   libhidapi-dev libhidapi-hidraw0
   libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  qt6-translations-l10n
   clang libclang-rt-14-dev
   xvfb xauth
   poppler-utils
