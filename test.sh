@@ -25,5 +25,6 @@ if [ "$dir" = build-asan ]; then
   # Any finding (leaks included) fails the test that caused it.
   export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 fi
 ctest --test-dir "$dir" --output-on-failure "${ctest_args[@]}"

@@ -278,9 +278,9 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
 }
 
 /* A status panel keeps its full text; when eliding it shows what fits, else it widens to the text. */
-class StatusPanel : public QLabel {
+class TStatusPanel : public QLabel {
 public:
-    StatusPanel(int designWidth, QWidget* parent) : QLabel(parent), m_designWidth(designWidth)
+    TStatusPanel(int designWidth, QWidget* parent) : QLabel(parent), m_designWidth(designWidth)
     {
         setFrameShape(QFrame::Panel);
         setFrameShadow(QFrame::Sunken);
@@ -300,12 +300,7 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        if (m_elided)
-            refresh();
-    }
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh()
@@ -325,11 +320,19 @@ private:
     bool m_elided = false;
 };
 
+/* Defined out of the class, so that the class has one home for its type information. */
+void TStatusPanel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        refresh();
+}
+
 TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (int i = 0; i < widths.size(); ++i) {
-        auto* panel = new StatusPanel(widths[i], this);
+        auto* panel = new TStatusPanel(widths[i], this);
         addWidget(panel, i + 1 == widths.size() ? 1 : 0);
         m_panels.push_back(panel);
     }

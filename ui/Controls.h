@@ -118,7 +118,7 @@ public:
     QString shownText(int index) const;
 
 private:
-    QVector<class StatusPanel*> m_panels;
+    QVector<class TStatusPanel*> m_panels;
 };
 
 /// A float spin edit as technicians type into it: "12.5" and "12,5" both mean 12,5 (the numeric keypad's
