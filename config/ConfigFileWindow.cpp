@@ -82,17 +82,16 @@ std::string_view view(const QByteArray& bytes)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-/// Why the file may not be read or written back, looked at by its size before reading it; empty
-/// for a missing file.
-std::string foreignReason(const QString& fileName)
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+/// Why a file is too large to be read, told by its size alone; empty for a smaller or missing file.
+QString tooLargeOnDisk(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
-        return tooLargeReason(static_cast<std::uint64_t>(info.size()));
-    return foreignFileReason(view(readAll(fileName)));
+        return fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())));
+    return {};
 }
-
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 void pick(QComboBox* box, const ComboPick& p)
 {
@@ -216,14 +215,17 @@ void applySection(FileSection s, const LoadPatch& p)
 }
 } // namespace
 
-QString ForeignConfigFileReason(const QString& fileName) { return fromUtf8(foreignReason(fileName)); }
+QString ForeignConfigFileReason(const QString& fileName)
+{
+    if (QString why = tooLargeOnDisk(fileName); !why.isEmpty())
+        return why;
+    return fromUtf8(foreignFileReason(view(readAll(fileName))));
+}
 
 bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2")
-                        .arg(fileName, fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())))));
+    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, why));
         return false;
     }
     const QByteArray existing = readAll(fileName);
@@ -258,10 +260,8 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
     /* A file far larger than any configuration file is not read at all: reading it would block the window. */
-    const QFileInfo info(fileName);
-    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2")
-                        .arg(fileName, fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())))));
+    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, why));
         return;
     }
     const QByteArray bytes = readAll(fileName);

@@ -6,10 +6,13 @@ namespace {
 /* Chunks grow from small to 1 MiB, so short memos stay small and long ones allocate rarely. */
 constexpr std::size_t kFirstChunkBytes = 4 << 10;
 constexpr std::size_t kChunkBytes = 1 << 20;
-/* An index point every 64 entries costs a quarter of a byte per entry and bounds a lookup's walk. */
+/* An index point every 64 entries costs a quarter of a byte per entry and bounds a lookup's walk.
+   A block's first entry is always whole, so reading can start there. */
 constexpr std::size_t kEntriesPerCheckpoint = 64;
 
-/* An entry is its tag and its length, each as a LEB128 number, then its bytes. */
+/* An entry is a tag and a length, each as a LEB128 number, then its bytes. The tag is 0 for text,
+   else (1 + format index) * 2, plus 1 when the bytes are a change: a bitmap of the bytes that differ
+   from the record before it (one bit per byte, lowest bit first), then those bytes. */
 std::size_t varintSize(std::size_t v) noexcept
 {
     std::size_t n = 1;
@@ -41,6 +44,27 @@ std::span<const std::uint8_t> bytesOf(std::string_view s) noexcept
 {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
+
+/// The change from `before` to `after` (of the same size), into `change`.
+void changeOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::vector<std::uint8_t>& change)
+{
+    const std::size_t n = after.size();
+    change.assign((n + 7) / 8, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (after[i] != before[i]) {
+            change[i / 8] = static_cast<std::uint8_t>(change[i / 8] | 1u << (i % 8));
+            change.push_back(after[i]);
+        }
+}
+
+void applyChange(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> change) noexcept
+{
+    const std::size_t n = bytes.size();
+    std::size_t next = (n + 7) / 8;
+    for (std::size_t i = 0; i < n; ++i)
+        if (change[i / 8] & (1u << (i % 8)))
+            bytes[i] = change[next++];
+}
 } // namespace
 
 void MemoStore::addText(std::string_view utf8)
@@ -51,11 +75,11 @@ void MemoStore::addText(std::string_view utf8)
 
 void MemoStore::addRecord(const MemoFormat& format, std::span<const std::uint8_t> bytes)
 {
-    append(tagOf(format), bytes, format.lineCount(bytes));
+    append(kindOf(format), bytes, format.lineCount(bytes));
     m_widest = std::max(m_widest, format.widestLine());
 }
 
-std::size_t MemoStore::tagOf(const MemoFormat& format)
+std::size_t MemoStore::kindOf(const MemoFormat& format)
 {
     /* The newest format is the likeliest: a memo mostly receives one or two kinds of record. */
     for (std::size_t i = m_formats.size(); i-- > 0;)
@@ -65,22 +89,32 @@ std::size_t MemoStore::tagOf(const MemoFormat& format)
     return m_formats.size();
 }
 
-void MemoStore::append(std::size_t tag, std::span<const std::uint8_t> bytes, std::size_t lines)
+void MemoStore::append(std::size_t kind, std::span<const std::uint8_t> bytes, std::size_t lines)
 {
-    const std::size_t size = varintSize(tag) + varintSize(bytes.size()) + bytes.size();
+    const bool blockStart = m_entries % kEntriesPerCheckpoint == 0;
+    const bool similar = kind != 0 && !blockStart && kind == m_lastKind && bytes.size() == m_lastBytes.size();
+    if (similar)
+        changeOf(m_lastBytes, bytes, m_change);
+    const bool asChange = similar && m_change.size() < bytes.size();
+    const std::span<const std::uint8_t> stored = asChange ? std::span<const std::uint8_t>(m_change) : bytes;
+    const std::size_t tag = kind == 0 ? 0 : kind * 2 + (asChange ? 1 : 0);
+
+    const std::size_t size = varintSize(tag) + varintSize(stored.size()) + stored.size();
     if (m_chunks.empty() || m_chunks.back().used + size > m_chunks.back().size) {
         const std::size_t grown = m_chunks.empty() ? kFirstChunkBytes : std::min<std::size_t>(m_chunks.back().size * 2, kChunkBytes);
         const std::size_t chunkSize = std::max(grown, size);
         m_chunks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize), static_cast<std::uint32_t>(chunkSize), 0});
     }
     Chunk& c = m_chunks.back();
-    if (m_entries % kEntriesPerCheckpoint == 0)
+    if (blockStart)
         m_checkpoints.push_back({static_cast<std::uint32_t>(m_chunks.size() - 1), c.used, m_lineCount});
-    std::uint8_t* out = putVarint(putVarint(c.bytes.get() + c.used, tag), bytes.size());
-    std::copy(bytes.begin(), bytes.end(), out);
+    std::uint8_t* out = putVarint(putVarint(c.bytes.get() + c.used, tag), stored.size());
+    std::copy(stored.begin(), stored.end(), out);
     c.used += static_cast<std::uint32_t>(size);
     ++m_entries;
     m_lineCount += lines;
+    m_lastKind = kind;
+    m_lastBytes.assign(bytes.begin(), bytes.end());
 }
 
 void MemoStore::clear()
@@ -94,75 +128,78 @@ void MemoStore::clear()
     m_entries = 0;
     m_lineCount = 0;
     m_widest = 0;
-    m_lastFoundValid = false;
+    m_lastKind = 0;
+    m_lastBytes.clear();
+    m_lastBytes.shrink_to_fit();
+    m_change.clear();
+    m_change.shrink_to_fit();
+    m_found = {};
+    m_foundValid = false;
 }
 
-MemoStore::Entry MemoStore::entryAt(const Position& p) const
+void MemoStore::read(Cursor& c) const
 {
-    const std::uint8_t* start = m_chunks[p.chunk].bytes.get() + p.offset;
-    Entry e;
-    std::size_t length = 0;
-    const std::uint8_t* data = getVarint(getVarint(start, e.tag), length);
-    e.bytes = {data, length};
-    e.encodedSize = static_cast<std::uint32_t>(data + length - start);
-    return e;
+    const std::uint8_t* start = m_chunks[c.at.chunk].bytes.get() + c.at.offset;
+    std::size_t tag = 0, length = 0;
+    const std::uint8_t* data = getVarint(getVarint(start, tag), length);
+    c.encodedSize = static_cast<std::uint32_t>(data + length - start);
+    c.kind = tag / 2;
+    if (tag % 2)
+        applyChange(c.bytes, {data, length});
+    else
+        c.bytes.assign(data, data + length);
+    c.lines = c.kind == 0 ? 1 : m_formats[c.kind - 1]->lineCount(c.bytes);
 }
 
-std::size_t MemoStore::linesOf(const Entry& e) const
+void MemoStore::advance(Cursor& c) const
 {
-    return e.tag == 0 ? 1 : m_formats[e.tag - 1]->lineCount(e.bytes);
-}
-
-std::string MemoStore::lineOf(const Entry& e, std::size_t index) const
-{
-    if (e.tag == 0)
-        return {reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size()};
-    return m_formats[e.tag - 1]->line(e.bytes, index);
-}
-
-MemoStore::Position MemoStore::next(const Position& p, const Entry& e, std::size_t lines) const
-{
-    Position n{p.chunk, p.offset + e.encodedSize, p.firstLine + lines};
-    if (n.offset >= m_chunks[p.chunk].used) {
-        ++n.chunk;
-        n.offset = 0;
+    c.at.offset += c.encodedSize;
+    c.at.firstLine += c.lines;
+    if (c.at.offset >= m_chunks[c.at.chunk].used) {
+        ++c.at.chunk;
+        c.at.offset = 0;
     }
-    return n;
+    read(c);
 }
 
-MemoStore::Position MemoStore::find(std::size_t index) const
+std::string MemoStore::lineOf(const Cursor& c, std::size_t index) const
+{
+    if (c.kind == 0)
+        return {reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()};
+    return m_formats[c.kind - 1]->line(c.bytes, index);
+}
+
+const MemoStore::Cursor& MemoStore::find(std::size_t index) const
 {
     const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), index,
                                         [](std::size_t i, const Position& c) { return i < c.firstLine; });
-    Position p = *(after - 1);
+    const Position& block = *(after - 1);
     /* Reading on from the last lookup is cheaper when it lies between the index point and the line. */
-    if (m_lastFoundValid && m_lastFound.firstLine <= index && m_lastFound.firstLine >= p.firstLine
-        && (m_lastFound.chunk > p.chunk || (m_lastFound.chunk == p.chunk && m_lastFound.offset >= p.offset)))
-        p = m_lastFound;
-    Entry e = entryAt(p);
-    std::size_t lines = linesOf(e);
-    while (index >= p.firstLine + lines) {
-        p = next(p, e, lines);
-        e = entryAt(p);
-        lines = linesOf(e);
+    const Position& last = m_found.at;
+    const bool onFromLast = m_foundValid && last.firstLine <= index && last.firstLine >= block.firstLine
+                            && (last.chunk > block.chunk || (last.chunk == block.chunk && last.offset >= block.offset));
+    if (!onFromLast) {
+        m_found.at = block;
+        read(m_found);
+        m_foundValid = true;
     }
-    m_lastFound = p;
-    m_lastFoundValid = true;
-    return p;
+    while (index >= m_found.at.firstLine + m_found.lines)
+        advance(m_found);
+    return m_found;
 }
 
 std::string MemoStore::line(std::size_t index) const
 {
     if (index >= m_lineCount)
         return {};
-    const Position p = find(index);
-    return lineOf(entryAt(p), index - p.firstLine);
+    const Cursor& c = find(index);
+    return lineOf(c, index - c.at.firstLine);
 }
 
 std::size_t MemoStore::heldBytes() const noexcept
 {
     std::size_t bytes = m_checkpoints.capacity() * sizeof(Position) + m_chunks.capacity() * sizeof(Chunk)
-                        + m_formats.capacity() * sizeof(const MemoFormat*);
+                        + m_formats.capacity() * sizeof(const MemoFormat*) + m_lastBytes.capacity() + m_change.capacity();
     for (const Chunk& c : m_chunks)
         bytes += c.size;
     return bytes;

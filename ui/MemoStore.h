@@ -28,7 +28,8 @@ public:
 
 /// The lines of a memo, appended at the end and read anywhere. Appending costs the same however
 /// much the store holds; reading a line walks at most a few dozen entries from an index point, and
-/// reading lines in order costs one step each.
+/// reading lines in order costs one step each. A record like the one before it (the same format and
+/// length, as one live-value reply after the other) is kept as the bytes that changed.
 class MemoStore {
 public:
     /// Appends one line of UTF-8 text (line breaks in it are kept as characters).
@@ -61,30 +62,36 @@ private:
         std::uint32_t offset = 0;
         std::size_t firstLine = 0;
     };
-    /// An entry taken apart: 0 for text, else 1 + the index of its format.
-    struct Entry {
-        std::size_t tag = 0;
-        std::span<const std::uint8_t> bytes;
+    /// An entry read: where it is, its kind (0 text, else 1 + the index of its format), its bytes
+    /// (a record's as added, also when it is kept as a change), and its lines.
+    struct Cursor {
+        Position at;
+        std::size_t kind = 0;
+        std::vector<std::uint8_t> bytes;
         std::uint32_t encodedSize = 0;
+        std::size_t lines = 0;
     };
 
-    void append(std::size_t tag, std::span<const std::uint8_t> bytes, std::size_t lines);
-    std::size_t tagOf(const MemoFormat& format);
-    Entry entryAt(const Position& p) const;
-    std::size_t linesOf(const Entry& e) const;
-    std::string lineOf(const Entry& e, std::size_t index) const;
-    Position next(const Position& p, const Entry& e, std::size_t lines) const;
+    void append(std::size_t kind, std::span<const std::uint8_t> bytes, std::size_t lines);
+    std::size_t kindOf(const MemoFormat& format);
+    /// Reads the entry at c.at; c.bytes must hold the entry before it when that one is in the same block.
+    void read(Cursor& c) const;
+    void advance(Cursor& c) const;
+    std::string lineOf(const Cursor& c, std::size_t index) const;
     /// The entry that holds line `index` (which must exist).
-    Position find(std::size_t index) const;
+    const Cursor& find(std::size_t index) const;
 
     std::vector<Chunk> m_chunks;
     std::vector<const MemoFormat*> m_formats;
-    std::vector<Position> m_checkpoints;   ///< every kEntriesPerCheckpoint-th entry
+    std::vector<Position> m_checkpoints;   ///< the first entry of every block of kEntriesPerCheckpoint
     std::size_t m_entries = 0;
     std::size_t m_lineCount = 0;
     std::size_t m_widest = 0;
-    mutable Position m_lastFound;          ///< where the last lookup ended, for reading in order
-    mutable bool m_lastFoundValid = false;
+    std::size_t m_lastKind = 0;               ///< kind of the last entry appended
+    std::vector<std::uint8_t> m_lastBytes;    ///< bytes of the last record appended
+    std::vector<std::uint8_t> m_change;       ///< room for the change of the next record
+    mutable Cursor m_found;                   ///< where the last lookup ended, for reading in order
+    mutable bool m_foundValid = false;
 };
 
 template <typename Take>
@@ -93,16 +100,14 @@ void MemoStore::forEachLine(std::size_t first, std::size_t last, Take&& take) co
     if (first >= m_lineCount || first > last)
         return;
     last = std::min(last, m_lineCount - 1);
-    Position p = find(first);
+    Cursor c = find(first);
     std::size_t index = first;
     while (true) {
-        const Entry e = entryAt(p);
-        const std::size_t lines = linesOf(e);
-        for (; index < p.firstLine + lines; ++index) {
-            take(index, lineOf(e, index - p.firstLine));
+        for (; index < c.at.firstLine + c.lines; ++index) {
+            take(index, lineOf(c, index - c.at.firstLine));
             if (index == last)
                 return;
         }
-        p = next(p, e, lines);
+        advance(c);
     }
 }

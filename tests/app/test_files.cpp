@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <unistd.h>
 
 #include "RandomConfig.h"
 #include "config/ConfigCodec.h"
 #include "config/ConfigFileWindow.h"
 #include "config/Payload.h"
+#include "app/TIntroForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -298,6 +301,33 @@ TEST_F(Files, AUtf16FileIsRefusedByItsEncodingAndSavingAsksForAnotherName)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(readFile(path("fremd.zav")), utf16);
     EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+}
+
+TEST_F(Files, JourneyThroughTheMenuWithAUtf16FileInTheMainLoop)
+{
+    start(1);
+    IntroForm->show();
+    const QByteArray utf16 = readFile(QStringLiteral(KONFIG_TEST_DATA "/../config/data/findings/utf16le.zav"));
+    writeFile(path("fremd.zav"), utf16);
+    MainForm->OpenDialog1 = [this] { return path("fremd.zav"); };
+    MainForm->SaveDialog1 = [this] { return path("neu"); };
+    QObject::connect(IntroForm, &TIntroForm::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    /* Datei > Öffnen, Datei > Speichern, then the windows closed as a window manager closes them. */
+    QTimer::singleShot(0, qApp, [] { MainForm->ffnen1->trigger(); });
+    QTimer::singleShot(10, qApp, [] { MainForm->Speichern1->trigger(); });
+    QTimer::singleShot(20, qApp, [] { MainForm->windowHandle()->close(); });
+    QTimer::singleShot(30, qApp, [] { IntroForm->windowHandle()->close(); });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    ASSERT_EQ(QApplication::exec(), 0);
+
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].endsWith("wird nicht geladen: Die Datei ist kein 8-Bit-Text, sondern UTF-16 LE."));
+    EXPECT_TRUE(messages[1].contains("wird nicht überschrieben"));
+    EXPECT_EQ(readFile(path("fremd.zav")), utf16);
+    EXPECT_TRUE(QFile::exists(path("neu.zav")));
+    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+    EXPECT_FALSE(MainForm->isVisible());
 }
 
 TEST_F(Files, AFileAboveOneMegabyteIsRefusedUnread)

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include <QClipboard>
+#include <array>
 #include <random>
 #include <QDir>
 #include <QScrollBar>
@@ -104,13 +105,16 @@ TEST(Memo, FollowsNewLinesOnlyWhileScrolledToTheEnd)
 namespace {
 
 /// Records of this format show as many lines as their first byte says (0 included), each line
-/// naming the record and the line.
+/// naming the record (its next two bytes), the line and the record's other bytes.
 class CountedLines : public MemoFormat {
 public:
     std::size_t lineCount(std::span<const std::uint8_t> r) const override { return r.empty() ? 0 : r[0]; }
     std::string line(std::span<const std::uint8_t> r, std::size_t i) const override
     {
-        return "record " + std::to_string(r.size() > 1 ? r[1] | r[2] << 8 : 0) + " line " + std::to_string(i);
+        std::string out = "record " + std::to_string(r.size() > 2 ? r[1] | r[2] << 8 : 0) + " line " + std::to_string(i);
+        for (std::size_t b = 3; b < r.size(); ++b)
+            out += " " + std::to_string(r[b]);
+        return out;
     }
     std::size_t widestLine() const override { return 24; }
 };
@@ -123,6 +127,7 @@ TEST(MemoStore, RecordsAndTextReadBackInOrderAndAtRandom)
     MemoStore store;
     std::vector<std::string> expected;
     std::size_t widest = counted.widestLine();
+    std::array<std::uint8_t, 40> record{};
     std::mt19937 gen(7);
     /* Enough entries for many index points and several chunks, with long texts and empty records. */
     for (int i = 0; i < 20000; ++i) {
@@ -132,11 +137,18 @@ TEST(MemoStore, RecordsAndTextReadBackInOrderAndAtRandom)
             expected.push_back(text);
             widest = std::max(widest, text.size());
         } else {
+            /* Records like the one before differ in a few bytes, as live-value replies do. */
             const std::uint8_t lines = static_cast<std::uint8_t>(gen() % 20);
-            const std::uint8_t record[] = {lines, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
-            store.addRecord(counted, record);
+            record[0] = lines;
+            record[1] = static_cast<std::uint8_t>(i);
+            record[2] = static_cast<std::uint8_t>(i >> 8);
+            for (int changes = static_cast<int>(gen() % 4); changes > 0; --changes)
+                record[3 + gen() % (record.size() - 3)] = static_cast<std::uint8_t>(gen());
+            const std::size_t size = gen() % 50 == 0 ? 3 + gen() % (record.size() - 3) : record.size();
+            const std::span<const std::uint8_t> bytes(record.data(), size);
+            store.addRecord(counted, bytes);
             for (std::size_t l = 0; l < lines; ++l)
-                expected.push_back(counted.line(record, l));
+                expected.push_back(counted.line(bytes, l));
         }
     }
     ASSERT_EQ(store.lineCount(), expected.size());
@@ -160,6 +172,29 @@ TEST(MemoStore, RecordsAndTextReadBackInOrderAndAtRandom)
     EXPECT_EQ(store.heldBytes(), 0u);
     store.addText("neu");
     EXPECT_EQ(store.line(0), "neu");
+}
+
+TEST(MemoStore, KeepsARecordLikeTheOneBeforeAsItsChangedBytes)
+{
+    const CountedLines counted;
+    MemoStore store;
+    std::array<std::uint8_t, 40> record{1};
+    constexpr std::size_t kRecords = 10000;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        record[1] = static_cast<std::uint8_t>(i);
+        record[2] = static_cast<std::uint8_t>(i >> 8);
+        record[20] = static_cast<std::uint8_t>(i * 7);
+        store.addRecord(counted, record);
+    }
+    /* 400 kB as they were; as changes about 10 bytes each (a 5-byte bitmap and the 3 bytes that changed). */
+    EXPECT_LT(store.heldBytes(), kRecords * 16);
+    record[1] = record[2] = 0;
+    record[20] = 0;
+    EXPECT_EQ(store.line(0), counted.line(record, 0));
+    record[1] = static_cast<std::uint8_t>(kRecords - 1);
+    record[2] = static_cast<std::uint8_t>((kRecords - 1) >> 8);
+    record[20] = static_cast<std::uint8_t>((kRecords - 1) * 7);
+    EXPECT_EQ(store.line(kRecords - 1), counted.line(record, 0));
 }
 
 TEST(Memo, ShowsAndCopiesTheLinesOfRecords)
