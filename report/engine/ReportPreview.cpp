@@ -281,12 +281,15 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 void ReportPreview::showPage(int page)
 {
     page = std::clamp(page, 0, m_report->pageCount() - 1);
-    m_currentPage = page;
     Pages->verticalScrollBar()->setValue(m_pages[static_cast<std::size_t>(page)]->y() - kPageGap / 2);
-    {
-        const QSignalBlocker block(PageBox);
-        PageBox->setValue(page + 1);
-    }
+    markCurrentPage(page);
+}
+
+void ReportPreview::markCurrentPage(int page)
+{
+    m_currentPage = page;
+    const QSignalBlocker block(PageBox);
+    PageBox->setValue(page + 1);
     FirstPageAction->setEnabled(page > 0);
     PrevPageAction->setEnabled(page > 0);
     NextPageAction->setEnabled(page + 1 < m_report->pageCount());
@@ -300,15 +303,8 @@ void ReportPreview::updatePageFromScroll()
     for (const PageWidget* w : m_pages)
         if (w->y() <= middle)
             page = w->page();
-    if (page == m_currentPage)
-        return;
-    m_currentPage = page;
-    const QSignalBlocker block(PageBox);
-    PageBox->setValue(page + 1);
-    FirstPageAction->setEnabled(page > 0);
-    PrevPageAction->setEnabled(page > 0);
-    NextPageAction->setEnabled(page + 1 < m_report->pageCount());
-    LastPageAction->setEnabled(page + 1 < m_report->pageCount());
+    if (page != m_currentPage)
+        markCurrentPage(page);
 }
 
 void ReportPreview::repaintPages()

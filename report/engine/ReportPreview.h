@@ -71,6 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The page box and the navigation actions for the page now shown.
+    void markCurrentPage(int page);
     /// Asks for a file name (the suffix added when none is typed), writes it, reports the outcome.
     bool saveWith(const QString& title, const QString& filter, const QString& suffix,
                   const std::function<bool(const QString&, QString*)>& write);
