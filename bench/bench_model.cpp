@@ -4,7 +4,7 @@
 
 #include "config/ConfigModel.h"
 #include "protocol/Frame.h"
-#include "protocol/ReplyClassifier.h"
+#include "config/ReplyClassifier.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_ReceivedConfiguration(benchmark::State& state)
     config::ConfigModel m;
     m.start(1);
     for (auto _ : state) {
-        const protocol::ReplyClass r = protocol::classifyReply(reply, 1);
+        const config::ReplyClass r = config::classifyReply(reply, 1);
         m.applyReceived(krtLed(), *config::decodePayload(krtLed(), r.configuration.payload()));
         benchmark::DoNotOptimize(m.value(0));
     }

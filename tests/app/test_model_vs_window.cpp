@@ -16,7 +16,7 @@
 #include "config/ConfigModel.h"
 #include "config/Payload.h"
 #include "protocol/Crc16.h"
-#include "protocol/ReplyClassifier.h"
+#include "config/ReplyClassifier.h"
 #include "support/CaseNames.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
@@ -259,11 +259,11 @@ protected:
     {
         const auto reply = *protocol::buildReplyFrame(static_cast<std::uint8_t>(code()), payload);
         deliver(reply);
-        const protocol::ReplyClass r = protocol::classifyReply(reply, SelectedDeviceCode);
-        if (r.kind == protocol::ReplyKind::ConfigurationRead && r.configuration.checksumOk)
+        const config::ReplyClass r = config::classifyReply(reply, SelectedDeviceCode);
+        if (r.kind == config::ReplyKind::ConfigurationRead && r.configuration.checksumOk)
             model.applyReceived(type(), *config::decodePayload(type(), r.configuration.payload()));
-        else if (r.kind == protocol::ReplyKind::CalibrationValue)
-            model.applyCalibration(r.calibration.target == protocol::CalibrationTarget::Cable
+        else if (r.kind == config::ReplyKind::CalibrationValue)
+            model.applyCalibration(r.calibration.target == config::CalibrationTarget::Cable
                                        ? config::CalibrationItem::Cable
                                        : config::CalibrationItem::CellConstant,
                                    r.calibration.tenths);

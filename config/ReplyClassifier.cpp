@@ -1,11 +1,13 @@
-#include "protocol/ReplyClassifier.h"
+#include "config/ReplyClassifier.h"
 
 #include <algorithm>
 
 #include "protocol/Crc16.h"
 #include "protocol/Frame.h"
 
-namespace protocol {
+namespace config {
+
+using protocol::crc16Modbus;
 
 namespace {
 
@@ -69,13 +71,13 @@ void classifyForWindow(ReplyClass& r, std::span<const std::uint8_t, 64> reply)
 ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode)
 {
     ReplyClass r;
-    const ReplyCheck check = checkReply(reply);
+    const protocol::ReplyCheck check = protocol::checkReply(reply);
     r.frameChecksum = {check.length, check.expected, check.received};
-    if (check.status == ReplyStatus::LengthMismatch) {
+    if (check.status == protocol::ReplyStatus::LengthMismatch) {
         r.kind = ReplyKind::LengthMismatch;
         return r;
     }
-    if (check.status == ReplyStatus::ChecksumError) {
+    if (check.status == protocol::ReplyStatus::ChecksumError) {
         r.kind = ReplyKind::ChecksumError;
         return r;
     }
@@ -89,14 +91,14 @@ ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDe
     r.is1000mS = r.reportedType && r.reportedType->is1000mS;
     if (reply[kKind] == 'M') {
         r.kind = ReplyKind::LiveValue;
-        r.live = decodeLiveValues(reply, r.is1000mS);
+        r.live = protocol::decodeLiveValues(reply, r.is1000mS);
     } else if (reply[kKind] == 'C') {
         r.kind = ReplyKind::ChecksumStatus;
-        r.checksums = decodeChecksumStatus(reply);
+        r.checksums = protocol::decodeChecksumStatus(reply);
     } else {
         classifyForWindow(r, reply);
     }
     return r;
 }
 
-} // namespace protocol
+} // namespace config

@@ -5,10 +5,10 @@
 
 #include "protocol/Crc16.h"
 #include "protocol/Frame.h"
-#include "protocol/ReplyClassifier.h"
+#include "config/ReplyClassifier.h"
 #include "support/CaseNames.h"
 
-using protocol::ReplyKind;
+using config::ReplyKind;
 
 namespace {
 
@@ -42,7 +42,7 @@ class ReplyKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ReplyKinds, OneResultPerReport)
 {
-    const auto r = protocol::classifyReply(GetParam().bytes, GetParam().selected);
+    const auto r = config::classifyReply(GetParam().bytes, GetParam().selected);
     EXPECT_EQ(r.kind, GetParam().kind);
     EXPECT_EQ(r.matchesSelected, GetParam().matches);
 }
@@ -72,12 +72,12 @@ TEST(ReplyClassifier, LengthBytesMustAgree)
     protocol::HidReport r = reply(1, {'M', 1, 2, 3, 4});
     r[1] = 9;
     r[6] = 8;   // byte 1 = byte 6 + 1 passes the length check, then fails the checksum
-    EXPECT_EQ(protocol::classifyReply(r, 1).kind, ReplyKind::ChecksumError);
+    EXPECT_EQ(config::classifyReply(r, 1).kind, ReplyKind::ChecksumError);
     r[6] = 9;
-    EXPECT_EQ(protocol::classifyReply(r, 1).kind, ReplyKind::LengthMismatch);
+    EXPECT_EQ(config::classifyReply(r, 1).kind, ReplyKind::LengthMismatch);
     r[1] = 62;
     r[6] = 61;   // a checksum past the 64 bytes
-    EXPECT_EQ(protocol::classifyReply(r, 1).kind, ReplyKind::LengthMismatch);
+    EXPECT_EQ(config::classifyReply(r, 1).kind, ReplyKind::LengthMismatch);
 }
 
 TEST(ReplyClassifier, FrameChecksumErrorNamesBothChecksums)
@@ -86,7 +86,7 @@ TEST(ReplyClassifier, FrameChecksumErrorNamesBothChecksums)
     const int L = r[6];
     const std::uint16_t expected = protocol::crc16Modbus(std::span<const std::uint8_t>(r).subspan(4, static_cast<std::size_t>(L - 2)));
     r[static_cast<std::size_t>(L) + 2] ^= 0x01;
-    const auto c = protocol::classifyReply(r, 1);
+    const auto c = config::classifyReply(r, 1);
     ASSERT_EQ(c.kind, ReplyKind::ChecksumError);
     EXPECT_EQ(c.frameChecksum.length, L);
     EXPECT_EQ(c.frameChecksum.expected, expected);
@@ -96,7 +96,7 @@ TEST(ReplyClassifier, FrameChecksumErrorNamesBothChecksums)
 
 TEST(ReplyClassifier, DeviceErrorLeavesTheReportedDeviceUnknown)
 {
-    const auto c = protocol::classifyReply(reply(7, {'E', 1}), 1);
+    const auto c = config::classifyReply(reply(7, {'E', 1}), 1);
     EXPECT_EQ(c.kind, ReplyKind::DeviceError);
     EXPECT_EQ(c.reportedCode, 0);
     EXPECT_EQ(c.reportedType, nullptr);
@@ -109,7 +109,7 @@ TEST(ReplyClassifier, LiveValuesOfA1000mSTypeIgnoreTheRangeBits)
     m[4] = 0x01;                       // byte 11: range code 1
     m[16] = 0x87, m[17] = 0xD6, m[18] = 0x12;   // bytes 23..26: K = 1234567
     for (int code : {7, 8}) {
-        const auto c = protocol::classifyReply(reply(static_cast<std::uint8_t>(code), m), 8);
+        const auto c = config::classifyReply(reply(static_cast<std::uint8_t>(code), m), 8);
         ASSERT_EQ(c.kind, ReplyKind::LiveValue);
         EXPECT_EQ(c.reportedCode, code);
         EXPECT_EQ(c.is1000mS, code == 7);
@@ -127,14 +127,14 @@ TEST(ReplyClassifier, ChecksumStatusCarriesTheSixChecksums)
         s[3 + 2 * i] = static_cast<std::uint8_t>(0x10 + i);
         s[4 + 2 * i] = 0xA0;
     }
-    const auto c = protocol::classifyReply(reply(1, s), 1);
+    const auto c = config::classifyReply(reply(1, s), 1);
     ASSERT_EQ(c.kind, ReplyKind::ChecksumStatus);
     EXPECT_EQ(c.checksums, (std::array<std::uint16_t, 6>{0xA010, 0xA011, 0xA012, 0xA013, 0xA014, 0xA015}));
 }
 
 TEST(ReplyClassifier, ConfigurationCarriesThePayloadOfTheSelectedType)
 {
-    const auto c = protocol::classifyReply(reply(1, withKind(kKrtLedExample, 'R')), 1);
+    const auto c = config::classifyReply(reply(1, withKind(kKrtLedExample, 'R')), 1);
     ASSERT_EQ(c.kind, ReplyKind::ConfigurationRead);
     ASSERT_NE(c.configuration.type, nullptr);
     EXPECT_EQ(c.configuration.type->code, 1);
@@ -151,7 +151,7 @@ TEST(ReplyClassifier, ConfigurationChecksumErrorNamesBothChecksums)
     changed[9] = 0x01;   // a data byte
     const auto expected = protocol::crc16Modbus(std::span<const std::uint8_t>(changed).subspan(1, changed.size() - 3));
     for (char kind : {'R', 'W'}) {
-        const auto c = protocol::classifyReply(reply(1, withKind(changed, kind)), 1);
+        const auto c = config::classifyReply(reply(1, withKind(changed, kind)), 1);
         EXPECT_EQ(c.kind, kind == 'R' ? ReplyKind::ConfigurationRead : ReplyKind::WriteEcho);
         EXPECT_FALSE(c.configuration.checksumOk);
         EXPECT_EQ(c.configuration.received, 0x661A);
@@ -169,7 +169,7 @@ TEST(ReplyClassifier, ConfigurationTakesTheTypesLengthWhateverTheFrameSays)
     p[19] = static_cast<std::uint8_t>(crc >> 8);
     auto withTail = p;
     withTail.resize(30, 0xEE);
-    const auto c = protocol::classifyReply(reply(9, withTail), 9);
+    const auto c = config::classifyReply(reply(9, withTail), 9);
     ASSERT_EQ(c.kind, ReplyKind::ConfigurationRead);
     EXPECT_EQ(c.configuration.length, 20u);
     EXPECT_TRUE(c.configuration.checksumOk);
@@ -179,7 +179,7 @@ struct CalibrationCase {
     const char* name;
     std::uint8_t code;
     std::vector<std::uint8_t> payload;
-    protocol::CalibrationTarget target;
+    config::CalibrationTarget target;
     int tenths;
 };
 
@@ -187,13 +187,13 @@ class CalibrationValues : public ::testing::TestWithParam<CalibrationCase> {};
 
 TEST_P(CalibrationValues, AreSigned)
 {
-    const auto c = protocol::classifyReply(reply(GetParam().code, GetParam().payload), GetParam().code);
+    const auto c = config::classifyReply(reply(GetParam().code, GetParam().payload), GetParam().code);
     ASSERT_EQ(c.kind, ReplyKind::CalibrationValue);
     EXPECT_EQ(c.calibration.target, GetParam().target);
     EXPECT_EQ(c.calibration.tenths, GetParam().tenths);
 }
 
-using protocol::CalibrationTarget;
+using config::CalibrationTarget;
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, CalibrationValues,
     ::testing::Values(

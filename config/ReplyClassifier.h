@@ -14,7 +14,7 @@
 #include "config/DeviceTypes.h"
 #include "protocol/LiveValues.h"
 
-namespace protocol {
+namespace config {
 
 enum class ReplyKind : std::uint8_t {
     LengthMismatch,     ///< byte 1 is not byte 6 + 1 (or the checksummed range leaves the report)
@@ -40,7 +40,7 @@ struct FrameChecksum {
 /// The configuration payload of a "W" or "R" reply: the selected type's payload length from
 /// byte 7, and its configuration checksum (over payload offsets 1 .. n-3, stored at n-2, n-1).
 struct ConfigurationPayload {
-    const config::DeviceTypeInfo* type = nullptr;
+    const DeviceTypeInfo* type = nullptr;
     std::array<std::uint8_t, 64> bytes{};
     std::size_t length = 0;
     std::uint16_t expected = 0;
@@ -67,13 +67,13 @@ struct ReplyClass {
     /// The answering device (byte 3), its row if it has one; set for the kinds after DeviceError
     /// (a device error leaves the reported device as it was).
     int reportedCode = 0;
-    const config::DeviceTypeInfo* reportedType = nullptr;
+    const DeviceTypeInfo* reportedType = nullptr;
     /// Whether the answering device is the selected one (the hardware-match display).
     bool matchesSelected = false;
     /// Whether the answering device is a "1000mS" type (live values ignore the range bits).
     bool is1000mS = false;
     FrameChecksum frameChecksum;   ///< ChecksumError; also set for every reply with a fitting length
-    LiveValues live;               ///< LiveValue
+    protocol::LiveValues live;               ///< LiveValue
     std::array<std::uint16_t, 6> checksums{};   ///< ChecksumStatus
     ConfigurationPayload configuration;          ///< WriteEcho, ConfigurationRead
     Calibration calibration;                     ///< CalibrationValue
@@ -89,4 +89,4 @@ struct ReplyClass {
 /// Classifies a received report for the device code selected in the start window.
 ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode);
 
-} // namespace protocol
+} // namespace config
