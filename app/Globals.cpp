@@ -6,10 +6,6 @@ std::array<std::uint8_t, 64> LastFrame{};
 double LiveTemperature = 0.0;
 double LiveConductivity = 0.0;
 
-int RangeFullScale = 0;
-QString RangeUnit;
-int RangeUnitFactor = 0;
-
 TIntroForm* IntroForm = nullptr;
 TMainForm* MainForm = nullptr;
 TLogForm* LogForm = nullptr;

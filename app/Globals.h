@@ -23,12 +23,6 @@ extern double LiveTemperature;
 /// Last compensated conductivity in nS per cm.
 extern double LiveConductivity;
 
-/// Range state of the configuration window: upper end of the selected measuring range in its unit,
-/// the unit ("mS", "µS", "nS") and the nanosiemens in one unit. 0, empty and 0 until a range is applied.
-extern int RangeFullScale;
-extern QString RangeUnit;
-extern int RangeUnitFactor;
-
 /// The six windows, created once at program start in this order.
 extern TIntroForm* IntroForm;
 extern TMainForm* MainForm;

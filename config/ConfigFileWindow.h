@@ -1,5 +1,5 @@
 #pragma once
-/// Configuration files of the configuration window: saving its controls, loading a file into them.
+/// Configuration files of the configuration window: saving its model, loading a file into it.
 #include <QString>
 
 #include "config/ConfigFile.h"
@@ -15,12 +15,7 @@ bool SaveConfigFile(const config::DeviceTypeInfo& type, const QString& fileName)
 /// 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.
 QString ForeignConfigFileReason(const QString& fileName);
 
-/// Reads a file into the window's controls for a device type. Files of another program are refused
+/// Reads a file into the window's model for a device type, and shows it. Files of another program are refused
 /// with a message and change nothing, files above 1 MB without being read, files that are no 8-bit
 /// text with a message that names their encoding; another program version is loaded after a warning.
 void LoadConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
-
-/// The delay edits of the window as typed (relay, acoustic signal, opto-coupler 1 and 2; on, off).
-config::DelayTexts WindowDelayTexts();
-/// Which of the window's lists and radio groups have no selection, for the header form's sheet.
-config::UnsetControls WindowUnsetControls(config::HeaderForm header);

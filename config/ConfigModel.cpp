@@ -65,14 +65,6 @@ constexpr std::string_view kDesignUnit = "µS";
 constexpr std::string_view kMilli = "mS";
 constexpr int kMilliFactor = 1000000;
 
-/* The red caption of a range: the cell constant at the edge of its measuring span. */
-constexpr std::array<std::optional<CellConstant>, kStandardRanges.size()> kRedCell{{
-    std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-    CellConstant::K01, CellConstant::K1, CellConstant::K1, CellConstant::K1,
-    CellConstant::K01, CellConstant::K01, CellConstant::K01,
-    std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-}};
-
 ItemKind kindOf(ItemId id)
 {
     return id < kItems.size() ? kItems[id].kind : ItemKind::Option;
@@ -180,13 +172,6 @@ std::string_view itemName(ItemId id) noexcept
     if (id == kOpto2At100Hz)
         return "RB_Opto2_100";
     return {};
-}
-
-std::optional<CellConstant> redCellConstant(int standardRangeIndex) noexcept
-{
-    if (standardRangeIndex < 0 || static_cast<std::size_t>(standardRangeIndex) >= kRedCell.size())
-        return std::nullopt;
-    return kRedCell[static_cast<std::size_t>(standardRangeIndex)];
 }
 
 double roundToDecimals(double value, int decimals) noexcept
@@ -383,7 +368,7 @@ void ConfigModel::applyCellConstantRule(int standardIndex)
     const MeasuringRange* range = findRange(HeaderForm::Standard, standardIndex);
     if (!range)
         return;
-    const std::optional<CellConstant> red = redCellConstant(standardIndex);
+    const std::optional<CellConstant> red = range->markedCell;
     /* A constant the range does not permit is disabled, and marked blue when it is coarser than
        every permitted one (the range is too small for it). */
     bool coarser = true;

@@ -106,10 +106,6 @@ enum class CalibrationItem : std::uint8_t {
     Cable,          ///< FSE_TKOMP, Ohm
 };
 
-/// Cell-constant marks of the standard range list: which button's caption is red for a range.
-/// Which constants a range permits and which one it forces come from the range table itself.
-std::optional<CellConstant> redCellConstant(int standardRangeIndex) noexcept;
-
 /// The spin edits' rounding: to `decimals` places, halves away from zero, from the exact binary value.
 double roundToDecimals(double value, int decimals) noexcept;
 

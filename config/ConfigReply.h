@@ -1,9 +1,7 @@
 #pragma once
-#include <cstdint>
-#include <span>
+#include "config/ReplyClassifier.h"
 
-#include "config/DeviceTypes.h"
-
-/// Interprets a reply routed to the configuration window for a device type: "W" acknowledgement,
-/// "R" configuration, "T","z" and "T","g" calibration values; other kinds are ignored.
-void HandleConfigReply(const config::DeviceTypeInfo& type, std::span<const std::uint8_t, 64> reply);
+/// Interprets a classified reply for the configuration window of the selected device type: write
+/// echo ("W"), configuration read ("R"), calibration values ("T","z" and "T","g"); other kinds are
+/// ignored.
+void HandleConfigReply(const config::ReplyClass& reply);

@@ -19,6 +19,16 @@ inline constexpr unsigned kConfig = 1U << 0, kConfig1S = 1U << 1, kTemperature =
 /// Configuration layouts of the "W"/"R" payloads.
 enum class Layout { LedRelay, LedAnalog, Opto, Analog };
 
+/// The log lines a type writes about its configuration, beyond those every type writes.
+struct ConfigLog {
+    bool sentEndValue;       ///< sending: "Endwert: " and the range end value, into the log window
+    bool analogEnds;         ///< sending and receiving: "Endwert AN1: ", "Endwert AN2: "
+    bool sentCrcToIntro;     ///< sending: "CRC Soll: " into the start window's log, not the log window's
+    bool sentCrcAsKonfig;    ///< sending: "CRC Konfig: " into the sent-configuration checksums instead
+    bool receivedEndValue;   ///< receiving: "Endwert: " and the received range end value
+    bool receivedCrcSoll;    ///< a received configuration's checksum error says "CRC Soll: ", not "CRC Empf. Soll: "
+};
+
 struct DeviceTypeInfo {
     int index;                       ///< item index of the start window's device list
     std::string_view listText;       ///< text in the device list
@@ -31,23 +41,31 @@ struct DeviceTypeInfo {
     bool is1000mS;                   ///< live values of these types ignore the range bits
     unsigned sheets;                 ///< sheet:: bits shown for this type
     int activePage;                  ///< page selected when the sheets are shown
+    ConfigLog log;                   ///< its configuration log lines
 };
 
 inline constexpr std::array<DeviceTypeInfo, 7> kDeviceTypes{{
     {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false,
-     sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0},
+     sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0,
+     {false, false, true, false, true, true}},
     {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false,
-     sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0},
+     sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0,
+     {false, false, false, false, false, true}},
     {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto, 32,
-     false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0},
+     false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0,
+     {true, false, false, true, true, false}},
     {3, "KRT-2x Analog 1000mS", 7, "KRT-2x Analog 1000mS", "KRT-2x Analog 1000mS", HeaderForm::OneS,
-     Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1},
+     Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1,
+     {true, false, false, false, true, false}},
     {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true,
-     sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1},
+     sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1,
+     {false, false, true, false, true, true}},
     {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false,
-     sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0},
+     sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0,
+     {false, false, false, false, false, false}},
     {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true,
-     sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1},
+     sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1,
+     {true, true, false, false, true, false}},
 }};
 
 /// The row of a device code, or nothing for a code that is no device code (0, 2, 4, 5, 6, 12..).

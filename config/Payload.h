@@ -29,6 +29,16 @@ constexpr int payloadLength(Layout layout) noexcept
     return 0;
 }
 
+/// Every device type's payload length is the one of its layout.
+constexpr bool payloadLengthsFitLayouts() noexcept
+{
+    for (const DeviceTypeInfo& t : kDeviceTypes)
+        if (t.payloadLength != payloadLength(t.layout))
+            return false;
+    return true;
+}
+static_assert(payloadLengthsFitLayouts(), "a device type's payload length differs from its layout's");
+
 /// Flag bits of the payload bytes.
 namespace bits {
 // Header, standard form.

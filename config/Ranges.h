@@ -34,6 +34,7 @@ struct MeasuringRange {
     int unitFactor;             ///< nanosiemens in one range unit: 1000000, 1000 or 1
     std::uint8_t permittedCells;                 ///< cellBit() of every cell constant that may be chosen
     std::optional<CellConstant> replacement;     ///< taken on selection when the chosen one is not permitted
+    std::optional<CellConstant> markedCell = {}; ///< permitted, at the edge of its measuring span: shown red
 
     constexpr bool permits(CellConstant c) const noexcept { return (permittedCells & cellBit(c)) != 0; }
 };
@@ -58,13 +59,13 @@ inline constexpr std::array<MeasuringRange, 20> kStandardRanges{{
     {"10mS", 10, "mS", detail::kMilli, detail::kOnly1, CellConstant::K1},
     {"5.000µS", 5000, "µS", detail::kMicro, detail::kOnly1, CellConstant::K1},
     {"2.000µS", 2000, "µS", detail::kMicro, detail::kOnly1, CellConstant::K1},
-    {"1.000µS", 1000, "µS", detail::kMicro, detail::k1And01, CellConstant::K1},
-    {"500µS", 500, "µS", detail::kMicro, detail::k1And01, CellConstant::K1},
-    {"200µS", 200, "µS", detail::kMicro, detail::k1And01, CellConstant::K1},
-    {"100µS", 100, "µS", detail::kMicro, detail::kAll, std::nullopt},
-    {"50µS", 50, "µS", detail::kMicro, detail::k01And001, CellConstant::K001},
-    {"20µS", 20, "µS", detail::kMicro, detail::k01And001, CellConstant::K001},
-    {"10µS", 10, "µS", detail::kMicro, detail::k01And001, CellConstant::K001},
+    {"1.000µS", 1000, "µS", detail::kMicro, detail::k1And01, CellConstant::K1, CellConstant::K01},
+    {"500µS", 500, "µS", detail::kMicro, detail::k1And01, CellConstant::K1, CellConstant::K1},
+    {"200µS", 200, "µS", detail::kMicro, detail::k1And01, CellConstant::K1, CellConstant::K1},
+    {"100µS", 100, "µS", detail::kMicro, detail::kAll, std::nullopt, CellConstant::K1},
+    {"50µS", 50, "µS", detail::kMicro, detail::k01And001, CellConstant::K001, CellConstant::K01},
+    {"20µS", 20, "µS", detail::kMicro, detail::k01And001, CellConstant::K001, CellConstant::K01},
+    {"10µS", 10, "µS", detail::kMicro, detail::k01And001, CellConstant::K001, CellConstant::K01},
     {"5.000nS", 5000, "nS", detail::kNano, detail::kOnly001, CellConstant::K001},
     {"2.000nS", 2000, "nS", detail::kNano, detail::kOnly001, CellConstant::K001},
     {"1.000nS", 1000, "nS", detail::kNano, detail::kOnly001, CellConstant::K001},

@@ -10,7 +10,6 @@
 #include "app/TIntroForm.h"
 #include "app/Texts.h"
 #include "app/Version.h"
-#include "config/ConfigCodec.h"
 #include "config/ConfigFileWindow.h"
 #include "report/TemplatePath.h"
 #include "report/engine/ReportDesigner.h"
@@ -46,8 +45,8 @@ report::ReportTexts translatedTexts()
     return t;
 }
 
-/* ControlValuesFromWindow reads range and compensation from the sheet of the type's header form;
-   any type of that form will do. */
+/* The model's values take range and compensation from the items of the type's header form; any type
+   of that form will do. */
 const config::DeviceTypeInfo& typeOfHeader(config::HeaderForm form)
 {
     for (const auto& t : config::kDeviceTypes)
@@ -143,13 +142,15 @@ report::ReportInputs ReportInputsFromWindow()
     in.deviceCode = SelectedDeviceCode;
     in.fileName = utf8(w->CurrentFileName);
     in.fileVersion = utf8(GetFileVersion());
-    in.rangeFullScale = RangeFullScale;
-    in.rangeUnit = utf8(RangeUnit);
+    const config::ConfigModel& m = w->model();
+    in.rangeFullScale = m.range().fullScale;
+    in.rangeUnit = m.range().unit;
     const bool oneS = w->sheetVisible(w->TabSheetConfig1S);
     in.header = oneS ? config::HeaderForm::OneS : config::HeaderForm::Standard;
-    in.values = ControlValuesFromWindow(typeOfHeader(in.header));
-    in.delays = WindowDelayTexts();
-    in.unset = WindowUnsetControls(in.header);
+    const config::ConfigFileContent content = m.fileContent(typeOfHeader(in.header));
+    in.values = content.values;
+    in.delays = content.delays;
+    in.unset = content.unset;
     in.texts = translatedTexts();
     return in;
 }

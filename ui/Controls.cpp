@@ -418,6 +418,17 @@ void TFloatSpinEdit::fixup(QString& input) const
         input = textFromValue(std::clamp(*v, minimum(), maximum()));
 }
 
+TFloatSpinEdit* ItemSpinEdit(const config::ConfigItem& item)
+{
+    auto* e = new TFloatSpinEdit;
+    e->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
+    e->setDecimals(item.decimals);
+    e->setRange(item.minimum, item.maximum);
+    e->setSingleStep(item.kind == config::ItemKind::Threshold ? 1.0 : 0.1);
+    e->setValue(item.defaultValue);
+    return e;
+}
+
 void SetRadioChecked(QRadioButton* button, bool checked)
 {
     const QSignalBlocker block(button);

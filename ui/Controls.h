@@ -15,6 +15,8 @@
 #include <QVector>
 #include <functional>
 
+#include "config/ConfigFile.h"
+#include "config/Items.h"
 #include "ui/MemoStore.h"
 
 /// A panel with a caption and a background colour that reports clicks.
@@ -136,6 +138,23 @@ protected:
     double valueFromText(const QString& text) const override;
     void fixup(QString& input) const override;
 };
+
+/// A spin edit for a configuration item: its name, decimals, limits and default from the item table;
+/// switching points step by 1, the other items by 0.1.
+TFloatSpinEdit* ItemSpinEdit(const config::ConfigItem& item);
+
+/// A colour panel's colour as configuration files and the model keep it (red + 256 * green +
+/// 65536 * blue), and back.
+inline QColor ColourToQColor(config::ColourValue v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+inline config::ColourValue QColorToColour(const QColor& c)
+{
+    return config::colourValue(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                               static_cast<std::uint8_t>(c.blue()));
+}
 
 class QRadioButton;
 class QComboBox;

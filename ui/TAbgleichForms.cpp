@@ -14,16 +14,7 @@
 #include "ui/Translation.h"
 
 namespace {
-QDoubleSpinBox* valueField(const config::ConfigItem& item)
-{
-    auto* field = new TFloatSpinEdit;
-    field->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
-    field->setDecimals(item.decimals);
-    field->setRange(item.minimum, item.maximum);
-    field->setValue(item.defaultValue);
-    field->setSingleStep(0.1);
-    return field;
-}
+QDoubleSpinBox* valueField(const config::ConfigItem& item) { return ItemSpinEdit(item); }
 
 QLabel* unitLabel(const char* name, const QString& text)
 {
@@ -61,11 +52,11 @@ void setUpWindow(QWidget* w, const QString& caption, int width, int height)
         w->move(s->availableGeometry().center() - w->rect().center());
 }
 
-/* The field's text is what the user sees; take it in before the value is read. */
-double enteredValue(QDoubleSpinBox* field)
+/* The field's text is what the user sees; take it into the model before the value is read. */
+double enteredValue(QDoubleSpinBox* field, config::ItemId id)
 {
     field->interpretText();
-    return field->value();
+    return MainForm->model().value(id);
 }
 } // namespace
 
@@ -82,6 +73,8 @@ TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
     setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
     RegisterWindowTexts(this);
+    if (MainForm)
+        MainForm->AttachItemControls(this);
 }
 
 void TAbgleichZKForm::Panel5Click()
@@ -91,7 +84,7 @@ void TAbgleichZKForm::Panel5Click()
 
 void TAbgleichZKForm::Panel4Click()
 {
-    const auto payload = config::writeCellConstantCorrection(enteredValue(FSE_ZK));
+    const auto payload = config::writeCellConstantCorrection(enteredValue(FSE_ZK, config::itemId("FSE_ZK")));
     if (!payload) {
         ShowMessage(QStringLiteral("Abgleich ZK: der Wert liegt nicht zwischen -20,0 und 20,0 %. Es wurde nichts gesendet."));
         return;
@@ -115,6 +108,8 @@ TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
     setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);
     RegisterWindowTexts(this);
+    if (MainForm)
+        MainForm->AttachItemControls(this);
 }
 
 void TAbgleichTempForm::Panel5Click()
@@ -124,7 +119,7 @@ void TAbgleichTempForm::Panel5Click()
 
 void TAbgleichTempForm::Panel2Click()
 {
-    const auto payload = config::writeCableCompensation(enteredValue(FSE_TKOMP));
+    const auto payload = config::writeCableCompensation(enteredValue(FSE_TKOMP, config::itemId("FSE_TKOMP")));
     if (!payload) {
         ShowMessage(QStringLiteral("Abgleich Temp: der Wert liegt nicht zwischen -100,0 und 100,0 Ohm. Es wurde nichts gesendet."));
         return;

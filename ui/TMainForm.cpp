@@ -23,12 +23,7 @@ QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
 QDoubleSpinBox* floatEdit(const config::ConfigItem& item)
 {
-    auto* e = new TFloatSpinEdit;
-    e->setObjectName(utf8(item.control));
-    e->setDecimals(item.decimals);
-    e->setRange(item.minimum, item.maximum);
-    e->setSingleStep(item.kind == config::ItemKind::Threshold ? 1.0 : 0.1);
-    e->setValue(item.defaultValue);
+    auto* e = ItemSpinEdit(item);
     e->setKeyboardTracking(false);
     return e;
 }
@@ -311,6 +306,7 @@ QWidget* TMainForm::buildOptoSheet(int n)
     auto* invert = checkBox(first ? config::item("CB_Opto1_Invert") : config::item("CB_Opto2_Invert"),
                             QStringLiteral("Invertiert"));
     auto* f100 = new QRadioButton(QStringLiteral("100Hz"));
+    f100->setObjectName(first ? QStringLiteral("RB_Opto1_100") : QStringLiteral("RB_Opto2_100"));
     auto* f1k = option(first ? config::item("RB_Opto1_1k") : config::item("RB_Opto2_1k"), QStringLiteral("1kHz"));
     f100->setChecked(!f1k->isChecked());
     auto* on = delayEdit(first ? config::item("edit_opto_verz_ein1") : config::item("edit_opto_verz_ein2"));

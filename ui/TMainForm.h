@@ -1,6 +1,6 @@
 #pragma once
-/// The configuration window: the configuration of one device is the state of its controls.
-/// It adapts itself to the selected device type and measuring range, and reads and writes the device.
+/// The configuration window: it shows and edits the configuration model of one device, adapts itself
+/// to the selected device type and measuring range, and reads and writes the device.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,10 +19,13 @@
 #include <optional>
 #include <span>
 
+#include "config/ConfigModel.h"
 #include "config/OutputTests.h"
+#include "config/ReplyClassifier.h"
 #include "ui/Controls.h"
 
 class QAction;
+class ModelBinding;
 class OutputRelease;
 class QCustomPlot;
 class SwitchingChart;
@@ -31,6 +34,17 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+
+    /// The configuration the window shows: the truth its controls are bound to.
+    config::ConfigModel& model() { return m_model; }
+    const config::ConfigModel& model() const { return m_model; }
+    /// Puts the model into the controls after it was changed by the program. withPage selects the
+    /// model's page; fitAxis fits the conductivity axis to the range.
+    void PushModel(bool withPage = false, bool fitAxis = false);
+    /// Binds the item controls of another window (the fine-tuning windows) to the model.
+    void AttachItemControls(QWidget* window);
+    /// The control bound to an item, or nullptr.
+    QWidget* ItemControl(config::ItemId id) const;
 
     // Configuration sheets, in page order.
     QTabWidget* ColorPanelOC1 = nullptr;
@@ -206,7 +220,9 @@ public:
     /// Whether a configuration sheet is shown (hidden sheets keep their controls and values).
     bool sheetVisible(QWidget* sheet) const;
 
+    /// The sheets of the selected device type, and its page.
     void ShowDeviceTabs();
+    /// The range rules applied to the items, and shown.
     void ApplyMeasuringRange();
     void ApplyRangeAndDraw();
     void UpdateAnalogScaleLabels();
@@ -219,6 +235,10 @@ public:
     static int DefaultIndex(const QComboBox* box);
     void DrawSwitchingCharts();
     void DrawLiveMarkers();
+    /// A classified reply for the configuration window: another device's is refused, "O","K" finishes
+    /// the request, the rest goes to the configuration replies.
+    void RouteConfigReply(const config::ReplyClass& reply);
+    /// The same for a raw report, classified for the selected device type.
     void RouteConfigReply(std::span<const std::uint8_t, 64> reply);
 
     void ColorPanelClick(TPanel* panel);
@@ -296,11 +316,6 @@ private:
     void buildButtonBar(QWidget* parent);
     void buildMenuAndStatus();
     void connectHandlers();
-    void applyCellConstantRules(int rangeIndex);
-    void applyRelayScale();
-    void applyRelayFunction();
-    void applyOptoLimits(QComboBox* source, QDoubleSpinBox* min, QDoubleSpinBox* max, QLabel* u1, QLabel* u2);
-    QString visibleRangeText() const;
     void fitConductivityAxis();
     QGroupBox* buildOutputTestGroup(int n);
     void buildFrequencyTest();
@@ -310,6 +325,9 @@ private:
     bool userWantsHandBack();
     bool confirmLeavingForcedOutputs(std::function<void()> resume);
 
+    friend class ModelBinding;
+    config::ConfigModel m_model;
+    ModelBinding* m_binding = nullptr;
     config::ForcedOutputs m_forced;
     OutputRelease* m_release = nullptr;
 
@@ -330,9 +348,3 @@ public:
         TMainForm* m_window;
     };
 };
-
-/// Displayed conductivity threshold (range unit per cm) to the device integer, with the window's
-/// range state, visible settings sheet and cell constant.
-std::int32_t ToDeviceValue(double value);
-/// Device integer back to the displayed value.
-double FromDeviceValue(std::int32_t raw);

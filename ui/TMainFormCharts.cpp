@@ -1,14 +1,31 @@
-// The configuration window's switching-point charts, fed from its controls.
+// The configuration window's switching-point charts, fed from its configuration model.
 #include "app/Globals.h"
+#include "ui/ModelBinding.h"
 #include "ui/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
 namespace {
-ChartColours panelColours(const TMainForm* w)
+using config::itemId;
+
+ChartColours panelColours(const config::PanelColours& c)
 {
-    return {w->ColorPanelLED1->Color(),  w->ColorPanelLED2->Color(),  w->ColorPanelRelais->Color(),
-            w->ColorPanelOpto1->Color(), w->ColorPanelOpto2->Color(), w->ColorPanelPiezo->Color(),
-            w->ColorPanelAnalog1->Color(), w->ColorPanelAnalog2->Color()};
+    return {ColourToQColor(c.led1),  ColourToQColor(c.led2),  ColourToQColor(c.relay),
+            ColourToQColor(c.opto1), ColourToQColor(c.opto2), ColourToQColor(c.piezo),
+            ColourToQColor(c.analog1), ColourToQColor(c.analog2)};
+}
+
+/* The panels whose colour the user chooses, and where the model keeps it. */
+config::ColourValue* colourOf(TMainForm* w, const TPanel* panel)
+{
+    config::PanelColours& c = w->model().colours();
+    const std::pair<const TPanel*, config::ColourValue*> panels[] = {
+        {w->ColorPanelLED1, &c.led1},   {w->ColorPanelLED2, &c.led2},   {w->ColorPanelRelais, &c.relay},
+        {w->ColorPanelOpto1, &c.opto1}, {w->ColorPanelOpto2, &c.opto2}, {w->ColorPanelPiezo, &c.piezo},
+        {w->ColorPanelAnalog1, &c.analog1}, {w->ColorPanelAnalog2, &c.analog2}};
+    for (const auto& [p, colour] : panels)
+        if (p == panel)
+            return colour;
+    return nullptr;
 }
 } // namespace
 
@@ -27,42 +44,48 @@ void TMainForm::DrawSwitchingCharts()
         m_chartsStale = true;
         return;
     }
+    const config::ConfigModel& m = m_model;
+    const auto v = [&m](config::ItemId id) { return m.value(id); };
+    const auto index = [&m](config::ItemId id) { return static_cast<int>(m.value(id)); };
+    const auto on = [&m](config::ItemId id) { return m.value(id) != 0; };
     charts::ChartInputs in;
-    in.leds = {sheetVisible(TabSheetLED1), FloatSpinEdit_r_min->value(), FloatSpinEdit_r_max->value(),
-               FloatSpinEdit_gr_min->value(), FloatSpinEdit_gr_max->value()};
-    in.relais = {sheetVisible(TabSheetRelais1), CB_relias_quelle->currentIndex(), CB_relais_funktion->currentIndex(),
-                 FloatSpinEdit_relais_min->value(), FloatSpinEdit_relais_max->value(), CB_Relais_Invert->isChecked()};
-    in.opto1 = {sheetVisible(TabSheetOpto1), CB_opto_quelle_1->currentIndex(), CB_opto1_funktion->currentIndex(),
-                FloatSpinEdit_opto_min_1->value(), FloatSpinEdit_opto_max_1->value(), CB_Opto1_Invert->isChecked()};
-    in.opto2 = {sheetVisible(TabSheetOpto2), CB_opto_quelle_2->currentIndex(), CB_opto2_funktion->currentIndex(),
-                FloatSpinEdit_opto_min_2->value(), FloatSpinEdit_opto_max_2->value(), CB_Opto2_Invert->isChecked()};
-    in.piezo = {sheetVisible(TabSheetPiezo), cbPiezoAktiv->isChecked(), FloatSpinEdit_piezo_min->value(),
-                FloatSpinEdit_piezo_max->value()};
-    in.analog1 = {sheetVisible(TabSheetAnalog1), CB_analog1_quelle->currentIndex(), CB_Analog1Out->currentIndex()};
-    in.analog2 = {sheetVisible(TabSheetAnalog2), CB_analog2_quelle->currentIndex(), CB_Analog2Out->currentIndex()};
-    in.rangeFullScale = RangeFullScale;
-    drawSwitchingCharts(*LFChart, *TempChart, in, panelColours(this));
+    in.leds = {sheetVisible(TabSheetLED1), v(itemId("FloatSpinEdit_r_min")), v(itemId("FloatSpinEdit_r_max")),
+               v(itemId("FloatSpinEdit_gr_min")), v(itemId("FloatSpinEdit_gr_max"))};
+    in.relais = {sheetVisible(TabSheetRelais1), index(itemId("CB_relias_quelle")), index(itemId("CB_relais_funktion")),
+                 v(itemId("FloatSpinEdit_relais_min")), v(itemId("FloatSpinEdit_relais_max")),
+                 on(itemId("CB_Relais_Invert"))};
+    in.opto1 = {sheetVisible(TabSheetOpto1), index(itemId("CB_opto_quelle_1")), index(itemId("CB_opto1_funktion")),
+                v(itemId("FloatSpinEdit_opto_min_1")), v(itemId("FloatSpinEdit_opto_max_1")),
+                on(itemId("CB_Opto1_Invert"))};
+    in.opto2 = {sheetVisible(TabSheetOpto2), index(itemId("CB_opto_quelle_2")), index(itemId("CB_opto2_funktion")),
+                v(itemId("FloatSpinEdit_opto_min_2")), v(itemId("FloatSpinEdit_opto_max_2")),
+                on(itemId("CB_Opto2_Invert"))};
+    in.piezo = {sheetVisible(TabSheetPiezo), on(itemId("cbPiezoAktiv")), v(itemId("FloatSpinEdit_piezo_min")),
+                v(itemId("FloatSpinEdit_piezo_max"))};
+    in.analog1 = {sheetVisible(TabSheetAnalog1), index(itemId("CB_analog1_quelle")), index(itemId("CB_Analog1Out"))};
+    in.analog2 = {sheetVisible(TabSheetAnalog2), index(itemId("CB_analog2_quelle")), index(itemId("CB_Analog2Out"))};
+    in.rangeFullScale = m.range().fullScale;
+    drawSwitchingCharts(*LFChart, *TempChart, in, panelColours(m.colours()));
 }
 
 void TMainForm::DrawLiveMarkers()
 {
     if (m_chartBatch > 0) {
         m_chartsStale = true;
-        UpdateAnalogScaleLabels();
         return;
     }
     drawLiveMarkers(*LFChart, *TempChart,
-                    {LiveConductivity, LiveTemperature, RangeUnitFactor, RangeFullScale,
+                    {LiveConductivity, LiveTemperature, m_model.range().unitFactor, m_model.range().fullScale,
                      ReportedDeviceCode != SelectedDeviceCode});
-    UpdateAnalogScaleLabels();
 }
 
-void TMainForm::fitConductivityAxis() { ::fitConductivityAxis(*LFChart, RangeFullScale); }
+void TMainForm::fitConductivityAxis() { ::fitConductivityAxis(*LFChart, m_model.range().fullScale); }
 
 void TMainForm::ColorPanelClick(TPanel* panel)
 {
     if (ColorDialog1)
         if (const auto c = ColorDialog1())
-            panel->setColor(*c);
-    DrawSwitchingCharts();
+            if (config::ColourValue* colour = colourOf(this, panel))
+                *colour = QColorToColour(*c);
+    m_binding->push();
 }

@@ -4,6 +4,7 @@
 #include "app/TIntroForm.h"
 #include "app/Texts.h"
 #include "config/ConfigCodec.h"
+#include "config/ConfigReply.h"
 #include "protocol/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
@@ -18,25 +19,28 @@ void TMainForm::BtnLesenClick()
 void TMainForm::BtnSchreibenClick()
 {
     /* A configuration that cannot be sent has been reported; there is nothing to wait for then. */
-    if (const ConfigCodec* codec = configCodecFor(SelectedDeviceCode); codec && !codec->SendConfig())
+    if (const auto* type = config::deviceByCode(SelectedDeviceCode); type && !SendConfig(*type))
         return;
     KommunikationForm->show();
     KommunikationForm->StartCommunication(rs(Rs::schreibeconfig));
 }
 
-void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
+void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
 {
-    if (reply[3] != SelectedDeviceCode) {
+    if (reply.kind == config::ReplyKind::OtherDevice) {
         ShowMessage(QStringLiteral("Falsche Hardware"));
         return;
     }
     Memo1->clear();
-    if (reply[7] == 'O' && reply[8] == 'K') {
+    if (reply.kind == config::ReplyKind::Acknowledgement) {
         OutputTestAcknowledged();
         KommunikationForm->FinishCommunication();
         return;
     }
-    if (const ConfigCodec* codec = configCodecFor(reply[3]))
-        codec->HandleReply(reply);
+    HandleConfigReply(reply);
 }
 
+void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
+{
+    RouteConfigReply(config::classifyReply(reply, SelectedDeviceCode));
+}

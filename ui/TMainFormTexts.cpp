@@ -61,10 +61,6 @@ void TMainForm::RetranslateTexts()
     const QString title = windowTitle();
     if (const qsizetype separator = title.indexOf(QStringLiteral(" - ")); separator >= 0)
         setWindowTitle(rs(Rs::konfiguration) + title.mid(separator));
-    /* Once a range has been applied the relay's scale text is made of translatable texts. */
-    if (!RangeUnit.isEmpty())
-        LabelRelaisScale->setText(CB_relias_quelle->currentIndex() == 1
-                                      ? rs(Rs::prfcc100)
-                                      : rs(Rs::prf1) + visibleRangeText() + rs(Rs::prf2_100));
+    /* The lists and the scale texts made of translatable texts follow with the model's next push. */
     RefillTranslatedLists();
 }

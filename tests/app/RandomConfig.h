@@ -32,15 +32,15 @@ void randomConfiguration(Random& r, int code)
                                     std::pair{config::CellConstant::K001, w->RB_ZK_001}})
             if (row->permits(cell))
                 allowed.push_back(button);
-        SetRadioChecked(allowed[static_cast<std::size_t>(r.pick(0, static_cast<int>(allowed.size()) - 1))], true);
-        SetRadioChecked(r.coin() ? w->RB_TK_LIN : w->RB_TK_NAT, true);
+        allowed[static_cast<std::size_t>(r.pick(0, static_cast<int>(allowed.size()) - 1))]->setChecked(true);
+        (r.coin() ? w->RB_TK_LIN : w->RB_TK_NAT)->setChecked(true);
         w->SE_TK_LIN->setValue(r.pick(0, 60) / 10.0);
     } else {
         setCombo(w->CB_Messbereich_1S, r.pick(0, 6));
-        SetRadioChecked(r.coin() ? w->RB_TK_LIN_1S : w->RB_TK_NAT_1S, true);
+        (r.coin() ? w->RB_TK_LIN_1S : w->RB_TK_NAT_1S)->setChecked(true);
         w->SE_TK_LIN_1S->setValue(r.pick(0, 60) / 10.0);
     }
-    SetRadioChecked(r.coin() ? w->RB_ST_NTC : w->RB_ST_PTC, true);
+    (r.coin() ? w->RB_ST_NTC : w->RB_ST_PTC)->setChecked(true);
     for (QComboBox* box : {w->CB_relias_quelle, w->CB_relais_funktion, w->CB_opto_quelle_1, w->CB_opto1_funktion,
                            w->CB_opto_quelle_2, w->CB_opto2_funktion, w->CB_analog1_quelle, w->CB_Analog1Out,
                            w->CB_analog2_quelle, w->CB_Analog2Out})
@@ -48,8 +48,8 @@ void randomConfiguration(Random& r, int code)
     for (QCheckBox* box : {w->CB_Opto1_Invert, w->CB_Opto2_Invert, w->cbPiezoAktiv, w->cb_piezo_alarm})
         box->setChecked(r.coin());
     w->CB_Relais_Invert->setChecked(r.coin());
-    SetRadioChecked(r.coin() ? w->RB_Opto1_1k : w->RB_Opto1_100, true);
-    SetRadioChecked(r.coin() ? w->RB_Opto2_1k : w->RB_Opto2_100, true);
+    (r.coin() ? w->RB_Opto1_1k : w->RB_Opto1_100)->setChecked(true);
+    (r.coin() ? w->RB_Opto2_1k : w->RB_Opto2_100)->setChecked(true);
     w->ApplyRangeAndDraw();
     for (QDoubleSpinBox* e : {w->FloatSpinEdit_r_min, w->FloatSpinEdit_r_max, w->FloatSpinEdit_gr_min, w->FloatSpinEdit_gr_max,
                               w->FloatSpinEdit_piezo_min, w->FloatSpinEdit_piezo_max, w->FloatSpinEdit_opto_min_1,

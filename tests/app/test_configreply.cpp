@@ -4,7 +4,7 @@
 
 #include "RandomConfig.h"
 
-#include "config/ConfigCodec.h"
+#include "ControlsModel.h"
 #include "protocol/Crc16.h"
 #include "config/Payload.h"
 #include "diag/TLogForm.h"
@@ -45,19 +45,17 @@ protected:
     /* Every control a configuration consists of, as the encoder would send it. */
     static QByteArray windowPayload(int code)
     {
-        QString error;
-        const auto& type = *config::deviceByCode(code);
-        const auto v = ConfigValuesFromWindow(type, &error);
-        if (!v)
-            return error.toUtf8();
-        const auto p = config::encodePayload(type, *v);
+        const auto result = modelFromControls().payload(*config::deviceByCode(code));
+        if (result.payload.empty())
+            return QByteArray::fromStdString(result.reason);
+        const auto& p = result.payload;
         return QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
     }
 
     static void scrambleKrtLedWindow()
     {
         TMainForm* w = MainForm;
-        SetRadioChecked(w->RB_TK_LIN, true);
+        w->RB_TK_LIN->setChecked(true);
         w->SE_TK_LIN->setValue(3.3);
         w->FloatSpinEdit_r_min->setValue(1);
         w->FloatSpinEdit_gr_max->setValue(7);
@@ -231,7 +229,7 @@ TEST_F(ConfigReply, OptoHeaderSelectsTheReceivedCellConstant)
 TEST_F(ConfigReply, OneSHeaderLeavesTheStandardControlsAlone)
 {
     start(11);
-    SetRadioChecked(MainForm->RB_TK_LIN, true);
+    MainForm->RB_TK_LIN->setChecked(true);
     MainForm->CB_Messbereich->setCurrentIndex(3);
     auto p = config::encodePayload(*config::deviceByCode(11), config::defaultValues(*config::deviceByCode(11)));
     p[1] = 0x03;
@@ -263,7 +261,7 @@ TEST_F(ConfigReply, OptoThresholdsFitTheReceivedSourcesLimits)
 TEST_F(ConfigReply, RelayTemperatureIsShownInDegrees)
 {
     start(1);
-    SetRadioChecked(MainForm->RB_ZK_01, true);
+    MainForm->RB_ZK_01->setChecked(true);
     auto values = config::defaultValues(*config::deviceByCode(1));
     values.relay.source = config::Source::Temperature;
     values.relay.from = 37.5;

@@ -74,9 +74,9 @@ TEST_F(ConfigWindow, StartSetsCaptionAndShowsTheTypesSheets)
     start(10);
     EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47-1000mS");
     EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_EQ(RangeUnit, "mS");
-    EXPECT_EQ(RangeFullScale, 100);
-    EXPECT_EQ(RangeUnitFactor, 1000000);
+    EXPECT_EQ(MainForm->eLabel1->text(), "mS");
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_min->maximum(), 100);
+    EXPECT_EQ(MainForm->model().range().unitFactor, 1000000);
 }
 
 namespace {
@@ -104,7 +104,7 @@ TEST_P(CellConstants, FollowTheRange)
     QRadioButton* buttons[] = {MainForm->RB_ZK_1, MainForm->RB_ZK_01, MainForm->RB_ZK_001};
     for (int before = 0; before < 3; ++before) {
         selectRange(10); // every cell constant allowed
-        SetRadioChecked(buttons[before], true);
+        buttons[before]->setChecked(true);
         selectRange(c.index);
         EXPECT_EQ(checkedCell(), c.forcedFrom[before]) << "range " << c.index << " from " << before;
         for (int b = 0; b < 3; ++b) {
@@ -140,9 +140,9 @@ TEST_F(ConfigWindow, OneSSheetLeavesTheCellConstantsEnabledInDefaultColours)
     for (int i = 0; i < 7; ++i) {
         MainForm->CB_Messbereich_1S->setCurrentIndex(i);
         MainForm->ApplyMeasuringRange();
-        EXPECT_EQ(RangeUnit, "mS");
+        EXPECT_EQ(MainForm->eLabel1->text(), "mS");
     }
-    EXPECT_EQ(RangeFullScale, 10);
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_min->maximum(), 10);
 }
 
 TEST_F(ConfigWindow, LoweringTheRangeLimitsThresholdsAndRelabelsUnits)
@@ -301,8 +301,8 @@ TEST_P(Writing, SendsExactlyOneFrameTheTransmitterStores)
     /* A fresh window holds the defaults, with thresholds limited to the range's full scale. */
     auto values = config::defaultValues(type);
     for (auto* o : {&values.opto1, &values.opto2}) {
-        o->from = std::min(o->from, double(RangeFullScale));
-        o->to = std::min(o->to, double(RangeFullScale));
+        o->from = std::min(o->from, double(MainForm->model().range().fullScale));
+        o->to = std::min(o->to, double(MainForm->model().range().fullScale));
     }
     const auto expected = config::encodePayload(type, values);
     EXPECT_EQ(report.mid(6, n), QByteArray(reinterpret_cast<const char*>(expected.data()), n));
@@ -422,13 +422,14 @@ TEST_F(ConfigWindow, ConversionsFollowTheWindowsRangeState)
 {
     start(1);
     selectRange(10);
-    SetRadioChecked(MainForm->RB_ZK_01, true);
-    EXPECT_EQ(ToDeviceValue(20.0), 2000);
-    EXPECT_DOUBLE_EQ(FromDeviceValue(2000), 20.0);
+    MainForm->RB_ZK_01->setChecked(true);
+    const config::ConfigModel& m = MainForm->model();
+    EXPECT_EQ(m.toDevice(20.0), 2000);
+    EXPECT_DOUBLE_EQ(m.fromDevice(2000), 20.0);
     selectRange(17);
-    EXPECT_EQ(ToDeviceValue(250.0), 250);
+    EXPECT_EQ(m.toDevice(250.0), 250);
     start(11);
     MainForm->CB_Messbereich_1S->setCurrentIndex(0);
     MainForm->ApplyMeasuringRange();
-    EXPECT_EQ(ToDeviceValue(1000.0), 10000000);
+    EXPECT_EQ(m.toDevice(1000.0), 10000000);
 }

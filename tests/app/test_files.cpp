@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "RandomConfig.h"
-#include "config/ConfigCodec.h"
+#include "ControlsModel.h"
 #include "config/ConfigFileWindow.h"
 #include "config/Payload.h"
 #include "app/TIntroForm.h"
@@ -61,7 +61,7 @@ protected:
     static QString windowState(int code)
     {
         const auto& type = *config::deviceByCode(code);
-        const auto p = config::encodePayload(type, ControlValuesFromWindow(type));
+        const auto p = config::encodePayload(type, modelFromControls().values(type));
         QStringList parts{QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size())).toHex()};
         TMainForm* w = MainForm;
         std::vector<QLineEdit*> delays;
@@ -178,16 +178,18 @@ TEST_P(FileRoundTrip, EveryItemComesBack)
     Random r{QRandomGenerator(static_cast<quint32>(code) * 104729U)};
     for (int round = 0; round < 3; ++round) {
         randomConfiguration(r, code);
-        MainForm->ColorPanelLED1->setColor(QColor(r.pick(0, 255), r.pick(0, 255), r.pick(0, 255)));
-        MainForm->ColorPanelOpto2->setColor(QColor(r.pick(0, 255), 7, 9));
-        MainForm->ColorPanelAnalog1->setColor(QColor(3, r.pick(0, 255), 5));
+        config::PanelColours& colours = MainForm->model().colours();
+        colours.led1 = QColorToColour(QColor(r.pick(0, 255), r.pick(0, 255), r.pick(0, 255)));
+        colours.opto2 = QColorToColour(QColor(r.pick(0, 255), 7, 9));
+        colours.analog1 = QColorToColour(QColor(3, r.pick(0, 255), 5));
+        MainForm->PushModel();
         if (code == 3) // this type writes no sensor section; its loader reads the defaults
-            SetRadioChecked(MainForm->RB_ST_PTC, true);
+            MainForm->RB_ST_PTC->setChecked(true);
         const QString saved = windowState(code);
         ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(code), path("rt.zav")));
         randomConfiguration(r, code);
-        MainForm->ColorPanelOpto2->setColor(Qt::white);
-        MainForm->ColorPanelAnalog1->setColor(Qt::white);
+        colours.opto2 = colours.analog1 = QColorToColour(Qt::white);
+        MainForm->PushModel();
         ASSERT_NE(windowState(code), saved);
         LoadConfigFile(*config::deviceByCode(code), path("rt.zav"));
         EXPECT_EQ(windowState(code), saved) << "round " << round;
@@ -210,7 +212,7 @@ TEST_F(Files, KrtLedFileLoadedForTq47TakesTheDefaultsOfTheMissingSections)
     ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(1), path("led.zav")));
     start(9);
     MainForm->CB_Messbereich->setCurrentIndex(10);
-    SetRadioChecked(MainForm->RB_ST_NTC, true);
+    MainForm->RB_ST_NTC->setChecked(true);
     MainForm->CB_analog2_quelle->setCurrentIndex(0);
     MainForm->CB_Analog2Out->setCurrentIndex(1);
     LoadConfigFile(*config::deviceByCode(9), path("led.zav"));

@@ -10,7 +10,7 @@
 
 #include "app/Texts.h"
 #include "app/Version.h"
-#include "config/ConfigCodec.h"
+#include "ControlsModel.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileWindow.h"
 #include "config/ConfigModel.h"
@@ -84,12 +84,7 @@ QString scaleText(config::ScaleText s, const ConfigModel& m, bool relay)
     return {};
 }
 
-config::ColourValue colourOf(const TPanel* p)
-{
-    const QColor c = p->Color();
-    return config::colourValue(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                               static_cast<std::uint8_t>(c.blue()));
-}
+config::ColourValue colourOf(const TPanel* p) { return QColorToColour(p->Color()); }
 
 /* Every item and every derived state the window shows, model against window. */
 void expectSame(const ConfigModel& m, const std::string& where)
@@ -121,9 +116,7 @@ void expectSame(const ConfigModel& m, const std::string& where)
             ADD_FAILURE() << "no control for " << name;
         }
     }
-    EXPECT_EQ(RangeFullScale, m.range().fullScale);
-    EXPECT_EQ(RangeUnit, utf8(m.range().unit));
-    EXPECT_EQ(RangeUnitFactor, m.range().unitFactor);
+    EXPECT_EQ(w->model().range(), m.range());
     const std::pair<config::CellConstant, QRadioButton*> cells[] = {
         {config::CellConstant::K1, w->RB_ZK_1}, {config::CellConstant::K01, w->RB_ZK_01},
         {config::CellConstant::K001, w->RB_ZK_001}};
@@ -163,23 +156,21 @@ void expectSame(const ConfigModel& m, const std::string& where)
     EXPECT_EQ(colourOf(w->ColorPanelAnalog2), c.analog2);
 }
 
-/* The payload (or the reason there is none) and the file content, model against window. */
+/* The payload, or the reason there is none: the model against what the window's controls show, and
+   against what the window sends. */
 void expectSamePayload(const ConfigModel& m, int code, const std::string& where)
 {
     SCOPED_TRACE(where);
     const auto& type = *config::deviceByCode(code);
-    QString error;
-    const auto values = ConfigValuesFromWindow(type, &error);
     const config::PayloadResult result = m.payload(type);
-    if (!values) {
-        EXPECT_EQ(QString::fromStdString(result.reason), error);
-        EXPECT_TRUE(result.payload.empty());
-        return;
-    }
-    const auto bytes = config::encodePayload(type, *values);
-    EXPECT_EQ(result.payload, bytes);
-    if (bytes.empty())
-        EXPECT_EQ(result.reason, "Kein Messbereich gewählt. Es wurde nichts gesendet.");
+    const config::PayloadResult shown = modelFromControls().payload(type);
+    EXPECT_EQ(result.payload, shown.payload);
+    EXPECT_EQ(result.reason, shown.reason);
+    const config::PayloadResult sent = MainForm->model().payload(type);
+    EXPECT_EQ(result.payload, sent.payload);
+    EXPECT_EQ(result.reason, sent.reason);
+    if (result.payload.empty())
+        EXPECT_NE(result.reason, "");
     else
         EXPECT_EQ(result.reason, "");
 }
@@ -196,10 +187,6 @@ protected:
     {
         AppFixture::SetUp();
         sim::simSetPlugged(false);
-        /* The range state outlives the windows; a program starts with none. */
-        RangeFullScale = 0;
-        RangeUnit.clear();
-        RangeUnitFactor = 0;
         create();
     }
 

@@ -59,9 +59,8 @@ TEST_F(WindowCharts, ColourChoiceRecoloursTheSeriesAndACancelStillRedraws)
     EXPECT_EQ(MainForm->LFChart->colour(Series::Analog2), QColor(10, 20, 30));
 
     MainForm->ColorDialog1 = [] { return std::optional<QColor>(); };
-    MainForm->FloatSpinEdit_r_min->blockSignals(true);
-    MainForm->FloatSpinEdit_r_min->setValue(40);
-    MainForm->FloatSpinEdit_r_min->blockSignals(false);
+    /* A change of the configuration nothing has drawn yet. */
+    MainForm->model().set(config::itemId("FloatSpinEdit_r_min"), 40);
     MainForm->ColorPanelLED1->OnClick();
     EXPECT_EQ(MainForm->ColorPanelLED1->Color(), QColor(255, 0, 0));
     EXPECT_EQ(MainForm->LFChart->points(Series::LED1).front(), (Point{40, 1}));

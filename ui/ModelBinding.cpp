@@ -1,0 +1,245 @@
+#include "ui/ModelBinding.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "app/Texts.h"
+#include "ui/Controls.h"
+#include "ui/TMainForm.h"
+
+using config::ItemId;
+
+namespace {
+
+QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+void show(QWidget* w, bool visible)
+{
+    if (w->isHidden() == visible)
+        w->setVisible(visible);
+}
+
+QColor markColour(config::CellMark mark)
+{
+    switch (mark) {
+    case config::CellMark::Red: return QColor(255, 0, 0);
+    case config::CellMark::Blue: return QColor(0, 0, 255);
+    case config::CellMark::None: break;
+    }
+    return {};
+}
+
+void setText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+ModelBinding::ModelBinding(TMainForm* window, config::ConfigModel& model)
+    : QObject(window), m_window(window), m_model(model)
+{
+}
+
+void ModelBinding::attach(QWidget* root)
+{
+    for (ItemId id = 0; id < config::kModelItemCount; ++id)
+        if (auto* c = root->findChild<QWidget*>(utf8(config::itemName(id))))
+            bind(id, c);
+    push();
+}
+
+QWidget* ModelBinding::control(ItemId id) const { return id < m_controls.size() ? m_controls[id].data() : nullptr; }
+
+void ModelBinding::bind(ItemId id, QWidget* control)
+{
+    m_controls[id] = control;
+    /* The program's own changes of a control are taken over silently; a user's change runs what the
+       window's handlers run. */
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, id, spin](double v) {
+            if (m_pushing)
+                return;
+            m_model.set(id, v);
+            userChanged(spin);
+        });
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, id](int index) {
+            if (m_pushing)
+                return;
+            if (index < 0)
+                m_model.clearSelection(id);
+            else
+                m_model.set(id, index);
+        });
+        connect(box, &QComboBox::activated, this, [this, id, box](int index) {
+            if (m_pushing)
+                return;
+            m_model.edit(id, index);
+            userChanged(box, true);
+        });
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        connect(check, &QCheckBox::toggled, this, [this, id, check](bool checked) {
+            if (m_pushing)
+                return;
+            m_model.set(id, checked ? 1 : 0);
+            userChanged(check);
+        });
+    } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        connect(radio, &QRadioButton::toggled, this, [this, id](bool checked) {
+            if (!m_pushing)
+                m_model.set(id, checked ? 1 : 0);
+        });
+        connect(radio, &QRadioButton::clicked, this, [this, id, radio] {
+            if (m_pushing)
+                return;
+            m_model.edit(id, radio->isChecked() ? 1 : 0);
+            userChanged(radio, true);
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        /* The text as typed: checked when it is sent or saved, never rewritten while typing. */
+        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+            if (!m_pushing)
+                m_model.setText(id, text.toStdString());
+        });
+    }
+}
+
+void ModelBinding::userChanged(QWidget* source, bool picked)
+{
+    m_editing = source;
+    push(false, picked);
+    m_editing = nullptr;
+}
+
+void ModelBinding::pushItem(ItemId id)
+{
+    QWidget* c = m_controls[id];
+    if (!c || c == m_editing)
+        return;
+    const double v = m_model.value(id);
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(c)) {
+        const QSignalBlocker block(spin);
+        const config::ItemLimits limits = m_model.limits(id);
+        if (spin->minimum() != limits.minimum || spin->maximum() != limits.maximum)
+            spin->setRange(limits.minimum, limits.maximum);
+        if (spin->value() != v)
+            spin->setValue(v);
+    } else if (auto* box = qobject_cast<QComboBox*>(c)) {
+        if (box->currentIndex() != static_cast<int>(v)) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(v < 0 || v >= box->count() ? -1 : static_cast<int>(v));
+        }
+    } else if (auto* radio = qobject_cast<QRadioButton*>(c)) {
+        if (radio->isChecked() != (v != 0))
+            SetRadioChecked(radio, v != 0);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+        if (button->isChecked() != (v != 0)) {
+            const QSignalBlocker block(button);
+            button->setChecked(v != 0);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+        const QString text = QString::fromStdString(m_model.text(id));
+        if (edit->text() != text) {
+            const QSignalBlocker block(edit);
+            edit->setText(text);
+        }
+    }
+}
+
+void ModelBinding::push(bool withPage, bool fitAxis)
+{
+    m_pushing = true;
+    for (ItemId id = 0; id < config::kModelItemCount; ++id)
+        pushItem(id);
+    pushDerived();
+    TMainForm* w = m_window;
+    QWidget* const sheets[] = {w->TabSheetConfig, w->TabSheetConfig1S, w->TabSheetTemperatur, w->TabSheetLED1,
+                               w->TabSheetRelais1, w->TabSheetOpto1,   w->TabSheetOpto2,      w->TabSheetPiezo,
+                               w->TabSheetAnalog1, w->TabSheetAnalog2};
+    for (std::size_t i = 0; i < std::size(sheets); ++i) {
+        const int index = w->ColorPanelOC1->indexOf(sheets[i]);
+        const bool visible = m_model.sheetVisible(1U << i);
+        if (w->ColorPanelOC1->isTabVisible(index) != visible)
+            w->ColorPanelOC1->setTabVisible(index, visible);
+    }
+    if (withPage)
+        w->ColorPanelOC1->setCurrentIndex(m_model.activePage());
+    m_pushing = false;
+    /* The conductivity axis follows the range: fitted when a range is applied or its end moved. */
+    const int fullScale = m_model.range().fullScale;
+    if (fitAxis || fullScale != m_fittedFullScale) {
+        w->fitConductivityAxis();
+        m_fittedFullScale = fullScale;
+    }
+    w->DrawSwitchingCharts();
+    w->DrawLiveMarkers();
+}
+
+void ModelBinding::pushDerived()
+{
+    TMainForm* w = m_window;
+    /* The unit beside each switching point. */
+    const std::pair<ItemId, QLabel*> units[] = {
+        {config::itemId("FloatSpinEdit_r_min"), w->eLabel1},      {config::itemId("FloatSpinEdit_r_max"), w->eLabel3},
+        {config::itemId("FloatSpinEdit_gr_min"), w->eLabel2},     {config::itemId("FloatSpinEdit_gr_max"), w->eLabel4},
+        {config::itemId("FloatSpinEdit_piezo_min"), w->eLabel5},  {config::itemId("FloatSpinEdit_piezo_max"), w->eLabel6},
+        {config::itemId("FloatSpinEdit_relais_min"), w->eLabel7}, {config::itemId("FloatSpinEdit_relais_max"), w->eLabel8},
+        {config::itemId("FloatSpinEdit_opto_min_1"), w->eLabel9}, {config::itemId("FloatSpinEdit_opto_max_1"), w->eLabel10},
+        {config::itemId("FloatSpinEdit_opto_min_2"), w->eLabel11}, {config::itemId("FloatSpinEdit_opto_max_2"), w->eLabel12}};
+    for (const auto& [id, label] : units)
+        setText(label, utf8(m_model.unit(id)));
+
+    const std::pair<config::CellConstant, QRadioButton*> cells[] = {{config::CellConstant::K1, w->RB_ZK_1},
+                                                                    {config::CellConstant::K01, w->RB_ZK_01},
+                                                                    {config::CellConstant::K001, w->RB_ZK_001}};
+    for (const auto& [cell, button] : cells) {
+        const config::CellButton b = m_model.cellButton(cell);
+        if (button->isEnabled() != b.enabled)
+            button->setEnabled(b.enabled);
+        const QColor caption = markColour(b.mark);
+        if (CaptionColor(button) != (caption.isValid() ? caption : QApplication::palette(button).color(QPalette::WindowText)))
+            SetCaptionColor(button, caption);
+    }
+
+    const QString range = utf8(m_model.rangeText());
+    const config::RelayView& relay = m_model.relayView();
+    if (relay.scale != config::ScaleText::Design)
+        setText(w->LabelRelaisScale, relay.scale == config::ScaleText::Temperature
+                                         ? rs(Rs::prfcc100)
+                                         : rs(Rs::prf1) + range + rs(Rs::prf2_100));
+    show(w->LabelRelaisScale, relay.scaleVisible);
+    show(w->GroupBoxFrequenz, relay.frequencyGroupVisible);
+    for (QWidget* c : {static_cast<QWidget*>(w->Label10), static_cast<QWidget*>(w->FloatSpinEdit_relais_min),
+                       static_cast<QWidget*>(w->eLabel7), static_cast<QWidget*>(w->Label11),
+                       static_cast<QWidget*>(w->FloatSpinEdit_relais_max), static_cast<QWidget*>(w->eLabel8),
+                       static_cast<QWidget*>(w->Label14), static_cast<QWidget*>(w->edit_relais_verz_ein),
+                       static_cast<QWidget*>(w->Label15), static_cast<QWidget*>(w->edit_relais_verz_aus),
+                       static_cast<QWidget*>(w->Label24), static_cast<QWidget*>(w->Label25)})
+        show(c, relay.switchingControlsVisible);
+    /* The invert box belongs to switching points; with pulses it goes. */
+    if (!relay.switchingControlsVisible)
+        show(w->CB_Relais_Invert, false);
+
+    const auto scale = [this, &range](int output) {
+        return m_model.analogScale(output) == config::ScaleText::Temperature ? rs(Rs::prftc) : rs(Rs::prf1) + range;
+    };
+    setText(w->LabelAnalogScale, scale(1));
+    setText(w->LabelAnalogScale2, scale(2));
+
+    const config::PanelColours& c = m_model.colours();
+    const std::pair<TPanel*, config::ColourValue> panels[] = {
+        {w->ColorPanelLED1, c.led1},   {w->ColorPanelLED2, c.led2},   {w->ColorPanelRelais, c.relay},
+        {w->ColorPanelOpto1, c.opto1}, {w->ColorPanelOpto2, c.opto2}, {w->ColorPanelPiezo, c.piezo},
+        {w->ColorPanelAnalog1, c.analog1}, {w->ColorPanelAnalog2, c.analog2}};
+    for (const auto& [panel, colour] : panels)
+        if (QColorToColour(panel->Color()) != colour)
+            panel->setColor(ColourToQColor(colour));
+}

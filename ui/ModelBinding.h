@@ -1,0 +1,54 @@
+#pragma once
+/// The configuration window's controls bound to its configuration model, through the item table.
+///
+/// Every item's control is found by its object name (the item table's control name, and
+/// "RB_Opto1_100", "RB_Opto2_100"); nothing here is written per item. The model is the truth:
+///  - push() puts the model into the controls (values, checks, list selections, delay texts, spin
+///    limits) with their signals blocked, then what the window derives from it: unit labels,
+///    cell-constant buttons, the relay sheet's controls, the analog scale labels, the shown sheets,
+///    the colour panels, and the charts, redrawn once;
+///  - a user's change reaches the model: lists and radio buttons the user picks run the model's
+///    rules (ConfigModel::edit), every other change is set as it is; then the rest is pushed. A
+///    spin edit or a delay edit being typed in is never written into.
+/// Changes the program makes to a control itself (setValue, setChecked, setCurrentIndex, setText
+/// with signals) are taken over into the model without running rules, as the window's controls
+/// did before they had a model.
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+#include "config/ConfigModel.h"
+
+class QWidget;
+class TMainForm;
+
+class ModelBinding : public QObject {
+public:
+    ModelBinding(TMainForm* window, config::ConfigModel& model);
+
+    /// Binds the item controls among the children of root (the configuration window, the fine-tuning
+    /// windows) and puts the model's values into them.
+    void attach(QWidget* root);
+    /// The control bound to an item, or nullptr.
+    QWidget* control(config::ItemId id) const;
+
+    /// Model to controls. withPage also selects the model's page (the type's sheets were just shown);
+    /// fitAxis fits the conductivity axis to the range even when its end did not move (a range was
+    /// applied).
+    void push(bool withPage = false, bool fitAxis = false);
+
+private:
+    void bind(config::ItemId id, QWidget* control);
+    void pushItem(config::ItemId id);
+    void pushDerived();
+    /// After a user's change reached the model: the rest pushed, the charts redrawn. A picked list
+    /// entry or button may have applied the range.
+    void userChanged(QWidget* source, bool picked = false);
+
+    TMainForm* m_window;
+    config::ConfigModel& m_model;
+    std::array<QPointer<QWidget>, config::kModelItemCount> m_controls{};
+    bool m_pushing = false;
+    QWidget* m_editing = nullptr;   ///< the control whose change is being taken over
+    int m_fittedFullScale = 0;      ///< the full scale the conductivity axis was last fitted to
+};
