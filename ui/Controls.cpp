@@ -426,6 +426,8 @@ TFloatSpinEdit* ItemSpinEdit(const config::ConfigItem& item)
     e->setRange(item.minimum, item.maximum);
     e->setSingleStep(item.kind == config::ItemKind::Threshold ? 1.0 : 0.1);
     e->setValue(item.defaultValue);
+    /* The value counts once the entry ends, not after each keystroke. */
+    e->setKeyboardTracking(false);
     return e;
 }
 

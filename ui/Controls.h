@@ -140,7 +140,7 @@ protected:
 };
 
 /// A spin edit for a configuration item: its name, decimals, limits and default from the item table;
-/// switching points step by 1, the other items by 0.1.
+/// switching points step by 1, the other items by 0.1. Its value changes when the entry ends.
 TFloatSpinEdit* ItemSpinEdit(const config::ConfigItem& item);
 
 /// A colour panel's colour as configuration files and the model keep it (red + 256 * green +

@@ -181,6 +181,7 @@ void ModelBinding::push(bool withPage, bool fitAxis)
     }
     w->DrawSwitchingCharts();
     w->DrawLiveMarkers();
+    emit pushed();
 }
 
 void ModelBinding::pushDerived()

@@ -23,6 +23,7 @@ class QWidget;
 class TMainForm;
 
 class ModelBinding : public QObject {
+    Q_OBJECT
 public:
     ModelBinding(TMainForm* window, config::ConfigModel& model);
 
@@ -36,6 +37,10 @@ public:
     /// fitAxis fits the conductivity axis to the range even when its end did not move (a range was
     /// applied).
     void push(bool withPage = false, bool fitAxis = false);
+
+signals:
+    /// The model was put into the controls (once per routine or user's change).
+    void pushed();
 
 private:
     void bind(config::ItemId id, QWidget* control);

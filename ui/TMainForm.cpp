@@ -21,12 +21,7 @@ namespace {
 QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
-QDoubleSpinBox* floatEdit(const config::ConfigItem& item)
-{
-    auto* e = ItemSpinEdit(item);
-    e->setKeyboardTracking(false);
-    return e;
-}
+QDoubleSpinBox* floatEdit(const config::ConfigItem& item) { return ItemSpinEdit(item); }
 
 QLineEdit* delayEdit(const config::ConfigItem& item)
 {

@@ -45,6 +45,7 @@ public:
     void AttachItemControls(QWidget* window);
     /// The control bound to an item, or nullptr.
     QWidget* ItemControl(config::ItemId id) const;
+    ModelBinding* binding() const { return m_binding; }
 
     // Configuration sheets, in page order.
     QTabWidget* ColorPanelOC1 = nullptr;
