@@ -5,6 +5,7 @@
 #include "config/Conversion.h"
 #include "config/Rounding.h"
 #include "protocol/Crc16.h"
+#include "protocol/LittleEndian.h"
 
 namespace config {
 
@@ -168,9 +169,8 @@ struct Writer {
     void u8(std::uint8_t v) { out.push_back(v); }
     void i32(std::int32_t v)
     {
-        const auto u = static_cast<std::uint32_t>(v);
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<std::uint8_t>((u >> shift) & 0xFFu));
+        out.resize(out.size() + 4);
+        protocol::putLe32(out, out.size() - 4, static_cast<std::uint32_t>(v));
     }
 };
 
@@ -249,9 +249,8 @@ struct Reader {
     std::uint8_t u8() { return bytes[pos++]; }
     std::int32_t i32()
     {
-        std::uint32_t u = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            u |= static_cast<std::uint32_t>(bytes[pos++]) << shift;
+        const std::uint32_t u = protocol::le32(bytes, pos);
+        pos += 4;
         return static_cast<std::int32_t>(u);
     }
 };
@@ -377,8 +376,7 @@ std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const Config
 
     std::vector<std::uint8_t> out = encodeDecodedPayload(type.layout, fromValues(type, values, scale));
     const std::uint16_t crc = configChecksum(out);
-    out[out.size() - 2] = static_cast<std::uint8_t>(crc & 0xFFu);
-    out[out.size() - 1] = static_cast<std::uint8_t>(crc >> 8);
+    protocol::putLe16(out, out.size() - 2, crc);
     return out;
 }
 
@@ -390,8 +388,8 @@ std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPaylo
     w.u8(d.kind);
     writeHeader(w, d.header);
     writeBlocks(w, layout, d);
-    w.u8(static_cast<std::uint8_t>(d.receivedChecksum & 0xFFu));
-    w.u8(static_cast<std::uint8_t>(d.receivedChecksum >> 8));
+    out.resize(out.size() + 2);
+    protocol::putLe16(out, out.size() - 2, d.receivedChecksum);
     return out;
 }
 
@@ -405,7 +403,7 @@ std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std:
     d.kind = r.u8();
     d.header = readHeader(r, form);
     readBlocks(r, layout, d);
-    d.receivedChecksum = static_cast<std::uint16_t>(payload[n - 2] | (payload[n - 1] << 8));
+    d.receivedChecksum = protocol::le16(payload, n - 2);
     d.expectedChecksum = configChecksum(payload);
     /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
     d.checksumOk = protocol::crc16Modbus(payload.subspan(1)) == 0;

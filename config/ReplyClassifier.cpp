@@ -4,6 +4,7 @@
 
 #include "protocol/Crc16.h"
 #include "protocol/Frame.h"
+#include "protocol/LittleEndian.h"
 
 namespace config {
 
@@ -21,7 +22,7 @@ ConfigurationPayload configurationOf(const config::DeviceTypeInfo& type, std::sp
     std::copy_n(reply.begin() + kKind, c.length, c.bytes.begin());
     const auto payload = c.payload();
     const std::size_t n = c.length;
-    c.received = static_cast<std::uint16_t>(payload[n - 2] | payload[n - 1] << 8);
+    c.received = protocol::le16(payload, n - 2);
     c.expected = crc16Modbus(payload.subspan(1, n - 3));
     /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
     c.checksumOk = crc16Modbus(payload.subspan(1)) == 0;
@@ -31,7 +32,7 @@ ConfigurationPayload configurationOf(const config::DeviceTypeInfo& type, std::sp
 /* 16-bit value of a calibration reply at a payload offset. */
 int calibrationTenths(std::span<const std::uint8_t, 64> reply, std::size_t offset, CalibrationTarget target)
 {
-    const int v = reply[kKind + offset] | reply[kKind + offset + 1] << 8;
+    const int v = protocol::le16(reply, kKind + offset);
     if (target == CalibrationTarget::Cable)
         return v >= 0x8000 ? v - 0x10000 : v;
     return v > 200 ? v - 65536 : v;

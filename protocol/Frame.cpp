@@ -1,6 +1,7 @@
 #include "protocol/Frame.h"
 
 #include "protocol/Crc16.h"
+#include "protocol/LittleEndian.h"
 
 namespace protocol {
 
@@ -25,8 +26,7 @@ std::span<const std::uint8_t> requestCrcRange(const HidReport& report, std::size
 
 void storeRequestCrc(HidReport& report, std::size_t payloadLength, std::uint16_t crc)
 {
-    report[6 + payloadLength] = static_cast<std::uint8_t>(crc & 0xFF);
-    report[7 + payloadLength] = static_cast<std::uint8_t>(crc >> 8);
+    putLe16(report, 6 + payloadLength, crc);
 }
 
 std::string payloadLengthError(std::size_t n)
@@ -67,7 +67,7 @@ ReplyCheck checkReply(std::span<const std::uint8_t, kReportSize> reply)
     const auto range = replyCrcRange(reply);
     /* With L < 2 the expected checksum covers nothing (0xFFFF); the received bytes still sit at L+2, L+3. */
     c.expected = crc16Modbus(range.first(c.length >= 2 ? c.length - 2 : 0));
-    c.received = static_cast<std::uint16_t>(reply[c.length + 2] | (reply[c.length + 3] << 8));
+    c.received = le16(reply, static_cast<std::size_t>(c.length) + 2);
     c.status = crc16Modbus(range) == 0 ? ReplyStatus::Ok : ReplyStatus::ChecksumError;
     return c;
 }
@@ -86,8 +86,7 @@ std::optional<HidReport> buildReplyFrame(std::uint8_t deviceCode, std::span<cons
     r[6] = L;
     std::copy(payload.begin(), payload.end(), r.begin() + 7);
     const std::uint16_t crc = crc16Modbus(std::span<const std::uint8_t>(r).subspan(4, L - 2));
-    r[L + 2] = static_cast<std::uint8_t>(crc & 0xFF);
-    r[L + 3] = static_cast<std::uint8_t>(crc >> 8);
+    putLe16(r, static_cast<std::size_t>(L) + 2, crc);
     return r;
 }
 

@@ -2,17 +2,6 @@
 
 namespace protocol {
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t o)
-{
-    return static_cast<std::uint32_t>(b[o]) | static_cast<std::uint32_t>(b[o + 1]) << 8
-           | static_cast<std::uint32_t>(b[o + 2]) << 16 | static_cast<std::uint32_t>(b[o + 3]) << 24;
-}
-
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t o)
-{
-    return static_cast<std::uint16_t>(b[o] | b[o + 1] << 8);
-}
-
 double LiveValues::ohm(bool is1000mS) const
 {
     return is1000mS ? resistance / 1000.0 : resistance / 10.0 * rangeFactor;

@@ -1,5 +1,6 @@
 #pragma once
 /// Decoding of the live-value ("M") and checksum-status ("C") replies: bytes in, plain values out.
+#include "protocol/LittleEndian.h"
 #include <array>
 #include <cstdint>
 #include <span>
@@ -37,9 +38,5 @@ LiveValues decodeLiveValues(std::span<const std::uint8_t, 64> reply, bool is1000
 
 /// The six 16-bit checksums of a checksum-status reply (offsets 10, 12, .. 20), in log order.
 std::array<std::uint16_t, 6> decodeChecksumStatus(std::span<const std::uint8_t, 64> reply);
-
-/// Little-endian unsigned integers out of a reply.
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint16_t le16(std::span<const std::uint8_t> bytes, std::size_t offset);
 
 } // namespace protocol

@@ -10,6 +10,7 @@
 #include "config/Payload.h"
 #include "config/Ranges.h"
 #include "protocol/Crc16.h"
+#include "protocol/LittleEndian.h"
 
 namespace sim {
 
@@ -30,7 +31,7 @@ std::optional<Payload> requestPayload(std::span<const std::uint8_t> request)
     if (n < 1 || n > static_cast<int>(protocol::kMaxPayload) || r[1] != n + 7)
         return std::nullopt;
     const auto len = static_cast<std::size_t>(n);
-    const auto received = static_cast<std::uint16_t>(r[6 + len] | (r[7 + len] << 8));
+    const auto received = protocol::le16(r, 6 + len);
     if (protocol::crc16Modbus(protocol::requestCrcRange(r, len)) != received)
         return std::nullopt;
     return Payload(r.begin() + 6, r.begin() + 6 + n);
@@ -61,7 +62,7 @@ std::uint16_t storedChecksum(const Payload& config)
 {
     if (config.size() < 2)
         return 0;
-    return static_cast<std::uint16_t>(config[config.size() - 2] | (config[config.size() - 1] << 8));
+    return protocol::le16(config, config.size() - 2);
 }
 
 const Payload kOk{'O', 'K'};
@@ -237,7 +238,7 @@ std::vector<std::uint8_t> SimTransmitter::testRequest(const Payload& request)
     if (request.size() < 2)
         return kError;
     const bool hasValue = request.size() >= 4;
-    const auto value = hasValue ? static_cast<std::int16_t>(request[2] | (request[3] << 8)) : std::int16_t{0};
+    const auto value = hasValue ? static_cast<std::int16_t>(protocol::le16(request, 2)) : std::int16_t{0};
     switch (request[1]) {
     case 'z': {
         Payload p{'T', 'z'};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <qcustomplot.h>
 
+#include "ui/Controls.h"
+
 using charts::Series;
 
 namespace {
@@ -269,11 +271,7 @@ void fitConductivityAxis(SwitchingChart& lf, int fullScale)
     lf.setBottomAxis(charts::conductivityAxisFit(fullScale));
 }
 
-QColor colourFromBgr(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
+QColor colourFromBgr(std::uint32_t bgr) { return ColourToQColor(static_cast<config::ColourValue>(bgr)); }
 
 /* QColorDialog's grid of basic colours: 6 rows of 8. */
 constexpr int kBasicColourCount = 48;

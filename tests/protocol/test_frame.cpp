@@ -1,10 +1,12 @@
 #include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "protocol/Crc16.h"
 #include "protocol/Frame.h"
+#include "protocol/LittleEndian.h"
 
 using namespace protocol;
 
@@ -136,4 +138,19 @@ TEST(Reply, ChecksumStartsAtOffsetFourNotThree)
     EXPECT_EQ(checkReply(r).status, ReplyStatus::Ok);
     r[4] ^= 1;
     EXPECT_EQ(checkReply(r).status, ReplyStatus::ChecksumError);
+}
+
+TEST(LittleEndian, ReadsAndWritesLowByteFirst)
+{
+    std::array<std::uint8_t, 8> b{0xAA, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xBB};
+    EXPECT_EQ(protocol::le16(b, 1), 0x1234);
+    EXPECT_EQ(protocol::le32(b, 3), 0x12345678u);
+    /* A negative device value is its two's complement. */
+    protocol::putLe32(b, 2, static_cast<std::uint32_t>(std::int32_t{-2}));
+    EXPECT_EQ(b, (std::array<std::uint8_t, 8>{0xAA, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0x12, 0xBB}));
+    EXPECT_EQ(static_cast<std::int32_t>(protocol::le32(b, 2)), -2);
+    protocol::putLe16(b, 6, 0xCDEF);
+    EXPECT_EQ(b[6], 0xEF);
+    EXPECT_EQ(b[7], 0xCD);
+    static_assert(protocol::le16(std::array<std::uint8_t, 2>{0x01, 0x02}, 0) == 0x0201);
 }
