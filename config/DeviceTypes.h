@@ -42,30 +42,32 @@ struct DeviceTypeInfo {
     unsigned sheets;                 ///< sheet:: bits shown for this type
     int activePage;                  ///< page selected when the sheets are shown
     ConfigLog log;                   ///< its configuration log lines
+    /// File-name prefix of its report templates; the 1000mS LED type shares the TQ family's templates.
+    std::string_view reportTemplatePrefix;
 };
 
 inline constexpr std::array<DeviceTypeInfo, 7> kDeviceTypes{{
     {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false,
      sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0,
-     {false, false, true, false, true, true}},
+     {false, false, true, false, true, true}, "krt_lf_led_"},
     {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false,
      sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0,
-     {false, false, false, false, false, true}},
+     {false, false, false, false, false, true}, "krt_lf_2i_"},
     {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto, 32,
      false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0,
-     {true, false, false, true, true, false}},
+     {true, false, false, true, true, false}, "krt_lf_opto_"},
     {3, "KRT-2x Analog 1000mS", 7, "KRT-2x Analog 1000mS", "KRT-2x Analog 1000mS", HeaderForm::OneS,
      Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1,
-     {true, false, false, false, true, false}},
+     {true, false, false, false, true, false}, "krt_lf_2i_"},
     {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true,
      sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1,
-     {false, false, true, false, true, true}},
+     {false, false, true, false, true, true}, "tq_lf_led_"},
     {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false,
      sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0,
-     {false, false, false, false, false, false}},
+     {false, false, false, false, false, false}, "tq_lf_2i_"},
     {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true,
      sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1,
-     {true, true, false, false, true, false}},
+     {true, true, false, false, true, false}, "tq_lf_2i_"},
 }};
 
 /// The row of a device code, or nothing for a code that is no device code (0, 2, 4, 5, 6, 12..).

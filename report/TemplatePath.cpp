@@ -6,22 +6,6 @@
 
 namespace report {
 namespace {
-struct Family {
-    int code;
-    std::string_view prefix;
-};
-
-/* The 1000mS LED type shares its templates with the TQ family, not with the KRT-LED. */
-constexpr std::array<Family, 7> kFamilies{{
-    {1, "krt_lf_led_"},
-    {3, "krt_lf_opto_"},
-    {7, "krt_lf_2i_"},
-    {8, "krt_lf_2i_"},
-    {9, "tq_lf_2i_"},
-    {10, "tq_lf_2i_"},
-    {11, "tq_lf_led_"},
-}};
-
 /* Number of bytes of the first n UTF-8 characters of text (all of it when shorter). */
 std::size_t utf8Prefix(std::string_view text, int n)
 {
@@ -37,10 +21,8 @@ std::size_t utf8Prefix(std::string_view text, int n)
 
 std::string_view familyPrefix(int deviceCode) noexcept
 {
-    for (const auto& f : kFamilies)
-        if (f.code == deviceCode)
-            return f.prefix;
-    return "error";
+    const config::DeviceTypeInfo* type = config::deviceByCode(deviceCode);
+    return type ? type->reportTemplatePrefix : std::string_view("error");
 }
 
 std::string_view deviceReportName(int deviceCode) noexcept

@@ -160,6 +160,67 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CorruptConfiguration,
                                            CorruptCase{"Write", 'W', "CRC Empf. Soll: "}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct ReceivedLogCase {
+    const char* name;
+    int code;
+    bool endValue;         // "Endwert: " after "Konfig empfangen"
+    bool analogEnds;       // "Endwert AN1: ", "Endwert AN2: "
+    bool ledLines;         // the four LED thresholds in device units
+    const char* crcLabel;  // the received checksum's label when it does not fit
+};
+
+class ReceivedLog : public ConfigReply, public ::testing::WithParamInterface<ReceivedLogCase> {};
+
+TEST_P(ReceivedLog, EachTypeWritesItsLines)
+{
+    const auto& c = GetParam();
+    start(c.code);
+    const auto payload = MainForm->model().payload(*config::deviceByCode(c.code)).payload;
+    ASSERT_FALSE(payload.empty());
+    const auto linesOf = [](const QStringList& lines, const QString& prefix) {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(prefix))
+                found << l;
+        return found;
+    };
+
+    waitForReply();
+    qsizetype before = LogForm->MemoLog->lineCount();
+    deliverPayload(c.code, payload, 'R');
+    QStringList lines = LogForm->MemoLog->lines().mid(before);
+    /* After the received frame's dump. */
+    const qsizetype received = lines.indexOf("Konfig empfangen");
+    ASSERT_GE(received, 0);
+    lines = lines.mid(received);
+    EXPECT_EQ(linesOf(lines, "Endwert: ").size(), c.endValue ? 1 : 0);
+    EXPECT_EQ(linesOf(lines, "Endwert AN").size(), c.analogEnds ? 2 : 0);
+    EXPECT_EQ(linesOf(lines, "LED ").size(), c.ledLines ? 4 : 0);
+
+    auto corrupt = payload;
+    corrupt[3] ^= 0x01;
+    waitForReply();
+    before = LogForm->MemoLog->lineCount();
+    deliverPayload(c.code, corrupt, 'R');
+    lines = LogForm->MemoLog->lines().mid(before);
+    const qsizetype error = lines.indexOf("CRC Fehler");
+    ASSERT_GE(error, 0);
+    ASSERT_LT(error + 1, lines.size());
+    const QString label = lines[error + 1].left(lines[error + 1].size() - 4);
+    EXPECT_EQ(label, QString::fromUtf8(c.crcLabel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ReceivedLog,
+    ::testing::Values(ReceivedLogCase{"KrtLed", 1, true, false, true, "CRC Soll: "},
+                      ReceivedLogCase{"Analog", 8, false, false, true, "CRC Soll: "},
+                      ReceivedLogCase{"Optorelais", 3, true, false, false, "CRC Empf. Soll: "},
+                      ReceivedLogCase{"Analog1000mS", 7, true, false, true, "CRC Empf. Soll: "},
+                      ReceivedLogCase{"KrtLed1000mS", 11, true, false, true, "CRC Soll: "},
+                      ReceivedLogCase{"Tq47", 9, false, false, false, "CRC Empf. Soll: "},
+                      ReceivedLogCase{"Tq47_1000mS", 10, true, true, false, "CRC Empf. Soll: "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct CalibrationCase {
     const char* name;
     int code;
