@@ -6,7 +6,6 @@
 #include "app/TIntroForm.h"
 #include "diag/TLogForm.h"
 #include "protocol/FrameCrc.h"
-#include "protocol/HexDump.h"
 #include "protocol/LiveValues.h"
 #include "ui/TMainForm.h"
 

@@ -8,7 +8,6 @@
 #include "app/Globals.h"
 #include "diag/TLogForm.h"
 #include "protocol/FrameCrc.h"
-#include "protocol/HexDump.h"
 #include "protocol/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ModelBinding.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>

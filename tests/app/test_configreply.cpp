@@ -196,6 +196,8 @@ TEST_P(ReceivedLog, EachTypeWritesItsLines)
     EXPECT_EQ(linesOf(lines, "Endwert: ").size(), c.endValue ? 1 : 0);
     EXPECT_EQ(linesOf(lines, "Endwert AN").size(), c.analogEnds ? 2 : 0);
     EXPECT_EQ(linesOf(lines, "LED ").size(), c.ledLines ? 4 : 0);
+    /* The checksum page shows the whole payload's check, which a fitting checksum brings to 0. */
+    EXPECT_EQ(LogForm->Memo_CRC_Debug->lines().constLast(), "CRC: 0000");
 
     auto corrupt = payload;
     corrupt[3] ^= 0x01;
@@ -208,6 +210,11 @@ TEST_P(ReceivedLog, EachTypeWritesItsLines)
     ASSERT_LT(error + 1, lines.size());
     const QString label = lines[error + 1].left(lines[error + 1].size() - 4);
     EXPECT_EQ(label, QString::fromUtf8(c.crcLabel));
+    /* The page then shows the checksum the bytes should have carried. */
+    const std::uint16_t expected =
+        protocol::crc16Modbus(std::span<const std::uint8_t>(corrupt).subspan(1, corrupt.size() - 3));
+    EXPECT_EQ(LogForm->Memo_CRC_Debug->lines().constLast(),
+              "CRC: " + QStringLiteral("%1").arg(expected, 4, 16, QChar('0')).toUpper());
 }
 
 INSTANTIATE_TEST_SUITE_P(
