@@ -10,9 +10,8 @@
 ///  - a user's change reaches the model: lists and radio buttons the user picks run the model's
 ///    rules (ConfigModel::edit), every other change is set as it is; then the rest is pushed. A
 ///    spin edit or a delay edit being typed in is never written into.
-/// Changes the program makes to a control itself (setValue, setChecked, setCurrentIndex, setText
-/// with signals) are taken over into the model without running rules, as the window's controls
-/// did before they had a model.
+/// Changes made to a control directly (setValue, setChecked, setCurrentIndex, setText with signals)
+/// are taken over into the model without running rules.
 #include <QObject>
 #include <QPointer>
 #include <array>

@@ -1,5 +1,6 @@
-// The configuration window adapting itself: sheets per device type, the measuring range and what
-// depends on it, the translated lists, and the change handlers.
+// The configuration window adapting itself: its routines run on the configuration model and the
+// binding shows the result (sheets per device type, the measuring range and what depends on it);
+// the translated lists and the window's handlers.
 #include <QAction>
 
 #include "app/Globals.h"
