@@ -1,6 +1,6 @@
 #pragma once
-/// The measuring ranges: the standard list (20 rows) and the 1S list (7 rows), and the cell
-/// constants each standard range permits.
+/// The measuring ranges: the standard list (20 rows) and the 1S list (7 rows), and per standard
+/// range the cell constants it permits, the one a selection falls back to and the one marked red.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -115,4 +115,19 @@ TEST(Ranges, PermittedCellConstantsPerRow)
         EXPECT_TRUE(r.permits(CellConstant::K1) && !r.permits(CellConstant::K01)) << r.listText;
 }
 
+TEST(Ranges, MarkedCellConstantIsOneTheRangePermitsAndHasAChoiceOf)
+{
+    int marked = 0;
+    for (const auto& r : config::kStandardRanges) {
+        if (!r.markedCell)
+            continue;
+        ++marked;
+        EXPECT_TRUE(r.permits(*r.markedCell)) << r.listText;
+        EXPECT_NE(r.permittedCells, config::cellBit(*r.markedCell)) << r.listText << ": a single constant is no choice";
+    }
+    EXPECT_EQ(marked, 7);
+    for (const auto& r : config::kOneSRanges)
+        EXPECT_FALSE(r.markedCell) << r.listText;
+}
+
 } // namespace
