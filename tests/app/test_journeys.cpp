@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -88,6 +89,42 @@ TEST_F(Journeys, ReadWriteOpenAndCloseEveryWindowThenCloseTheStartWindow)
         .then("close the configuration window", [] { return !shown(AbgleichZKForm) && shown(MainForm); },
               [] { closeLikeWindowManager(MainForm); })
         .then("close the start window", [] { return !shown(MainForm) && shown(IntroForm); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
+
+TEST_F(Journeys, ARangeChosenFromTheListIsWrittenAndReadBack)
+{
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { click(IntroForm->BitBtn1); })
+        .then("choose 5.000nS with the arrow keys; type a switching point above the old range; Schreiben",
+              [] { return shown(MainForm) && MainForm->CB_Messbereich->currentIndex() == 10; },
+              [] {
+                  for (int i = 0; i < 4; ++i)
+                      QTest::keyClick(MainForm->CB_Messbereich, Qt::Key_Down);
+                  QDoubleSpinBox* max = MainForm->FloatSpinEdit_r_max;
+                  max->selectAll();
+                  QTest::keyClicks(max, QStringLiteral("2500"));
+                  QTest::keyClick(max, Qt::Key_Return);
+                  click(MainForm->BtnSchreiben);
+              })
+        .then("the range's rules show; written; back to 100µS and Lesen",
+              [] {
+                  return idle() && MainForm->RB_ZK_001->isChecked() && !MainForm->RB_ZK_1->isEnabled()
+                         && MainForm->eLabel1->text() == QStringLiteral("nS")
+                         && MainForm->FloatSpinEdit_r_max->value() == 2500.0;
+              },
+              [] {
+                  for (int i = 0; i < 4; ++i)
+                      QTest::keyClick(MainForm->CB_Messbereich, Qt::Key_Up);
+                  click(MainForm->BtnLesen);
+              })
+        .then("the device's range and switching point are back; close the start window",
+              [] {
+                  return idle() && MainForm->CB_Messbereich->currentIndex() == 14
+                         && MainForm->FloatSpinEdit_r_max->value() == 2500.0 && MainForm->RB_ZK_001->isChecked()
+                         && MainForm->model().range().unit == "nS";
+              },
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
 }
