@@ -20,7 +20,7 @@
 #include <span>
 
 #include "config/OutputTests.h"
-#include "ui/Controls.h"
+#include "base/Controls.h"
 
 class QAction;
 class OutputRelease;

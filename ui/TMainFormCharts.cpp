@@ -1,6 +1,7 @@
 // The configuration window's switching-point charts, fed from its controls.
-#include "app/Globals.h"
-#include "ui/SwitchingCharts.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -53,7 +54,7 @@ void TMainForm::DrawLiveMarkers()
     }
     drawLiveMarkers(*LFChart, *TempChart,
                     {LiveConductivity, LiveTemperature, RangeUnitFactor, RangeFullScale,
-                     ReportedDeviceCode != SelectedDeviceCode});
+                     IntroForm->Session->reportedCode() != SelectedDeviceCode});
     UpdateAnalogScaleLabels();
 }
 

@@ -2,13 +2,13 @@
 // depends on it, the translated lists, and the change handlers.
 #include <QAction>
 
-#include "app/Globals.h"
-#include "app/TIntroForm.h"
-#include "app/Texts.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
 #include "config/Conversion.h"
 #include "config/DeviceTypes.h"
 #include "config/Ranges.h"
-#include "diag/TLogForm.h"
+#include "ui/TLogForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 

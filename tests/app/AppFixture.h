@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "CaptureHidPort.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/Settings.h"
-#include "app/TIntroForm.h"
+#include "base/Settings.h"
+#include "ui/TIntroForm.h"
 #include "protocol/Frame.h"
 
 // Readable failure messages for Qt strings.
@@ -39,9 +39,7 @@ protected:
         });
         setHidPort(&testport::capturingSimPort());
         setMessageSink([this](const QString& m) { messages << m; });
-        LastFrame = {};
         SelectedDeviceCode = 0;
-        ReportedDeviceCode = 0;
     }
 
     /* Creates the windows; the live-value timer is stopped so that each test sends by itself. */

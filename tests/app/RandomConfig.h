@@ -3,7 +3,7 @@
 // tenths of a degree, delays from 0 to 255.
 #include <QRandomGenerator>
 
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "config/Ranges.h"
 #include "ui/TMainForm.h"
 

@@ -4,11 +4,11 @@
 
 #include "RandomConfig.h"
 
-#include "config/ConfigCodec.h"
+#include "ui/ConfigCodec.h"
 #include "protocol/Crc16.h"
 #include "config/Payload.h"
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 

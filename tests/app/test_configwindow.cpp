@@ -2,10 +2,10 @@
 // translated lists, and writing the configuration.
 #include "AppFixture.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "config/Payload.h"
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {

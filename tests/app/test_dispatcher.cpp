@@ -6,8 +6,8 @@
 #include <QRandomGenerator>
 #include <qcustomplot.h>
 
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(Dispatcher, LengthMismatchIsLoggedAndIgnored)
     startWaiting();
     deliver(r);
     EXPECT_EQ(linesAfterDump(), QStringList{"Die empfangene länge stimmt nicht mit der erwarteten überein."});
-    EXPECT_EQ(ReportedDeviceCode, 0);
+    EXPECT_EQ(IntroForm->Session->reportedCode(), 0);
     EXPECT_TRUE(KommunikationForm->Timer1->isActive()) << "the progress window keeps waiting";
 }
 
@@ -136,7 +136,7 @@ TEST_F(Dispatcher, WrongChecksumLogsBothSumsAndFailsTheProgressWindow)
     EXPECT_TRUE(KommunikationForm->ResendButton->isEnabled());
     EXPECT_FALSE(KommunikationForm->Timer1->isActive());
     EXPECT_TRUE(IntroForm->CBSendepause->isChecked());
-    EXPECT_EQ(ReportedDeviceCode, 0);
+    EXPECT_EQ(IntroForm->Session->reportedCode(), 0);
 }
 
 TEST_F(Dispatcher, DeviceErrorFailsWithVersionConflictAndChangesNothingElse)
@@ -146,7 +146,7 @@ TEST_F(Dispatcher, DeviceErrorFailsWithVersionConflictAndChangesNothingElse)
     deliver(reply(9, {'E'}));
     EXPECT_EQ(linesAfterDump(), QStringList{"KRT meldet Fehler."});
     EXPECT_EQ(KommunikationForm->Log->text(), "Versionskonflikt.");
-    EXPECT_EQ(ReportedDeviceCode, 0);
+    EXPECT_EQ(IntroForm->Session->reportedCode(), 0);
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "vorher");
     EXPECT_TRUE(IntroForm->Panel1->isHidden());
 }
@@ -163,7 +163,7 @@ TEST_P(StatusPanel, ShowsTheAnsweringDeviceType)
     IntroForm->StatusBar1->setPanelText(2, "vorher");
     deliver(reply(GetParam().code, {'!'}));
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(ReportedDeviceCode, GetParam().code);
+    EXPECT_EQ(IntroForm->Session->reportedCode(), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, StatusPanel,

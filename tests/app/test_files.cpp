@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "RandomConfig.h"
-#include "config/ConfigCodec.h"
-#include "config/ConfigFileWindow.h"
+#include "ui/ConfigCodec.h"
+#include "ui/ConfigFileWindow.h"
 #include "config/Payload.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "ui/TMainForm.h"
 
 namespace {

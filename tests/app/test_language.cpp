@@ -14,16 +14,16 @@
 #include <QTimer>
 #include <qcustomplot.h>
 
-#include "app/Language.h"
-#include "app/Texts.h"
-#include "app/Version.h"
+#include "base/Language.h"
+#include "base/Texts.h"
+#include "base/Version.h"
 #include "config/DeviceTypes.h"
-#include "diag/SimulatorPanel.h"
-#include "diag/TLogForm.h"
+#include "ui/SimulatorPanel.h"
+#include "ui/TLogForm.h"
 #include "i18n/PoCatalog.h"
 #include "i18n/PoWriter.h"
 #include "i18n/WindowTexts.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 

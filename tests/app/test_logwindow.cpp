@@ -1,8 +1,8 @@
 // The log window's buttons.
 #include "AppFixture.h"
 
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(LogWindow, CrcSelectsTheReportedTypeAndAsksForTheChecksums)
 {
     ASSERT_TRUE(waitConnected());
     IntroForm->TimerAutoget->start();
-    ReportedDeviceCode = 9;
+    IntroForm->Session->setReportedCode(9);
     IntroForm->Panel1->show();
     LogForm->MemoLog->addLine("alt");
     testport::takeWrites();

@@ -10,10 +10,10 @@
 
 #include "config/DeviceTypes.h"
 #include "config/Payload.h"
-#include "diag/TLogForm.h"
+#include "ui/TLogForm.h"
 #include "protocol/Frame.h"
-#include "protocol/TKommunikationForm.h"
-#include "ui/Controls.h"
+#include "ui/TKommunikationForm.h"
+#include "base/Controls.h"
 #include "ui/TMainForm.h"
 
 TEST(Memo, StartsWithItsDesignTextAndClearsToNothing)

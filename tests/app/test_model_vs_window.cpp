@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "app/Texts.h"
-#include "app/Version.h"
-#include "config/ConfigCodec.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "ui/ConfigCodec.h"
 #include "config/ConfigFile.h"
-#include "config/ConfigFileWindow.h"
+#include "ui/ConfigFileWindow.h"
 #include "config/ConfigModel.h"
 #include "config/Payload.h"
 #include "protocol/Crc16.h"

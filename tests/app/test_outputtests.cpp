@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 
@@ -501,7 +501,7 @@ TEST_F(OutputTests, AdoptingTheAttachedTypeHandsBackUnderItsCode)
     start(8);
     /* The attached device is a TQ47; its acknowledgement is refused as another type's, the output counts. */
     MainForm->Btn20mA->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return ReportedDeviceCode == 9; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Session->reportedCode() == 9; }, 3000));
     KommunikationForm->Button1Click();
     EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA");
     testport::takeWrites();

@@ -4,7 +4,7 @@
 
 #include <QProgressBar>
 
-#include "protocol/TKommunikationForm.h"
+#include "ui/TKommunikationForm.h"
 
 namespace {
 class Progress : public AppFixture {

@@ -4,7 +4,7 @@
 
 #include <qcustomplot.h>
 
-#include "diag/TLogForm.h"
+#include "ui/TLogForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(StartWindow, SendFrameBuildsLogsKeepsAndWritesTheFrame)
     IntroForm->TimerAutogetTimer();
 
     const QByteArray expected = frameBytes(9, {'M'});
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(LastFrame.data()), 64), expected);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(IntroForm->Session->lastFrame().data()), 64), expected);
     const auto writes = testport::takeWrites();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].length, 64U);
@@ -136,13 +136,13 @@ TEST_F(StartWindow, SendFrameDropsWhilePausedOrDisconnected)
     ASSERT_TRUE(waitConnected());
     static constexpr std::uint8_t kRead[] = {'R'};
     IntroForm->SendFrame(kRead);
-    const auto before = LastFrame;
+    const auto before = IntroForm->Session->lastFrame();
     const int sentLines = LogForm->MemoSend->lineCount();
     testport::takeWrites();
 
     IntroForm->CBSendepause->setChecked(true);
     IntroForm->TimerAutogetTimer();
-    EXPECT_EQ(LastFrame, before);
+    EXPECT_EQ(IntroForm->Session->lastFrame(), before);
     EXPECT_EQ(LogForm->MemoSend->lineCount(), sentLines);
     EXPECT_TRUE(testport::takeWrites().isEmpty());
 
@@ -157,7 +157,7 @@ TEST_F(StartWindow, SendFrameDropsWhilePausedOrDisconnected)
     ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
     IntroForm->TimerAutogetTimer();
     IntroForm->ResendLastFrame();
-    EXPECT_EQ(LastFrame, before);
+    EXPECT_EQ(IntroForm->Session->lastFrame(), before);
     EXPECT_TRUE(testport::takeWrites().isEmpty());
 }
 
@@ -180,14 +180,14 @@ TEST_F(StartWindow, OverlongPayloadIsRefusedWithAMessageAndNothingWritten)
     const std::vector<std::uint8_t> payload(56, 'W');
     IntroForm->SendFrame(payload);
     EXPECT_TRUE(testport::takeWrites().isEmpty());
-    EXPECT_EQ(LastFrame, (std::array<std::uint8_t, 64>{}));
+    EXPECT_EQ(IntroForm->Session->lastFrame(), (std::array<std::uint8_t, 64>{}));
     EXPECT_TRUE(LogForm->MemoSend->lines().last().contains("56"));
 }
 
 TEST_F(StartWindow, AdoptingTheReportedHardwareSelectsItAndOpensTheConfiguration)
 {
     create();
-    ReportedDeviceCode = 9;
+    IntroForm->Session->setReportedCode(9);
     IntroForm->Panel1->show();
     IntroForm->Panel1Click();
     EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentText(), "TQ47 / TQRB58");
@@ -201,7 +201,7 @@ TEST_F(StartWindow, AdoptingAnUnknownCodeKeepsTheSelection)
 {
     create();
     IntroForm->CB_Gereateauswahl->setCurrentIndex(3);
-    ReportedDeviceCode = 5;
+    IntroForm->Session->setReportedCode(5);
     IntroForm->Panel1Click();
     EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), 3);
     EXPECT_EQ(SelectedDeviceCode, 7);

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 TEST(TranslatableTexts, DefaultsKeepTheirBlanks)
 {

@@ -7,13 +7,13 @@
 #include <qcustomplot.h>
 
 #include "AppFixture.h"
-#include "app/NumberFormat.h"
-#include "diag/SimulatorPanel.h"
-#include "diag/TLogForm.h"
+#include "base/NumberFormat.h"
+#include "ui/SimulatorPanel.h"
+#include "ui/TLogForm.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
 #include "support/CaseNames.h"
-#include "ui/Controls.h"
+#include "base/Controls.h"
 #include "ui/TMainForm.h"
 
 struct EntryCase {

@@ -3,8 +3,8 @@
 
 #include <QTemporaryDir>
 
-#include "config/ConfigFileWindow.h"
-#include "ui/SwitchingCharts.h"
+#include "ui/ConfigFileWindow.h"
+#include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -70,14 +70,14 @@ TEST_F(WindowCharts, ColourChoiceRecoloursTheSeriesAndACancelStillRedraws)
 TEST_F(WindowCharts, LiveMarkersFollowTheReplies)
 {
     start(1);
-    ReportedDeviceCode = 1;
+    IntroForm->Session->setReportedCode(1);
     LiveConductivity = 250000; // 250 uS, above the full scale of "100uS"
     LiveTemperature = 21.5;
     MainForm->DrawLiveMarkers();
     EXPECT_EQ(MainForm->LFChart->markerColour(), QColor(0, 128, 0));
     EXPECT_EQ(MainForm->LFChart->markerPoints().front(), (Point{99, 0}));
     EXPECT_EQ(MainForm->TempChart->markerPoints().front(), (Point{20.5, 0}));
-    ReportedDeviceCode = 9;
+    IntroForm->Session->setReportedCode(9);
     MainForm->DrawLiveMarkers();
     EXPECT_EQ(MainForm->LFChart->markerColour(), QColor(255, 0, 0));
     EXPECT_EQ(MainForm->TempChart->markerColour(), QColor(255, 0, 0));

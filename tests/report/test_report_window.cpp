@@ -14,13 +14,13 @@
 
 #include "ReportTestSupport.h"
 #include "app/AppFixture.h"
-#include "app/Texts.h"
-#include "app/Version.h"
-#include "report/ReportWindow.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "ui/ReportWindow.h"
 #include "report/engine/ReportDesigner.h"
 #include "report/engine/ReportPreview.h"
 #include "report/engine/ReportTemplate.h"
-#include "ui/SwitchingCharts.h"
+#include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
 using namespace reporttest;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/ChartBands.h"
+#include "charts/ChartBands.h"
 
 using charts::ChartInputs;
 using charts::Point;

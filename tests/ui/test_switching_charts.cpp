@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/SwitchingCharts.h"
+#include "charts/SwitchingCharts.h"
 
 using charts::ChartInputs;
 using charts::Point;

@@ -1,0 +1,16 @@
+#include "ui/Globals.h"
+
+int SelectedDeviceCode = 0;
+double LiveTemperature = 0.0;
+double LiveConductivity = 0.0;
+
+int RangeFullScale = 0;
+QString RangeUnit;
+int RangeUnitFactor = 0;
+
+TIntroForm* IntroForm = nullptr;
+TMainForm* MainForm = nullptr;
+TLogForm* LogForm = nullptr;
+TKommunikationForm* KommunikationForm = nullptr;
+TAbgleichZKForm* AbgleichZKForm = nullptr;
+TAbgleichTempForm* AbgleichTempForm = nullptr;
