@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../app/CaptureHidPort.h"
+#include "ui/CaptureHidPort.h"
 #include "link/DeviceSession.h"
 #include "protocol/Crc16.h"
 #include "sim/SimHidPort.h"

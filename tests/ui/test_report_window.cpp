@@ -12,8 +12,8 @@
 #include <QTextEdit>
 #include <qcustomplot.h>
 
-#include "ReportTestSupport.h"
-#include "app/AppFixture.h"
+#include "report/ReportTestSupport.h"
+#include "ui/AppFixture.h"
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "ui/ReportWindow.h"
