@@ -1,4 +1,5 @@
 #include "base/Language.h"
+#include "base/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,6 @@ QtBefore& qtBefore()
     return before;
 }
 
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 /* Every translatable text takes its value from the installed translators. */
 void refreshTexts()
@@ -65,17 +65,17 @@ void reportUnknownKeys(const i18n::PoTranslator& translator, const i18n::PoCatal
     std::map<std::string, std::string> known;
     for (const auto& k : ProgramKeyTable()) {
         known.emplace(k.key, k.german);
-        prefixes.insert(utf8(k.key).section(QLatin1Char('.'), 0, 0));
+        prefixes.insert(toQString(k.key).section(QLatin1Char('.'), 0, 0));
     }
     QStringList unknown, changed;
     for (const auto& [key, entry] : catalog.entries) {
-        if (!prefixes.contains(utf8(key).section(QLatin1Char('.'), 0, 0)))
+        if (!prefixes.contains(toQString(key).section(QLatin1Char('.'), 0, 0)))
             continue;
         const auto it = known.find(key);
         if (it == known.end())
-            unknown << utf8(key);
+            unknown << toQString(key);
         else if (it->second != translator.germanOf(key))
-            changed << utf8(key);
+            changed << toQString(key);
     }
     if (!unknown.isEmpty())
         *log << QStringLiteral("%1: Schlüssel unbekannt, nicht verwendet: %2").arg(file, unknown.join(QStringLiteral(", ")));
@@ -83,7 +83,7 @@ void reportUnknownKeys(const i18n::PoTranslator& translator, const i18n::PoCatal
         *log << QStringLiteral("%1: für einen anderen deutschen Text übersetzt, nicht verwendet: %2")
                     .arg(file, changed.join(QStringLiteral(", ")));
     for (const auto& w : catalog.warnings)
-        *log << utf8(w);
+        *log << toQString(w);
 }
 } // namespace
 
@@ -104,22 +104,22 @@ std::vector<i18n::TranslationFile> languageFiles()
                                       source.programName.toStdString());
 }
 
-QString LanguageName(const QString& code) { return utf8(i18n::languageName(code.toStdString())); }
+QString LanguageName(const QString& code) { return toQString(i18n::languageName(code.toStdString())); }
 
 bool SwitchLanguage(const QString& code, QStringList* log)
 {
     const auto files = languageFiles();
-    const auto file = std::find_if(files.begin(), files.end(), [&code](const auto& f) { return utf8(f.code) == code; });
+    const auto file = std::find_if(files.begin(), files.end(), [&code](const auto& f) { return toQString(f.code) == code; });
     if (file == files.end()) {
         if (log)
             *log << QStringLiteral("Keine Übersetzungsdatei für \"%1\" in %2").arg(code, languageSource().folder);
         return false;
     }
-    const QString path = utf8(file->path);
+    const QString path = toQString(file->path);
     const i18n::PoReadResult read = i18n::readPoFile(file->path);
     if (!read.ok()) {
         if (log)
-            *log << QStringLiteral("Übersetzung \"%1\" nicht geladen, die Texte bleiben: %2").arg(code, utf8(read.error));
+            *log << QStringLiteral("Übersetzung \"%1\" nicht geladen, die Texte bleiben: %2").arg(code, toQString(read.error));
         return false;
     }
 

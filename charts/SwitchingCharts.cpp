@@ -1,4 +1,5 @@
 #include "charts/SwitchingCharts.h"
+#include "base/Strings.h"
 
 #include <QColorDialog>
 #include <algorithm>
@@ -119,7 +120,6 @@ void setFill(QCPCurve* curve, const QColor& colour)
     curve->setPen(QPen(colour));
 }
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 
@@ -133,11 +133,11 @@ SwitchingChart::SwitchingChart(QCustomPlot* plot, Kind kind) : QObject(plot), m_
     for (std::size_t i = 0; i < charts::kSeriesCount; ++i) {
         const auto s = static_cast<Series>(i);
         const QColor* c = panelColour(s, start);
-        m_curves[i] = addPolygon(prefix() + qs(charts::seriesName(s)), qs(charts::seriesTitle(s)),
+        m_curves[i] = addPolygon(prefix() + toQString(charts::seriesName(s)), toQString(charts::seriesTitle(s)),
                                  c ? *c : QColor(Qt::gray));
     }
     m_curves[charts::index(Series::LED3)]->setVisible(false);
-    m_marker = addPolygon(prefix() + qs(charts::kMarkerName), {}, kMarkerGreen);
+    m_marker = addPolygon(prefix() + toQString(charts::kMarkerName), {}, kMarkerGreen);
 }
 
 QString SwitchingChart::prefix() const { return m_kind == Kind::Conductivity ? "LF_" : "TEMP_"; }

@@ -2,6 +2,7 @@
 #include <QTime>
 
 #include "ui/Globals.h"
+#include "base/Strings.h"
 #include "base/NumberFormat.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
@@ -48,7 +49,7 @@ void reportChecksumError(const protocol::HidReport& reply, const config::FrameCh
 QString deviceName(int code)
 {
     if (const auto* d = config::deviceByCode(code))
-        return QString::fromUtf8(d->listText.data(), static_cast<qsizetype>(d->listText.size()));
+        return toQString(d->listText);
     return {};
 }
 } // namespace
@@ -106,8 +107,7 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     }
     showHardwareMatch(reply.reportedCode);
     if (reply.reportedType)
-        StatusBar1->setPanelText(2, QString::fromUtf8(reply.reportedType->reportedName.data(),
-                                                      static_cast<qsizetype>(reply.reportedType->reportedName.size())));
+        StatusBar1->setPanelText(2, toQString(reply.reportedType->reportedName));
     switch (reply.kind) {
     case ReplyKind::LiveValue: showLiveValues(report, reply.live, reply.is1000mS); break;
     case ReplyKind::ChecksumStatus: logChecksumStatus(reply.checksums); break;

@@ -1,4 +1,5 @@
 #include "ui/TIntroForm.h"
+#include "base/Strings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,7 +121,7 @@ void TIntroForm::buildLayout()
     Label1 = new QLabel(QStringLiteral("Geräteauswahl"), Panel4);
     CB_Gereateauswahl = new QComboBox(Panel4);
     for (const auto& d : config::kDeviceTypes)
-        CB_Gereateauswahl->addItem(QString::fromUtf8(d.listText.data(), static_cast<qsizetype>(d.listText.size())));
+        CB_Gereateauswahl->addItem(toQString(d.listText));
     connect(CB_Gereateauswahl, &QComboBox::activated, this, [this] { CB_GereateauswahlChange(); });
     Panel1 = new TPanel(QStringLiteral("HW übernehmen  Start"), Panel4);
     Panel1->setColor(Qt::yellow);

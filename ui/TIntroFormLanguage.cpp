@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include "base/Dialogs.h"
+#include "base/Strings.h"
 #include "ui/Globals.h"
 #include "base/Language.h"
 #include "ui/TIntroForm.h"
@@ -16,7 +17,6 @@
 namespace {
 const QString kSeparator = QStringLiteral(" - ");
 
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 } // namespace
 
 void TIntroForm::setUpTexts()
@@ -54,7 +54,7 @@ void TIntroForm::FillLanguageList()
     Sprachwahl->clear();
     ImageList1.clear();
     for (const auto& file : languageFiles()) {
-        const QString code = utf8(file.code);
+        const QString code = toQString(file.code);
         if (code.isEmpty())
             continue;
         QPixmap flag(source.folder + QLatin1Char('/') + code + QStringLiteral(".bmp"));
