@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <map>
 
-#include "app/Language.h"
-#include "app/Globals.h"
+#include "base/Language.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "diag/TLogForm.h"
+#include "ui/TLogForm.h"
 #include "hid/HidPort.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/PoCatalog.h"

@@ -9,16 +9,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/Globals.h"
-#include "app/NumberFormat.h"
+#include "ui/Globals.h"
+#include "base/NumberFormat.h"
 #include "app/SingleInstance.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "config/DeviceTypes.h"
-#include "diag/TLogForm.h"
+#include "ui/TLogForm.h"
 #include "hid/HidPort.h"
 #include "i18n/QtTranslations.h"
-#include "protocol/TKommunikationForm.h"
-#include "report/ReportWindow.h"
+#include "ui/TKommunikationForm.h"
+#include "ui/ReportWindow.h"
 #include "ui/TAbgleichForms.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"

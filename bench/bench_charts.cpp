@@ -7,7 +7,7 @@
 #include <qcustomplot.h>
 
 #include "BenchSupport.h"
-#include "ui/SwitchingCharts.h"
+#include "charts/SwitchingCharts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <qcustomplot.h>
 
 #include "BenchSupport.h"
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
-#include "diag/TLogForm.h"
+#include "ui/TIntroForm.h"
+#include "ui/TLogForm.h"
 #include "hid/HidPort.h"
 #include "hid/TEasyHID.h"
 #include "protocol/Frame.h"

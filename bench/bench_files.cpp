@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "config/ConfigFile.h"
-#include "config/ConfigFileWindow.h"
+#include "ui/ConfigFileWindow.h"
 #include "hid/HidPort.h"
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"

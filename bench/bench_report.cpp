@@ -5,11 +5,11 @@
 #include <QBuffer>
 
 #include "BenchSupport.h"
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "hid/HidPort.h"
-#include "report/ReportWindow.h"
+#include "ui/ReportWindow.h"
 #include "report/engine/PreparedReport.h"
 #include "report/engine/ReportPreview.h"
 #include "sim/SimHidPort.h"

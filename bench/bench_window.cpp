@@ -6,9 +6,9 @@
 #include <qcustomplot.h>
 
 #include "BenchSupport.h"
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "hid/HidPort.h"
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"

@@ -10,15 +10,14 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "app/Texts.h"
-#include "ui/Controls.h"
+#include "base/Texts.h"
+#include "base/Controls.h"
+#include "base/Strings.h"
 #include "ui/TMainForm.h"
 
 using config::ItemId;
 
 namespace {
-
-QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 void show(QWidget* w, bool visible)
 {
@@ -52,7 +51,7 @@ ModelBinding::ModelBinding(TMainForm* window, config::ConfigModel& model)
 void ModelBinding::attach(QWidget* root)
 {
     for (ItemId id = 0; id < config::kModelItemCount; ++id)
-        if (auto* c = root->findChild<QWidget*>(utf8(config::itemName(id))))
+        if (auto* c = root->findChild<QWidget*>(toQString(config::itemName(id))))
             bind(id, c);
     push();
 }
@@ -197,7 +196,7 @@ void ModelBinding::pushDerived()
         {config::itemId("FloatSpinEdit_opto_min_1"), w->eLabel9}, {config::itemId("FloatSpinEdit_opto_max_1"), w->eLabel10},
         {config::itemId("FloatSpinEdit_opto_min_2"), w->eLabel11}, {config::itemId("FloatSpinEdit_opto_max_2"), w->eLabel12}};
     for (const auto& [id, label] : units)
-        setText(label, utf8(m_model.unit(id)));
+        setText(label, toQString(m_model.unit(id)));
 
     const std::pair<config::CellConstant, QRadioButton*> cells[] = {{config::CellConstant::K1, w->RB_ZK_1},
                                                                     {config::CellConstant::K01, w->RB_ZK_01},
@@ -211,7 +210,7 @@ void ModelBinding::pushDerived()
             SetCaptionColor(button, caption);
     }
 
-    const QString range = utf8(m_model.rangeText());
+    const QString range = toQString(m_model.rangeText());
     const config::RelayView& relay = m_model.relayView();
     if (relay.scale != config::ScaleText::Design)
         setText(w->LabelRelaisScale, relay.scale == config::ScaleText::Temperature

@@ -4,14 +4,14 @@
 #include <QHBoxLayout>
 #include <QScreen>
 
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/Texts.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "base/Texts.h"
 #include "config/Items.h"
-#include "ui/Controls.h"
+#include "base/Controls.h"
 #include "config/OutputTests.h"
 #include "ui/TMainForm.h"
-#include "ui/Translation.h"
+#include "base/Translation.h"
 
 namespace {
 QDoubleSpinBox* valueField(const config::ConfigItem& item) { return ItemSpinEdit(item); }

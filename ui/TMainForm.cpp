@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
-#include "diag/TLogForm.h"
-#include "ui/SwitchingCharts.h"
+#include "ui/TLogForm.h"
+#include "charts/SwitchingCharts.h"
 #include "ui/TAbgleichForms.h"
 
 namespace {

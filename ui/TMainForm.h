@@ -22,7 +22,7 @@
 #include "config/ConfigModel.h"
 #include "config/OutputTests.h"
 #include "config/ReplyClassifier.h"
-#include "ui/Controls.h"
+#include "base/Controls.h"
 
 class QAction;
 class ModelBinding;

@@ -1,7 +1,8 @@
 // The configuration window's switching-point charts, fed from its configuration model.
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "ui/ModelBinding.h"
-#include "ui/SwitchingCharts.h"
+#include "ui/TIntroForm.h"
+#include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -76,7 +77,7 @@ void TMainForm::DrawLiveMarkers()
     }
     drawLiveMarkers(*LFChart, *TempChart,
                     {LiveConductivity, LiveTemperature, m_model.range().unitFactor, m_model.range().fullScale,
-                     ReportedDeviceCode != SelectedDeviceCode});
+                     IntroForm->Session->reportedCode() != SelectedDeviceCode});
 }
 
 void TMainForm::fitConductivityAxis() { ::fitConductivityAxis(*LFChart, m_model.range().fullScale); }

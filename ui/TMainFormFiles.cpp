@@ -4,10 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/Texts.h"
-#include "config/ConfigFileWindow.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "base/Texts.h"
+#include "ui/ConfigFileWindow.h"
 #include "config/FileName.h"
 #include "ui/TMainForm.h"
 

@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 #include <QTimer>
 
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/NumberFormat.h"
-#include "app/TIntroForm.h"
-#include "app/Texts.h"
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "base/NumberFormat.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 
@@ -326,7 +326,7 @@ void TMainForm::showForcedOutputs()
 void TMainForm::OutputTestAcknowledged()
 {
     /* Only one request waits at a time, so an acknowledgement answers the frame sent last. */
-    const auto effect = config::outputEffectOfFrame(LastFrame);
+    const auto effect = config::outputEffectOfFrame(IntroForm->Session->lastFrame());
     if (!effect)
         return;
     m_forced.acknowledged(*effect);
@@ -380,7 +380,7 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
     /* The requests carry the selected device code, and only replies of that code are accepted. When the
        attached device already answers with the new code ("HW übernehmen"), the outputs are handed back
        right after the change; otherwise before it. */
-    if (ReportedDeviceCode == newCode) {
+    if (IntroForm->Session->reportedCode() == newCode) {
         QTimer::singleShot(0, this, [this] { m_release->start({}); });
         return true;
     }

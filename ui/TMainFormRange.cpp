@@ -3,10 +3,10 @@
 // the translated lists and the window's handlers.
 #include <QAction>
 
-#include "app/Globals.h"
-#include "app/TIntroForm.h"
-#include "app/Texts.h"
-#include "diag/TLogForm.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
+#include "ui/TLogForm.h"
 #include "ui/ModelBinding.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"

@@ -1,11 +1,11 @@
 // The configuration window's requests: read, write, and the routing of replies to the device type.
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/TIntroForm.h"
-#include "app/Texts.h"
-#include "config/ConfigCodec.h"
-#include "config/ConfigReply.h"
-#include "protocol/TKommunikationForm.h"
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
+#include "ui/ConfigCodec.h"
+#include "ui/ConfigReply.h"
+#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 void TMainForm::BtnLesenClick()

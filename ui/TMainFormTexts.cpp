@@ -2,11 +2,11 @@
 #include <QEvent>
 #include <QMenuBar>
 
-#include "app/Globals.h"
-#include "app/Texts.h"
+#include "ui/Globals.h"
+#include "base/Texts.h"
 #include "i18n/WindowTexts.h"
 #include "ui/TMainForm.h"
-#include "ui/Translation.h"
+#include "base/Translation.h"
 
 void TMainForm::setUpTexts()
 {

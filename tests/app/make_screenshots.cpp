@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "Journey.h"
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
+#include "ui/TIntroForm.h"
 #include "ui/TMainForm.h"
 
 int main(int argc, char** argv)

@@ -15,11 +15,11 @@
 #include <QTest>
 
 #include "Journey.h"
-#include "app/Globals.h"
+#include "ui/Globals.h"
 #include "app/Program.h"
-#include "app/TIntroForm.h"
-#include "diag/TLogForm.h"
-#include "protocol/TKommunikationForm.h"
+#include "ui/TIntroForm.h"
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
 #include "sim/SimHidPort.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"

@@ -1,3 +1,0 @@
-#include "app/Version.h"
-
-QString GetFileVersion() { return QStringLiteral(KONFIG_FILE_VERSION); }

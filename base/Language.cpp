@@ -1,0 +1,164 @@
+#include "base/Language.h"
+#include "base/Strings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <algorithm>
+#include <map>
+
+#include "base/Texts.h"
+#include "i18n/LanguageNames.h"
+#include "i18n/PoCatalog.h"
+#include "i18n/PoTranslator.h"
+#include "i18n/QtTranslations.h"
+#include "i18n/WindowTexts.h"
+
+namespace {
+LanguageSource& chosenSource()
+{
+    static LanguageSource source;
+    return source;
+}
+
+QPointer<i18n::PoTranslator>& installed()
+{
+    static QPointer<i18n::PoTranslator> translator;
+    return translator;
+}
+
+/* Qt's translation in force before the first switch, which a reset restores. */
+struct QtBefore {
+    bool recorded = false;
+    QString language;
+};
+QtBefore& qtBefore()
+{
+    static QtBefore before;
+    return before;
+}
+
+
+/* Every translatable text takes its value from the installed translators. */
+void refreshTexts()
+{
+    setAllTranslatedTexts([](const TranslatableText& t) {
+        return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
+    });
+}
+
+/* Windows are told of a change by posted events; delivering them now lets the whole interface change
+   before the caller goes on. */
+void retranslateWindowsNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
+
+/* Keys of the catalog that the program does not know, or knows with another German text. Only keys of
+   the program's units and of windows that exist are judged: a window created later is not known yet. */
+void reportUnknownKeys(const i18n::PoTranslator& translator, const i18n::PoCatalog& catalog, const QString& file,
+                       QStringList* log)
+{
+    if (!log)
+        return;
+    QSet<QString> prefixes;
+    std::map<std::string, std::string> known;
+    for (const auto& k : ProgramKeyTable()) {
+        known.emplace(k.key, k.german);
+        prefixes.insert(toQString(k.key).section(QLatin1Char('.'), 0, 0));
+    }
+    QStringList unknown, changed;
+    for (const auto& [key, entry] : catalog.entries) {
+        if (!prefixes.contains(toQString(key).section(QLatin1Char('.'), 0, 0)))
+            continue;
+        const auto it = known.find(key);
+        if (it == known.end())
+            unknown << toQString(key);
+        else if (it->second != translator.germanOf(key))
+            changed << toQString(key);
+    }
+    if (!unknown.isEmpty())
+        *log << QStringLiteral("%1: Schlüssel unbekannt, nicht verwendet: %2").arg(file, unknown.join(QStringLiteral(", ")));
+    if (!changed.isEmpty())
+        *log << QStringLiteral("%1: für einen anderen deutschen Text übersetzt, nicht verwendet: %2")
+                    .arg(file, changed.join(QStringLiteral(", ")));
+    for (const auto& w : catalog.warnings)
+        *log << toQString(w);
+}
+} // namespace
+
+LanguageSource languageSource()
+{
+    if (!chosenSource().folder.isEmpty())
+        return chosenSource();
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return {program.absolutePath() + QStringLiteral("/languages"), program.completeBaseName()};
+}
+
+void setLanguageSource(const LanguageSource& source) { chosenSource() = source; }
+
+std::vector<i18n::TranslationFile> languageFiles()
+{
+    const LanguageSource source = languageSource();
+    return i18n::findTranslationFiles(QDir::toNativeSeparators(source.folder).toStdString(),
+                                      source.programName.toStdString());
+}
+
+QString LanguageName(const QString& code) { return toQString(i18n::languageName(code.toStdString())); }
+
+bool SwitchLanguage(const QString& code, QStringList* log)
+{
+    const auto files = languageFiles();
+    const auto file = std::find_if(files.begin(), files.end(), [&code](const auto& f) { return toQString(f.code) == code; });
+    if (file == files.end()) {
+        if (log)
+            *log << QStringLiteral("Keine Übersetzungsdatei für \"%1\" in %2").arg(code, languageSource().folder);
+        return false;
+    }
+    const QString path = toQString(file->path);
+    const i18n::PoReadResult read = i18n::readPoFile(file->path);
+    if (!read.ok()) {
+        if (log)
+            *log << QStringLiteral("Übersetzung \"%1\" nicht geladen, die Texte bleiben: %2").arg(code, toQString(read.error));
+        return false;
+    }
+
+    if (!qtBefore().recorded)
+        qtBefore() = {true, i18n::installedQtTranslations()};
+    auto* next = new i18n::PoTranslator(read.catalog, code, path, QCoreApplication::instance());
+    if (installed()) {
+        QCoreApplication::removeTranslator(installed());
+        delete installed();
+    }
+    QCoreApplication::installTranslator(next);
+    installed() = next;
+    refreshTexts();
+    i18n::installQtTranslations(code);
+    retranslateWindowsNow();
+    reportUnknownKeys(*next, read.catalog, path, log);
+    return true;
+}
+
+QString CurrentLanguage() { return installed() ? installed()->languageCode() : QString(); }
+
+void ResetLanguage()
+{
+    if (installed()) {
+        QCoreApplication::removeTranslator(installed());
+        delete installed();
+    }
+    refreshTexts();
+    if (qtBefore().recorded)
+        i18n::installQtTranslations(qtBefore().language);
+    retranslateWindowsNow();
+}
+
+std::vector<i18n::KeyText> ProgramKeyTable()
+{
+    std::vector<i18n::KeyText> keys;
+    for (const auto& t : translatableTexts())
+        keys.push_back({translationKey(t.id).toStdString(), t.german});
+    for (auto& k : i18n::registeredWindowKeys())
+        keys.push_back(std::move(k));
+    return keys;
+}

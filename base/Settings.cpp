@@ -1,0 +1,34 @@
+#include "base/Settings.h"
+
+#include <QSettings>
+
+namespace settings {
+namespace {
+void readInt(const QSettings& store, const char* key, int& target)
+{
+    if (!store.contains(key))
+        return;
+    bool ok = false;
+    const int v = store.value(key).toInt(&ok);
+    if (ok)
+        target = v;
+}
+} // namespace
+
+StartSettings read()
+{
+    StartSettings s;
+    const QSettings store(kOrganisation, kApplication);
+    readInt(store, kLang, s.lang);
+    readInt(store, kLast, s.last);
+    return s;
+}
+
+void write(const StartSettings& s)
+{
+    QSettings store(kOrganisation, kApplication);
+    store.setValue(kLang, s.lang);
+    store.setValue(kLast, s.last);
+    store.sync();
+}
+} // namespace settings

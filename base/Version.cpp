@@ -1,0 +1,3 @@
+#include "base/Version.h"
+
+QString GetFileVersion() { return QStringLiteral(KONFIG_FILE_VERSION); }

@@ -1,0 +1,309 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "charts/ChartBands.h"
+
+using charts::ChartInputs;
+using charts::Point;
+using charts::Series;
+
+namespace {
+
+constexpr int LF = charts::kSourceConductivity;
+constexpr int TEMP = 1;
+constexpr int NONE = -1;
+constexpr int SWITCH = charts::kFunctionSwitching;
+constexpr int PULSES = 1;
+
+enum class On { Lf, Temp };
+
+const charts::ChartShapes& chartOf(const charts::BandShapes& b, On on)
+{
+    return on == On::Lf ? b.conductivity : b.temperature;
+}
+
+std::string seriesLabel(Series s) { return std::string(charts::seriesName(s)); }
+
+/* "KRT-LED" with every sheet shown, relay and analog output 1 on "LF", acoustic signal active. */
+ChartInputs krtLed()
+{
+    ChartInputs in;
+    in.rangeFullScale = 100;
+    in.leds = {true, 10, 20, 30, 40};
+    in.relais = {true, LF, SWITCH, 20, 80, false};
+    in.piezo = {true, true, 50, 60};
+    in.analog1 = {true, LF, charts::kCurrent0To20};
+    return in;
+}
+
+ChartInputs only(auto field, auto value, int fullScale = 100)
+{
+    ChartInputs in;
+    in.rangeFullScale = fullScale;
+    in.*field = value;
+    return in;
+}
+
+struct Band {
+    Series series;
+    On on;
+    double y; ///< lowest y of the band
+};
+
+struct LayoutCase {
+    std::string name;
+    ChartInputs in;
+    std::vector<Band> bands; ///< every series that holds points; all others must stay empty and inactive
+    int lfCount;
+    int tempCount;
+};
+
+std::optional<Band> findBand(const LayoutCase& c, Series s, On on)
+{
+    for (const auto& b : c.bands)
+        if (b.series == s && b.on == on)
+            return b;
+    return std::nullopt;
+}
+
+TEST(ChartBands, OutputsStackInBandsOnTheChartTheirSourceSelects)
+{
+    ChartInputs piezoOff = krtLed();
+    piezoOff.piezo.active = false;
+    ChartInputs piezoSheetHidden = krtLed();
+    piezoSheetHidden.piezo.visible = false;
+    ChartInputs nothingShown = krtLed();
+    nothingShown.leds.visible = nothingShown.relais.visible = nothingShown.piezo.visible = false;
+    nothingShown.analog1.visible = false;
+    ChartInputs opto;
+    opto.rangeFullScale = 200;
+    opto.opto1 = {true, LF, PULSES, 10, 20, false};
+    opto.opto2 = {true, LF, PULSES, 30, 40, false};
+    ChartInputs split;
+    split.rangeFullScale = 100;
+    split.leds = {true, 1, 2, 3, 4};
+    split.analog1 = {true, TEMP, charts::kCurrent4To20};
+    split.analog2 = {true, NONE, charts::kCurrent0To20};
+    ChartInputs relayNoSource;
+    relayNoSource.relais = {true, NONE, SWITCH, 20, 70, true};
+
+    const LayoutCase cases[] = {
+        {"KrtLedAllSheets", krtLed(),
+         {{Series::LED1, On::Lf, 1}, {Series::LED2, On::Lf, 3}, {Series::Relais, On::Lf, 5},
+          {Series::Piezo, On::Lf, 7}, {Series::Analog1, On::Lf, 9}},
+         12, 1},
+        {"InactivePiezoTakesNoBand", piezoOff,
+         {{Series::LED1, On::Lf, 1}, {Series::LED2, On::Lf, 3}, {Series::Relais, On::Lf, 5},
+          {Series::Analog1, On::Lf, 7}},
+         10, 1},
+        {"HiddenPiezoSheetTakesNoBand", piezoSheetHidden,
+         {{Series::LED1, On::Lf, 1}, {Series::LED2, On::Lf, 3}, {Series::Relais, On::Lf, 5},
+          {Series::Analog1, On::Lf, 7}},
+         10, 1},
+        {"HiddenSheetsDrawNothing", nothingShown, {}, 1, 1},
+        {"Opto1RampThenOpto2Rectangle", opto, {{Series::Opto1, On::Lf, 1}, {Series::Opto2, On::Lf, 4}}, 6, 1},
+        {"LedsStayOnLfAnalogOutputsGoToTemperature", split,
+         {{Series::LED1, On::Lf, 1}, {Series::LED2, On::Lf, 3}, {Series::Analog1, On::Temp, 1},
+          {Series::Analog2, On::Temp, 4}},
+         5, 7},
+        {"RelayWithoutSourceIsTemperature", relayNoSource,
+         {{Series::Relais, On::Temp, 1}, {Series::Relais_b, On::Temp, 1}}, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = charts::switchingBands(c.in);
+        EXPECT_EQ(result.conductivity.bandCount, c.lfCount);
+        EXPECT_EQ(result.temperature.bandCount, c.tempCount);
+        for (const On on : {On::Lf, On::Temp}) {
+            for (std::size_t i = 0; i < charts::kSeriesCount; ++i) {
+                const auto s = static_cast<Series>(i);
+                SCOPED_TRACE(seriesLabel(s) + (on == On::Lf ? " on LF" : " on TEMP"));
+                const auto& shape = chartOf(result, on)[s];
+                const auto band = findBand(c, s, on);
+                if (!band) {
+                    EXPECT_TRUE(shape.points.empty());
+                    EXPECT_FALSE(shape.active);
+                    EXPECT_FALSE(shape.inLegend);
+                    continue;
+                }
+                ASSERT_FALSE(shape.points.empty());
+                double lowest = shape.points.front().y;
+                for (const auto& p : shape.points)
+                    lowest = std::min(lowest, p.y);
+                EXPECT_EQ(lowest, band->y);
+                EXPECT_TRUE(shape.active);
+                EXPECT_EQ(shape.inLegend, !charts::seriesTitle(s).empty());
+            }
+        }
+    }
+}
+
+struct ShapeCase {
+    std::string name;
+    ChartInputs in;
+    On on;
+    Series series;
+    std::vector<Point> points;
+    bool active;
+    bool inLegend;
+    int bandCount; ///< of the chart the series is on
+};
+
+TEST(ChartBands, ShapesOfEachOutput)
+{
+    ChartInputs relayAfterLeds = krtLed();
+    relayAfterLeds.piezo.visible = relayAfterLeds.analog1.visible = false;
+    const ChartInputs relayInverted = only(&ChartInputs::relais, ChartInputs::Switch{true, LF, SWITCH, 20, 80, true});
+    const ChartInputs relayTempInverted =
+        only(&ChartInputs::relais, ChartInputs::Switch{true, TEMP, PULSES, 20, 80, true}, 5000);
+    const ChartInputs relayNoSourceInverted =
+        only(&ChartInputs::relais, ChartInputs::Switch{true, NONE, SWITCH, 20, 80, true}, 5000);
+    const ChartInputs opto1Pulses = only(&ChartInputs::opto1, ChartInputs::Switch{true, LF, PULSES, 10, 20, false}, 500);
+    const ChartInputs opto1PulsesInverted =
+        only(&ChartInputs::opto1, ChartInputs::Switch{true, LF, PULSES, 10, 20, true}, 500);
+    const ChartInputs opto1NoFunction =
+        only(&ChartInputs::opto1, ChartInputs::Switch{true, TEMP, NONE, 10, 20, false}, 500);
+    const ChartInputs opto1Inverted =
+        only(&ChartInputs::opto1, ChartInputs::Switch{true, TEMP, SWITCH, 30, 70, true}, 500);
+    const ChartInputs opto2Pulses = only(&ChartInputs::opto2, ChartInputs::Switch{true, LF, PULSES, 30, 40, false}, 500);
+    const ChartInputs opto2Inverted = only(&ChartInputs::opto2, ChartInputs::Switch{true, LF, PULSES, 40, 150, true}, 200);
+    const ChartInputs analog4To20Temp =
+        only(&ChartInputs::analog1, ChartInputs::Analog{true, TEMP, charts::kCurrent4To20}, 5000);
+    const ChartInputs analog0To20Lf =
+        only(&ChartInputs::analog2, ChartInputs::Analog{true, LF, charts::kCurrent0To20}, 5000);
+    const ChartInputs analogNoRange = only(&ChartInputs::analog2, ChartInputs::Analog{true, NONE, NONE});
+
+    const ShapeCase cases[] = {
+        {"LedRed", krtLed(), On::Lf, Series::LED1, {{10, 1}, {20, 1}, {20, 2}, {10, 2}}, true, true, 12},
+        {"LedGreen", krtLed(), On::Lf, Series::LED2, {{30, 3}, {40, 3}, {40, 4}, {30, 4}}, true, true, 12},
+        {"LedThreeNeverDrawn", krtLed(), On::Lf, Series::LED3, {}, false, false, 12},
+        {"PiezoRectangle", krtLed(), On::Lf, Series::Piezo, {{50, 7}, {60, 7}, {60, 8}, {50, 8}}, true, true, 12},
+        {"AnalogRampOverFullScale", krtLed(), On::Lf, Series::Analog1, {{0, 9}, {100, 9}, {100, 11}}, true, true, 12},
+        {"RelayAfterLeds", relayAfterLeds, On::Lf, Series::Relais, {{20, 5}, {80, 5}, {80, 6}, {20, 6}}, true, true, 7},
+        {"RelayInvertedLowPart", relayInverted, On::Lf, Series::Relais, {{0, 1}, {20, 1}, {20, 2}, {0, 2}}, true, true, 3},
+        {"RelayInvertedHighPart", relayInverted, On::Lf, Series::Relais_b, {{80, 1}, {100, 1}, {100, 2}, {80, 2}}, true,
+         false, 3},
+        {"RelayFunctionNotConsulted", relayTempInverted, On::Temp, Series::Relais_b,
+         {{80, 1}, {100, 1}, {100, 2}, {80, 2}}, true, false, 3},
+        {"RelayWithoutSourceSpansTemperatureWidth", relayNoSourceInverted, On::Temp, Series::Relais_b,
+         {{80, 1}, {100, 1}, {100, 2}, {80, 2}}, true, false, 3},
+        {"Opto1PulsesTriangle", opto1Pulses, On::Lf, Series::Opto1, {{0, 1}, {500, 1}, {500, 3}}, true, true, 4},
+        {"Opto1PulsesIgnoreInversion", opto1PulsesInverted, On::Lf, Series::Opto1_b, {}, false, false, 4},
+        {"Opto1NoFunctionCountsAsPulses", opto1NoFunction, On::Temp, Series::Opto1, {{0, 1}, {100, 1}, {100, 3}}, true,
+         true, 4},
+        {"Opto1InvertedRunsFromVonBackToZero", opto1Inverted, On::Temp, Series::Opto1,
+         {{30, 1}, {0, 1}, {0, 2}, {30, 2}}, true, true, 3},
+        {"Opto1InvertedHighPart", opto1Inverted, On::Temp, Series::Opto1_b, {{70, 1}, {100, 1}, {100, 2}, {70, 2}}, true,
+         false, 3},
+        {"Opto2PulsesStillRectangle", opto2Pulses, On::Lf, Series::Opto2, {{30, 1}, {40, 1}, {40, 2}, {30, 2}}, true,
+         true, 3},
+        {"Opto2Inverted", opto2Inverted, On::Lf, Series::Opto2, {{40, 1}, {0, 1}, {0, 2}, {40, 2}}, true, true, 3},
+        {"Opto2InvertedHighPart", opto2Inverted, On::Lf, Series::Opto2_b, {{150, 1}, {200, 1}, {200, 2}, {150, 2}},
+         true, false, 3},
+        {"Analog4To20OnTemperature", analog4To20Temp, On::Temp, Series::Analog1,
+         {{0, 1}, {100, 1}, {100, 3}, {0, 1.4}}, true, true, 4},
+        {"Analog0To20OnLf", analog0To20Lf, On::Lf, Series::Analog2, {{0, 1}, {5000, 1}, {5000, 3}}, true, true, 4},
+        {"AnalogWithoutRangeKeepsBandAndLegend", analogNoRange, On::Temp, Series::Analog2, {}, true, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bands = charts::switchingBands(c.in);
+        const auto& chart = chartOf(bands, c.on);
+        const auto& shape = chart[c.series];
+        EXPECT_EQ(shape.points, c.points);
+        EXPECT_EQ(shape.active, c.active);
+        EXPECT_EQ(shape.inLegend, c.inLegend);
+        EXPECT_EQ(chart.bandCount, c.bandCount);
+    }
+}
+
+TEST(ChartBands, MarkerIsAPinFromTheFootToTheTopOfTheChart)
+{
+    charts::LiveValues live;
+    live.conductivity = 50000; // nS per cm: 50 µS
+    live.rangeUnitFactor = 1000;
+    live.rangeFullScale = 100;
+    live.temperature = 25;
+    const auto m = charts::liveMarkers(live, 12, 4);
+    const std::vector<Point> lf{{49, 0},    {51, 0},   {51, 0.2},   {50.05, 0.5},
+                                {50.05, 12}, {49.95, 12}, {49.95, 0.5}, {49, 0.2}};
+    const std::vector<Point> temp{{24, 0},   {26, 0},   {26, 0.2},   {25.05, 0.5},
+                                  {25.05, 4}, {24.95, 4}, {24.95, 0.5}, {24, 0.2}};
+    ASSERT_EQ(m.conductivity.size(), lf.size());
+    ASSERT_EQ(m.temperature.size(), temp.size());
+    for (std::size_t i = 0; i < lf.size(); ++i) {
+        EXPECT_DOUBLE_EQ(m.conductivity[i].x, lf[i].x) << i;
+        EXPECT_DOUBLE_EQ(m.conductivity[i].y, lf[i].y) << i;
+        EXPECT_DOUBLE_EQ(m.temperature[i].x, temp[i].x) << i;
+        EXPECT_DOUBLE_EQ(m.temperature[i].y, temp[i].y) << i;
+    }
+    EXPECT_FALSE(m.red);
+}
+
+struct MarkerCase {
+    std::string name;
+    charts::LiveValues live;
+    double lfCentre;
+    double lfFootWidth;
+    double tempCentre;
+};
+
+TEST(ChartBands, MarkerPositions)
+{
+    const MarkerCase cases[] = {
+        {"AboveFullScaleStopsAtFullScale", {250000, 20, 1000, 100, false}, 100, 2, 20},
+        {"NegativeDrawnLeftOfZero", {-5000, 20, 1000, 100, false}, -5, 2, 20},
+        {"NanosiemensRange", {2500, 20, 1, 5000, false}, 2500, 100, 20},
+        {"NoUnitFactorTakesTheValueAsIs", {30, 20, 0, 100, false}, 30, 2, 20},
+        {"ZeroConductivity", {0, 20, 1000, 100, false}, 0, 2, 20},
+        {"NoRangeGivesNoWidth", {300, 20, 1000, 0, false}, 0, 0, 20},
+        {"TemperatureNeverLimited", {0, 150, 1000, 100, false}, 0, 2, 150},
+        {"NegativeTemperature", {0, -12.5, 1000, 100, false}, 0, 2, -12.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto m = charts::liveMarkers(c.live, 12, 1);
+        ASSERT_EQ(m.conductivity.size(), 8U);
+        EXPECT_DOUBLE_EQ((m.conductivity[0].x + m.conductivity[1].x) / 2, c.lfCentre);
+        EXPECT_DOUBLE_EQ(m.conductivity[1].x - m.conductivity[0].x, c.lfFootWidth);
+        EXPECT_DOUBLE_EQ(m.conductivity[4].y, 12);
+        EXPECT_DOUBLE_EQ((m.temperature[0].x + m.temperature[1].x) / 2, c.tempCentre);
+        EXPECT_DOUBLE_EQ(m.temperature[1].x - m.temperature[0].x, 2);
+        EXPECT_DOUBLE_EQ(m.temperature[4].y, 1);
+    }
+}
+
+TEST(ChartBands, MarkersTurnRedWhileAnotherDeviceAnswers)
+{
+    charts::LiveValues live{1000, 20, 1000, 100, true};
+    EXPECT_TRUE(charts::liveMarkers(live, 12, 1).red);
+    live.otherDevice = false;
+    EXPECT_FALSE(charts::liveMarkers(live, 12, 1).red);
+}
+
+TEST(ChartBands, ConductivityAxisShowsFivePercentEitherSide)
+{
+    struct Case {
+        int fullScale;
+        charts::AxisFit fit;
+    };
+    const Case cases[] = {
+        {100, {-5, 105, 0, 100}},
+        {5000, {-250, 5250, 0, 5000}},
+        {10, {-0.5, 10.5, 0, 10}},
+        {0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullScale);
+        const auto fit = charts::conductivityAxisFit(c.fullScale);
+        EXPECT_DOUBLE_EQ(fit.lower, c.fit.lower);
+        EXPECT_DOUBLE_EQ(fit.upper, c.fit.upper);
+        EXPECT_DOUBLE_EQ(fit.marksLower, c.fit.marksLower);
+        EXPECT_DOUBLE_EQ(fit.marksUpper, c.fit.marksUpper);
+    }
+}
+
+} // namespace

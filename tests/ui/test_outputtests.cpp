@@ -1,0 +1,669 @@
+// Output tests and calibration against the simulated transmitter: the requests every control sends,
+// the frequency limits, the fine-tuning windows, and what the program does about outputs it left forced.
+#include "support/CaseNames.h"
+#include "AppFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include "ui/TLogForm.h"
+#include "ui/TKommunikationForm.h"
+#include "ui/TAbgleichForms.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// A request frame the program wrote: device code, payload and the payload length its header gives.
+struct Sent {
+    int code;
+    Bytes payload;
+};
+
+std::vector<Sent> sentRequests()
+{
+    std::vector<Sent> out;
+    for (const auto& w : testport::takeWrites()) {
+        const auto* r = reinterpret_cast<const std::uint8_t*>(w.buffer.constData()) + 1; // after the report ID
+        const int n = r[5] - 6;
+        if (r[0] != 'B' || n < 1 || r[1] != n + 7)
+            continue;
+        out.push_back({r[2], Bytes(r + 6, r + 6 + n)});
+    }
+    return out;
+}
+
+std::vector<Bytes> sentPayloads()
+{
+    std::vector<Bytes> out;
+    for (const auto& s : sentRequests())
+        out.push_back(s.payload);
+    return out;
+}
+
+sim::OutputTests simOutputs()
+{
+    sim::OutputTests o;
+    sim::withSimDevice([&o](sim::SimTransmitter& t) { o = t.outputTests; });
+    return o;
+}
+
+class OutputTests : public AppFixture {
+protected:
+    QStringList questions;
+    bool answer = true;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        sim::withSimDevice([](sim::SimTransmitter& t) {
+            t.outputTests = {};
+            t.cellConstantCorrection = 0;
+            t.cableCompensation = 0;
+        });
+        setQuestionSink([this](const QString& caption, const QString& text) {
+            questions << caption + ": " + text;
+            return answer;
+        });
+        create();
+        ASSERT_TRUE(waitConnected());
+    }
+
+    void TearDown() override
+    {
+        setQuestionSink({});
+        AppFixture::TearDown();
+    }
+
+    static bool waitIdle() { return QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000); }
+
+    /* A test button pressed and its acknowledgement received. */
+    static void press(QPushButton* button)
+    {
+        button->click();
+        ASSERT_TRUE(waitIdle()) << button->objectName().toStdString();
+    }
+
+    static QString status() { return MainForm->LabelTestzustand->isVisibleTo(MainForm) ? MainForm->LabelTestzustand->text() : QString(); }
+};
+
+struct RequestCase {
+    const char* name;
+    int code;                             // device type whose sheet holds the control
+    std::function<QPushButton*()> button; // the control
+    std::function<void()> prepare;        // values in the window before pressing
+    Bytes payload;
+    const char* progress;
+};
+
+class Requests : public OutputTests, public ::testing::WithParamInterface<RequestCase> {};
+
+const char* const kTest = "Schreibe Testparameter";
+
+std::vector<RequestCase> requestCases()
+{
+    const auto none = [] {};
+    const auto zk = [](double v) { return [v] { AbgleichZKForm->FSE_ZK->setValue(v); }; };
+    const auto tkomp = [](double v) { return [v] { AbgleichTempForm->FSE_TKOMP->setValue(v); }; };
+    return {
+        {"Btn0mA", 8, [] { return MainForm->Btn0mA; }, none, {0x54, 0x41, 0x01, 0x00}, kTest},
+        {"Btn4mA", 8, [] { return MainForm->Btn4mA; }, none, {0x54, 0x41, 0x01, 0x28}, kTest},
+        {"Btn10mA", 8, [] { return MainForm->Btn10mA; }, none, {0x54, 0x41, 0x01, 0x64}, kTest},
+        {"Btn20mA", 8, [] { return MainForm->Btn20mA; }, none, {0x54, 0x41, 0x01, 0xC8}, kTest},
+        {"BtnMesswert", 8, [] { return MainForm->BtnMesswert; }, none, {0x54, 0x41, 0x01, 0xFA}, kTest},
+        {"Btn0mA2", 9, [] { return MainForm->Btn0mA2; }, none, {0x54, 0x41, 0x02, 0x00}, kTest},
+        {"Btn4mA2", 9, [] { return MainForm->Btn4mA2; }, none, {0x54, 0x41, 0x02, 0x28}, kTest},
+        {"Btn10mA2", 9, [] { return MainForm->Btn10mA2; }, none, {0x54, 0x41, 0x02, 0x64}, kTest},
+        {"Btn20mA2", 9, [] { return MainForm->Btn20mA2; }, none, {0x54, 0x41, 0x02, 0xC8}, kTest},
+        {"BtnMesswert4", 9, [] { return MainForm->BtnMesswert4; }, none, {0x54, 0x41, 0x02, 0xFA}, kTest},
+        {"BtnSetFrq100", 1, [] { return MainForm->BtnSetFrq; }, none, {0x54, 0x4F, 0x01, 0x64}, kTest},
+        {"BtnSetFrq3", 1, [] { return MainForm->BtnSetFrq; }, [] { MainForm->SpinEditFreq->setValue(3); },
+         {0x54, 0x4F, 0x01, 0x03}, kTest},
+        {"BtnSetFrq254", 1, [] { return MainForm->BtnSetFrq; }, [] { MainForm->SpinEditFreq->setValue(254); },
+         {0x54, 0x4F, 0x01, 0xFE}, kTest},
+        {"BtnMesswert2", 11, [] { return MainForm->BtnMesswert2; }, none, {0x54, 0x4F, 0x01, 0xFF}, kTest},
+        {"ZkLesen", 1, [] { return AbgleichZKForm->Panel5; }, none, {0x54, 0x7A}, "Lese Abgleichdaten"},
+        {"ZkSchreibenMinus1_5", 1, [] { return AbgleichZKForm->Panel4; }, zk(-1.5), {0x54, 0x5A, 0xF1, 0xFF},
+         "Schreibe Abgleichdaten"},
+        {"ZkSchreiben20", 7, [] { return AbgleichZKForm->Panel4; }, zk(20.0), {0x54, 0x5A, 0xC8, 0x00},
+         "Schreibe Abgleichdaten"},
+        {"ZkSchreibenMinus20", 3, [] { return AbgleichZKForm->Panel4; }, zk(-20.0), {0x54, 0x5A, 0x38, 0xFF},
+         "Schreibe Abgleichdaten"},
+        {"TempLesen", 9, [] { return AbgleichTempForm->Panel5; }, none, {0x54, 0x67}, "Lese Abgleichdaten"},
+        {"TempSchreibenMinus0_1", 9, [] { return AbgleichTempForm->Panel2; }, tkomp(-0.1), {0x54, 0x4B, 0xFF, 0xFF},
+         "Schreibe Abgleichdaten"},
+        {"TempSchreiben100", 10, [] { return AbgleichTempForm->Panel2; }, tkomp(100.0), {0x54, 0x4B, 0xE8, 0x03},
+         "Schreibe Abgleichdaten"},
+    };
+}
+
+} // namespace
+
+TEST_P(Requests, SendTheirPayloadUnderTheProgressWindow)
+{
+    const auto& c = GetParam();
+    start(c.code);
+    sim::withSimDevice([&c](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(c.code)); });
+    c.prepare();
+    testport::takeWrites();
+    c.button()->click();
+    EXPECT_TRUE(KommunikationForm->isVisible());
+    EXPECT_EQ(KommunikationForm->Label1->text(), QString::fromUtf8(c.progress));
+    ASSERT_TRUE(waitIdle()) << "the simulated transmitter answers";
+    const auto sent = sentRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload, c.payload);
+    EXPECT_EQ(sent[0].code, c.code);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, Requests, ::testing::ValuesIn(requestCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(OutputTests, FrequencyOutside3To254IsRefusedNamingTheField)
+{
+    start(1);
+    QSpinBox* f = MainForm->SpinEditFreq;
+    EXPECT_EQ(f->value(), 100);
+
+    /* Typed text stays as typed and is refused when it is no whole number from 3 to 254: 300 no longer
+       goes out as 44, nor 255 as "Messwert". */
+    for (const char* typed : {"300", "255", "256", "2", "0", "-5", "1000", ""}) {
+        testport::takeWrites();
+        messages.clear();
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, typed);
+        ASSERT_EQ(f->text(), QString::fromLatin1(typed));
+        MainForm->BtnSetFrq->click();
+        EXPECT_TRUE(sentRequests().empty()) << typed;
+        ASSERT_EQ(messages.size(), 1) << typed;
+        EXPECT_EQ(messages[0], QStringLiteral("Frequenz Test: „%1“ ist keine ganze Zahl von 3 bis 254 Hz. "
+                                              "Es wurde nichts gesendet.").arg(typed));
+        EXPECT_FALSE(KommunikationForm->isVisible()) << typed;
+        EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), std::nullopt);
+    }
+
+    /* The arrows stop at the limits. */
+    f->setValue(253);
+    f->stepBy(5);
+    EXPECT_EQ(f->value(), 254);
+    f->setValue(4);
+    f->stepBy(-5);
+    EXPECT_EQ(f->value(), 3);
+
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    QTest::keyClicks(f, "254");
+    testport::takeWrites();
+    messages.clear();
+    MainForm->BtnSetFrq->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x4F, 0x01, 0xFE})});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OutputTests, OptoFrequencyTestIsShownDisabledWithItsReason)
+{
+    start(3);
+    for (QWidget* w : {static_cast<QWidget*>(MainForm->BtnSetFreQ2), static_cast<QWidget*>(MainForm->SpinEditFreq2),
+                       static_cast<QWidget*>(MainForm->BtnMesswert3)}) {
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8("Das Gerät bietet keinen Frequenztest für die Optokoppler."));
+    }
+    EXPECT_EQ(MainForm->GroupBoxFrequenz2->title(), "Frequenz Test");
+    EXPECT_EQ(MainForm->SpinEditFreq2->maximum(), 1000);
+}
+
+TEST_F(OutputTests, ControlsCarryTheirNames)
+{
+    const char* const names[] = {"Btn0mA",  "Btn4mA",  "Btn10mA",  "Btn20mA",  "BtnMesswert",  "Btn0mA2",
+                                 "Btn4mA2", "Btn10mA2", "Btn20mA2", "BtnMesswert4", "BtnSetFrq", "SpinEditFreq",
+                                 "BtnMesswert2", "GroupBoxFrequenz", "BtnSetFreQ2", "SpinEditFreq2", "BtnMesswert3"};
+    for (const char* name : names)
+        EXPECT_NE(MainForm->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(MainForm->Btn20mA->text(), "20mA");
+    EXPECT_EQ(MainForm->BtnMesswert4->text(), "Messwert");
+    EXPECT_EQ(MainForm->BtnSetFrq->text(), "Set Freq.");
+    for (const char* name : {"FSE_ZK", "Panel5", "Panel4"})
+        EXPECT_NE(AbgleichZKForm->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    for (const char* name : {"Label41", "FSE_TKOMP", "Panel5", "Panel2"})
+        EXPECT_NE(AbgleichTempForm->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fine-tuning windows.
+
+TEST_F(OutputTests, FineTuningWindowsShowWithoutBlockingAndOnlyHideWhenClosed)
+{
+    start(9);
+    EXPECT_EQ(AbgleichZKForm->windowTitle(), "Abgleich ZK");
+    EXPECT_EQ(AbgleichTempForm->windowTitle(), "Abgleich Temp");
+    EXPECT_EQ(AbgleichTempForm->Label41->text(), "Neuer Komp. Wert:");
+    EXPECT_EQ(AbgleichZKForm->FSE_ZK->minimum(), -20.0);
+    EXPECT_EQ(AbgleichZKForm->FSE_ZK->maximum(), 20.0);
+    EXPECT_EQ(AbgleichTempForm->FSE_TKOMP->minimum(), -100.0);
+    EXPECT_EQ(AbgleichTempForm->FSE_TKOMP->maximum(), 100.0);
+
+    MainForm->Button5->click();
+    EXPECT_TRUE(AbgleichZKForm->isVisible());
+    EXPECT_FALSE(AbgleichZKForm->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    AbgleichZKForm->FSE_ZK->setValue(-3.4);
+    AbgleichZKForm->windowHandle()->close();
+    EXPECT_FALSE(AbgleichZKForm->isVisible());
+    MainForm->Button8->click();
+    EXPECT_TRUE(AbgleichZKForm->isVisible());
+    EXPECT_EQ(AbgleichZKForm->FSE_ZK->value(), -3.4);
+
+    MainForm->Button7->click();
+    EXPECT_TRUE(AbgleichTempForm->isVisible());
+    AbgleichTempForm->windowHandle()->close();
+    EXPECT_FALSE(AbgleichTempForm->isVisible());
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_NE(AbgleichTempForm, nullptr);
+}
+
+TEST_F(OutputTests, CalibrationValuesReadWriteReadThroughTheTransmitter)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
+    start(9);
+    struct Step {
+        QDoubleSpinBox* field;
+        QPushButton* read;
+        QPushButton* write;
+        double value;
+    };
+    const Step steps[] = {
+        {AbgleichZKForm->FSE_ZK, AbgleichZKForm->Panel5, AbgleichZKForm->Panel4, -1.5},
+        {AbgleichZKForm->FSE_ZK, AbgleichZKForm->Panel5, AbgleichZKForm->Panel4, 20.0},
+        {AbgleichTempForm->FSE_TKOMP, AbgleichTempForm->Panel5, AbgleichTempForm->Panel2, -0.1},
+        {AbgleichTempForm->FSE_TKOMP, AbgleichTempForm->Panel5, AbgleichTempForm->Panel2, 55.5},
+    };
+    for (const auto& s : steps) {
+        press(s.read);
+        s.field->setValue(s.value);
+        press(s.write);
+        s.field->setValue(0.0); // something else until read back
+        press(s.read);
+        EXPECT_DOUBLE_EQ(s.field->value(), s.value) << s.field->objectName().toStdString();
+    }
+    sim::withSimDevice([](sim::SimTransmitter& t) {
+        EXPECT_EQ(t.cellConstantCorrection, 200);
+        EXPECT_EQ(t.cableCompensation, 555);
+    });
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forced outputs.
+
+TEST_F(OutputTests, ForcedLevelIsHighlightedAndShownUntilMesswert)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    EXPECT_EQ(status(), "");
+    press(MainForm->Btn20mA);
+    EXPECT_TRUE(MainForm->Btn20mA->property("forced").toBool());
+    EXPECT_FALSE(MainForm->Btn4mA->property("forced").toBool());
+    EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA");
+    EXPECT_EQ(simOutputs().analogLevel[0], 200);
+
+    press(MainForm->Btn4mA2);
+    press(MainForm->Btn10mA);
+    EXPECT_TRUE(MainForm->Btn10mA->property("forced").toBool());
+    EXPECT_FALSE(MainForm->Btn20mA->property("forced").toBool());
+    EXPECT_TRUE(MainForm->Btn4mA2->property("forced").toBool());
+    EXPECT_EQ(status(), "Analogausgang 1: Test 10 mA; Analogausgang 2: Test 4 mA");
+
+    press(MainForm->BtnMesswert);
+    EXPECT_EQ(status(), "Analogausgang 2: Test 4 mA");
+    EXPECT_FALSE(MainForm->Btn10mA->property("forced").toBool());
+    press(MainForm->BtnMesswert4);
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
+}
+
+TEST_F(OutputTests, RelayFrequencyIsShownUntilMesswert)
+{
+    start(1);
+    MainForm->SpinEditFreq->setValue(12);
+    press(MainForm->BtnSetFrq);
+    EXPECT_TRUE(MainForm->BtnSetFrq->property("forced").toBool());
+    EXPECT_EQ(status(), "Relais: Test 12 Hz");
+    press(MainForm->BtnMesswert2);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(simOutputs().relayFrequency, 255);
+}
+
+TEST_F(OutputTests, AHandBackWithoutAcknowledgementKeepsTheOutputShown)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn0mA);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    MainForm->BtnMesswert->click();
+    EXPECT_FALSE(QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 500));
+    KommunikationForm->Button1Click();
+    EXPECT_EQ(status(), "Analogausgang 1: Test 0 mA");
+}
+
+TEST_F(OutputTests, AForcingRequestThatGoesOutCountsBeforeItsAcknowledgement)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) {
+        t.setDeviceCode(8);
+        t.faults().silent = true;
+    });
+    start(8);
+    MainForm->Btn20mA->click();
+    EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA");
+
+    /* While that request waits, a second one is dropped by the send lock and changes nothing. */
+    testport::takeWrites();
+    MainForm->Btn4mA2->click();
+    EXPECT_TRUE(sentRequests().empty());
+    EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA");
+    KommunikationForm->Button1Click();
+}
+
+TEST_F(OutputTests, ClosingTheWindowAsksAndHandsBackEveryOutputInTurn)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn20mA);
+    press(MainForm->Btn4mA2);
+    testport::takeWrites();
+
+    MainForm->windowHandle()->close();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QString::fromUtf8("Ausgangstest: Diese Ausgänge stehen noch im Test:\n\n"
+                                              "Analogausgang 1: Test 20 mA\nAnalogausgang 2: Test 4 mA\n\n"
+                                              "Sollen sie wieder dem Messwert folgen?"));
+    EXPECT_TRUE(MainForm->isVisible()) << "the window waits for the hand-back";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{{0x54, 0x41, 0x01, 0xFA}, {0x54, 0x41, 0x02, 0xFA}}));
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(KommunikationForm->isVisible());
+    EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(OutputTests, AnsweringNoLeavesTheOutputsForcedAndAsksAgainLater)
+{
+    start(1);
+    press(MainForm->BtnSetFrq);
+    testport::takeWrites();
+    answer = false;
+    MainForm->Beenden1->trigger();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(sentRequests().empty());
+    EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), 100);
+
+    bool closed = false;
+    QObject::connect(IntroForm, &TIntroForm::closed, [&closed] { closed = true; });
+    IntroForm->show();
+    IntroForm->windowHandle()->close();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(simOutputs().relayFrequency, 100);
+}
+
+TEST_F(OutputTests, ClosingTheProgramHandsBackFirstWhenAskedTo)
+{
+    start(1);
+    press(MainForm->Btn10mA);
+    press(MainForm->BtnSetFrq);
+    testport::takeWrites();
+    bool closed = false;
+    QObject::connect(IntroForm, &TIntroForm::closed, [&closed] { closed = true; });
+    IntroForm->show();
+    IntroForm->windowHandle()->close();
+    EXPECT_FALSE(closed) << "the start window waits for the hand-back";
+    ASSERT_TRUE(QTest::qWaitFor([&closed] { return closed; }, 5000));
+    EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{{0x54, 0x41, 0x01, 0xFA}, {0x54, 0x4F, 0x01, 0xFF}}));
+    EXPECT_EQ(simOutputs().analogLevel[0], 250);
+    EXPECT_EQ(simOutputs().relayFrequency, 255);
+    EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(OutputTests, ClosingTheProgressWindowGivesUpAndKeepsTheWindowOpen)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn20mA);
+    press(MainForm->Btn20mA2);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    MainForm->close();
+    EXPECT_TRUE(KommunikationForm->isVisible());
+    KommunikationForm->windowHandle()->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA; Analogausgang 2: Test 20 mA");
+    EXPECT_TRUE(LogForm->MemoLog->lines().contains(
+        QString::fromUtf8("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: "
+                          "Analogausgang 1: Test 20 mA; Analogausgang 2: Test 20 mA")));
+
+    /* Asked again, the hand-back can be completed. */
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    MainForm->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
+}
+
+TEST_F(OutputTests, AHandBackWaitsForTheRequestStillInFlight)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn10mA2);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    MainForm->BtnLesen->click(); // its reply never comes
+    testport::takeWrites();
+    MainForm->close();
+    EXPECT_TRUE(sentRequests().empty()) << "nothing can go out while the read waits";
+    EXPECT_TRUE(MainForm->isVisible());
+
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    KommunikationForm->Button1Click(); // the user gives up on the read
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x41, 0x02, 0xFA})});
+    EXPECT_EQ(simOutputs().analogLevel[1], 250);
+}
+
+TEST_F(OutputTests, AnotherDeviceTypeWaitsForTheHandBackUnderTheOldCode)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn4mA);
+    testport::takeWrites();
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(9));
+    IntroForm->CB_GereateauswahlChange();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(SelectedDeviceCode, 8) << "the hand-back goes first";
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), *indexOfDeviceCode(8));
+    ASSERT_TRUE(QTest::qWaitFor([] { return SelectedDeviceCode == 9; }, 5000));
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), *indexOfDeviceCode(9));
+    const auto sent = sentRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload, (Bytes{0x54, 0x41, 0x01, 0xFA}));
+    EXPECT_EQ(sent[0].code, 8);
+    EXPECT_EQ(simOutputs().analogLevel[0], 250);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OutputTests, AdoptingTheAttachedTypeHandsBackUnderItsCode)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
+    start(8);
+    /* The attached device is a TQ47; its acknowledgement is refused as another type's, the output counts. */
+    MainForm->Btn20mA->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Session->reportedCode() == 9; }, 3000));
+    KommunikationForm->Button1Click();
+    EXPECT_EQ(status(), "Analogausgang 1: Test 20 mA");
+    testport::takeWrites();
+    messages.clear();
+
+    IntroForm->Panel1Click(); // "HW übernehmen  Start"
+    EXPECT_EQ(SelectedDeviceCode, 9);
+    EXPECT_EQ(questions.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->forcedOutputs().any(); }, 5000));
+    const auto sent = sentRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 9);
+    EXPECT_EQ(sent[0].payload, (Bytes{0x54, 0x41, 0x01, 0xFA}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OutputTests, DisconnectForgetsTheForcedStateWithAWarning)
+{
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    start(8);
+    press(MainForm->Btn20mA);
+    sim::simSetPlugged(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(MainForm->Btn20mA->property("forced").toBool());
+    EXPECT_TRUE(LogForm->MemoLog->lines().contains(QString::fromUtf8(
+        "Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: "
+        "Analogausgang 1: Test 20 mA")));
+    MainForm->close();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A person forcing 20 mA and closing the configuration window, through the real main loop.
+
+TEST_F(OutputTests, JourneyForce20mAThenCloseAndAnswerYes)
+{
+    setQuestionSink({}); // the real question box
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(IntroForm, &TIntroForm::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+    IntroForm->CB_GereateauswahlChange();
+    IntroForm->show();
+
+    QString asked;
+    std::vector<Bytes> afterClose;
+    bool hiddenAfterYes = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+        QTest::mouseClick(MainForm->Btn20mA, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000)) {
+            IntroForm->close();
+            return;
+        }
+        testport::takeWrites();
+
+        /* The question box is modal: answer it from the event loop, as a person clicks "Yes". */
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        });
+        answerer.start(20);
+        MainForm->windowHandle()->close();
+        hiddenAfterYes = QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000);
+        answerer.stop();
+        afterClose = sentPayloads();
+        IntroForm->windowHandle()->close();
+    });
+    QTimer guard; // a journey that hangs must not hang the test run
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // quit() can be refused
+    guard.start(20000);
+    QApplication::exec();
+
+    EXPECT_TRUE(hiddenAfterYes);
+    EXPECT_TRUE(asked.contains("Analogausgang 1: Test 20 mA")) << asked.toStdString();
+    EXPECT_EQ(afterClose, std::vector<Bytes>{(Bytes{0x54, 0x41, 0x01, 0xFA})});
+    EXPECT_EQ(simOutputs().analogLevel[0], 250);
+    EXPECT_FALSE(IntroForm->isVisible());
+}
+
+namespace {
+/* Answers every question box the program shows with the given button, counting them. */
+class Answerer {
+public:
+    explicit Answerer(QMessageBox::StandardButton button)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                QTest::mouseClick(box->button(button), Qt::LeftButton);
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+/* Runs the program's main loop until the start window's close ends it (or a guard time passes). */
+bool runMainLoop(const std::function<void()>& script)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool ended = false;
+    QObject::connect(IntroForm, &TIntroForm::closed, qApp, [&ended] {
+        ended = true;
+        QApplication::quit();
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(0, script);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // quit() can be refused
+    guard.start(20000);
+    QApplication::exec();
+    return ended;
+}
+} // namespace
+
+TEST_F(OutputTests, JourneyCloseTheProgramAnswerNoAndItEndsAfterOneQuestion)
+{
+    setQuestionSink({});
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+    IntroForm->CB_GereateauswahlChange();
+    IntroForm->show();
+    Answerer no(QMessageBox::No);
+    const bool ended = runMainLoop([] {
+        QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog2);
+        QTest::mouseClick(MainForm->Btn0mA2, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000))
+            ADD_FAILURE() << "no acknowledgement";
+        IntroForm->windowHandle()->close();
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(no.texts.size(), 1) << no.texts.join(" | ").toStdString();
+    EXPECT_EQ(simOutputs().analogLevel[1], 0) << "left forced, as answered";
+}
+
+TEST_F(OutputTests, JourneyCloseTheProgramAnswerYesHandsBackThenEnds)
+{
+    setQuestionSink({});
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+    IntroForm->show();
+    Answerer yes(QMessageBox::Yes);
+    const bool ended = runMainLoop([] {
+        QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+        QTest::mouseClick(MainForm->Btn4mA, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000))
+            ADD_FAILURE() << "no acknowledgement";
+        IntroForm->windowHandle()->close();
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(" | ").toStdString();
+    EXPECT_EQ(simOutputs().analogLevel[0], 250);
+}

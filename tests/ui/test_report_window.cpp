@@ -1,0 +1,390 @@
+// Reports of the configuration window: template choice with its log lines, variables from the
+// controls, chart pictures, the shipped templates, PDF output, and the buttons in the main loop.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <qcustomplot.h>
+
+#include "report/ReportTestSupport.h"
+#include "ui/AppFixture.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "ui/ReportWindow.h"
+#include "report/engine/ReportDesigner.h"
+#include "report/engine/ReportPreview.h"
+#include "report/engine/ReportTemplate.h"
+#include "charts/SwitchingCharts.h"
+#include "ui/TMainForm.h"
+
+using namespace reporttest;
+
+namespace {
+const QString kShipped = QStringLiteral(KONFIG_REPORTS_DIR);
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+/* The pictures a prepared report holds, by their pixel sizes; empty views hold 1 x 1 pixel. */
+std::vector<QSize> pictureSizes(const report::PreparedReport& r)
+{
+    std::vector<QSize> sizes;
+    for (QTextBlock b = r.document().begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                sizes.push_back(r.document().resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size());
+            }
+    return sizes;
+}
+
+QSize printedSize(int width, int height)
+{
+    const double f = 300.0 / report::screenDpi();
+    return {qRound(width * f), qRound(height * f)};
+}
+
+class ReportWindow : public AppFixture {
+protected:
+    QTemporaryDir program;   ///< stands for the program's folder
+    QString pdfName;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        create();
+        ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("reports")));
+        setReportProgramFolder(program.path());
+        report::ReportUi& ui = ReportDialogs();
+        ui.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) { return pdfName; };
+        ui.printDialog = [this](QWidget*, QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(program.filePath(QStringLiteral("gedruckt.pdf")));
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        setReportProgramFolder({});
+        AppFixture::TearDown();
+    }
+
+    QString reports() const { return program.filePath(QStringLiteral("reports")); }
+
+    /* Copies shipped templates into the program's reports folder. */
+    void ship(const QStringList& names) const
+    {
+        for (const QString& n : names)
+            ASSERT_TRUE(QFile::copy(kShipped + QLatin1Char('/') + n, reports() + QLatin1Char('/') + n)) << n.toStdString();
+    }
+
+    void shipAll() const
+    {
+        ship(QDir(kShipped).entryList({QStringLiteral("*.lrf")}, QDir::Files));
+    }
+
+    static void selectLanguage(const QStringList& items, int selected)
+    {
+        QComboBox* list = IntroForm->Sprachwahl;
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItems(items);
+        list->setCurrentIndex(selected);
+    }
+};
+
+/* ---- Template choice ---- */
+
+struct PathCase {
+    const char* name;
+    int code;
+    QStringList languages;
+    int selected;
+    bool present;      ///< the family's template exists
+    const char* spoken;
+    const char* file;  ///< the template loaded
+};
+
+class ReportTemplatePathLog : public ReportWindow, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(ReportTemplatePathLog, FourLinesReplaceTheLog)
+{
+    const PathCase& c = GetParam();
+    start(c.code);
+    selectLanguage(c.languages, c.selected);
+    const QString family = QString::fromLatin1(c.file);
+    if (c.present) {
+        ASSERT_TRUE(writeText(reports() + QLatin1Char('/') + family, "<html></html>"));
+    }
+    IntroForm->MemoLog->addLine("eine frühere Zeile");
+    IntroForm->MemoLog->addLine("noch eine");
+    const QString dir = program.path() + QStringLiteral("/reports/");
+    const QString familyName = dir + QString::fromLatin1(c.file);
+    const QString chosen = c.present ? familyName : dir + QStringLiteral("default.lrf");
+    EXPECT_EQ(ReportTemplatePath(), chosen);
+    EXPECT_EQ(IntroForm->MemoLog->lines(),
+              (QStringList{QStringLiteral("SP:") + QLatin1String(c.spoken), QStringLiteral("DIR:") + dir,
+                           QStringLiteral("All:") + familyName, QStringLiteral("Alles:") + chosen}));
+}
+
+const QStringList kBoth{QStringLiteral("de - German"), QStringLiteral("en - English")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ReportTemplatePathLog,
+    ::testing::Values(PathCase{"GermanOnlyDefault", 1, kBoth, 0, false, "de", "krt_lf_led_de.lrf"},
+                      PathCase{"GermanPresent", 1, kBoth, 0, true, "de", "krt_lf_led_de.lrf"},
+                      PathCase{"EnglishPresent", 8, kBoth, 1, true, "en", "krt_lf_2i_en.lrf"},
+                      PathCase{"EnglishMissing", 3, kBoth, 1, false, "en", "krt_lf_opto_en.lrf"},
+                      PathCase{"EmptyListIsGerman", 11, {}, -1, true, "de", "tq_lf_led_de.lrf"},
+                      PathCase{"NothingSelectedIsGerman", 9, kBoth, -1, true, "de", "tq_lf_2i_de.lrf"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+/* ---- Variables from the controls ---- */
+
+TEST_F(ReportWindow, VariablesFromTheControls)
+{
+    start(1);
+    MainForm->CB_Messbereich->setCurrentIndex(9);  // "200µS"
+    MainForm->ApplyMeasuringRange();
+    MainForm->FloatSpinEdit_gr_max->setValue(75.25);
+    MainForm->RB_TK_LIN->setChecked(true);
+    MainForm->SE_TK_LIN->setValue(2.0);
+    MainForm->CB_relias_quelle->setCurrentIndex(1);
+    MainForm->ApplyMeasuringRange();
+    MainForm->FloatSpinEdit_relais_min->setValue(37.5);
+    MainForm->edit_relais_verz_ein->setText(QStringLiteral("5"));
+    MainForm->CurrentFileName = QStringLiteral("/tmp/anlage.zav");
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("Gereat")), QStringLiteral("KRT-LED"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("Filename")), QStringLiteral("/tmp/anlage.zav"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("Version")), QStringLiteral("V.: ") + GetFileVersion());
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("MBAW")), QStringLiteral("0..200µS"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("LED_gruen_max")), MainForm->FloatSpinEdit_gr_max->text() + "µS");
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("TkNatLin")), QStringLiteral("Lin 2,0%"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("REL1_Funktion")),
+              QStringLiteral("Schaltpunkt\r\nEinschaltpunkt: 37,5°C\r\nAusschaltpunkt: 100,0°C\r\n"
+                             "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 0 sec."));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_VerzEin")), QStringLiteral("8 sec."));
+    MainForm->cbPiezoAktiv->setChecked(false);
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_VerzEin")), QString());
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("gereat")), QStringLiteral("Var n/f:\"gereat\""));
+    setTranslatedText(QStringLiteral("unit_qz_helper.rsquellelf"), QStringLiteral("EC"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("rsMessart")), QStringLiteral("EC"));
+    resetTranslatedTexts();
+}
+
+TEST_F(ReportWindow, CellConstantIsOneWithTheOneSSheet)
+{
+    start(1);
+    MainForm->RB_ZK_01->setChecked(true);
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("ZK")), QStringLiteral("01"));
+    start(7);
+    ASSERT_TRUE(MainForm->sheetVisible(MainForm->TabSheetConfig1S));
+    EXPECT_TRUE(MainForm->RB_ZK_01->isChecked());
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("ZK")), QStringLiteral("1"));
+    MainForm->RB_TK_LIN_1S->setChecked(true);
+    MainForm->SE_TK_LIN_1S->setValue(6.0);
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("TkNatLin")), QStringLiteral("Lin 6,0%"));
+    EXPECT_EQ(frReport1GetValue(QStringLiteral("MBAW")), QStringLiteral("0..100mS"));
+}
+
+/* ---- Chart pictures ---- */
+
+TEST_F(ReportWindow, PictureViewsGetTheChartsTextViewsStayAlone)
+{
+    start(1);
+    const auto render = [](QCustomPlot* plot, QSize size, double f) {
+        return plot->toPixmap(size.width(), size.height(), f).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    report::ReportView text;
+    text.memo = QStringList{QStringLiteral("Chart1")};
+    text.scale = 3;
+    frReport1EnterRect(text.memo, text);
+    EXPECT_TRUE(text.image.isNull());
+
+    report::ReportView chart2;
+    chart2.picture = true;
+    chart2.memo = QStringList{QStringLiteral("Chart2")};
+    chart2.size = QSizeF(400, 150);
+    chart2.scale = 2.5;
+    frReport1EnterRect(chart2.memo, chart2);
+    ASSERT_EQ(chart2.image.size(), QSize(1000, 375));
+    EXPECT_EQ(chart2.image, render(MainForm->ChartTemp, QSize(400, 150), 2.5));
+    EXPECT_NE(chart2.image, render(MainForm->ChartLF, QSize(400, 150), 2.5));
+
+    report::ReportView other;
+    other.picture = true;
+    other.memo = QStringList{QStringLiteral("chart1")};
+    other.size = QSizeF(400, 150);
+    frReport1EnterRect(other.memo, other);
+    EXPECT_TRUE(other.image.isNull());
+    report::ReportView none;
+    none.picture = true;
+    frReport1EnterRect(none.memo, none);
+    EXPECT_TRUE(none.image.isNull());
+}
+
+TEST_F(ReportWindow, MarkersAreEmptyAfterPrintingUntilTheNextLiveValue)
+{
+    ship({QStringLiteral("krt_lf_led_de.lrf")});
+    start(1);
+    LiveConductivity = 40000;
+    LiveTemperature = 25;
+    MainForm->DrawLiveMarkers();
+    ASSERT_FALSE(MainForm->LFChart->markerPoints().empty());
+    ASSERT_FALSE(MainForm->TempChart->markerPoints().empty());
+    ASSERT_NE(BtnDruckenClick(), nullptr);
+    EXPECT_TRUE(MainForm->LFChart->markerPoints().empty());
+    EXPECT_TRUE(MainForm->TempChart->markerPoints().empty());
+    MainForm->DrawLiveMarkers();
+    EXPECT_FALSE(MainForm->LFChart->markerPoints().empty());
+}
+
+/* ---- Shipped templates ---- */
+
+TEST_F(ReportWindow, EveryShippedTemplatePrintsEveryVariableAndBothCharts)
+{
+    shipAll();
+    const QStringList shipped = QDir(kShipped).entryList({QStringLiteral("*.lrf")}, QDir::Files);
+    ASSERT_EQ(shipped.size(), 11) << shipped.join(QLatin1Char(' ')).toStdString();
+    for (int code : {1, 3, 7, 8, 9, 10, 11}) {
+        for (int language : {0, 1}) {
+            start(code);
+            selectLanguage(kBoth, language);
+            report::ReportPreview* preview = BtnDruckenClick();
+            ASSERT_NE(preview, nullptr) << code;
+            const QString name = IntroForm->MemoLog->line(3);
+            EXPECT_FALSE(name.endsWith(QLatin1String("/default.lrf"))) << name.toStdString();
+            const QString text = preview->report().plainText();
+            EXPECT_FALSE(text.contains(QLatin1String("Var n/f"))) << name.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(DeviceReportName())) << name.toStdString();
+            EXPECT_TRUE(text.contains(today())) << name.toStdString();
+            EXPECT_EQ(pictureSizes(preview->report()), (std::vector<QSize>{printedSize(640, 250), printedSize(640, 250)}))
+                << name.toStdString();
+            EXPECT_LE(preview->report().pageCount(), 2) << name.toStdString();
+            const bool english = language == 1;
+            EXPECT_EQ(text.contains(QLatin1String("Commissioning record")), english) << name.toStdString();
+            EXPECT_EQ(text.contains(QLatin1String("Inbetriebnahmeprotokoll")), !english) << name.toStdString();
+            EXPECT_TRUE(text.contains(english ? QStringLiteral("Checked by") : QStringLiteral("Geprüft von")));
+            preview->close();
+        }
+        /* The fallback template serves every type as well. */
+        QString error;
+        const auto fallback = report::loadTemplate(reports() + QStringLiteral("/default.lrf"), &error);
+        ASSERT_TRUE(fallback) << error.toStdString();
+        const auto r = report::PreparedReport::prepare(*fallback, {frReport1GetValue, frReport1EnterRect});
+        EXPECT_FALSE(r->plainText().contains(QLatin1String("Var n/f"))) << code;
+        EXPECT_EQ(pictureSizes(*r).size(), 2u);
+    }
+}
+
+TEST_F(ReportWindow, PdfOfAShippedTemplateHoldsTheValuesAndTwoCharts)
+{
+    ship({QStringLiteral("krt_lf_led_de.lrf")});
+    start(1);
+    MainForm->CB_Messbereich->setCurrentIndex(9);  // "200µS"
+    MainForm->ApplyMeasuringRange();
+    MainForm->FloatSpinEdit_relais_min->setValue(20);
+    MainForm->FloatSpinEdit_relais_max->setValue(180);
+    MainForm->edit_relais_verz_aus->setText(QStringLiteral("4"));
+    report::ReportPreview* preview = BtnDruckenClick();
+    ASSERT_NE(preview, nullptr);
+    pdfName = program.filePath(QStringLiteral("protokoll.pdf"));
+    ASSERT_TRUE(preview->savePdf());
+    const QString text = pdfText(pdfName);
+    for (const QString& expected :
+         {QStringLiteral("Inbetriebnahmeprotokoll"), QStringLiteral("KRT-LED"), QStringLiteral("V.: ") + GetFileVersion(),
+          QStringLiteral("0..200µS"), QStringLiteral("Einschaltpunkt: 20,0µS"), QStringLiteral("Ausschaltpunkt: 180,0µS"),
+          QStringLiteral("Zeitverzögerung aus: 4 sec."), QStringLiteral("Aktiviert"), today(),
+          QStringLiteral("Seite 2 von 2"), QStringLiteral("Unterschrift")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    const auto images = pdfImages(pdfName);
+    ASSERT_EQ(images.size(), 2u);
+    for (const auto& i : images)
+        EXPECT_EQ(QSize(i.width, i.height), printedSize(640, 250));
+    const int pages = pdfPageCount(pdfName);
+    EXPECT_EQ(pages, 2);
+    EXPECT_LT(QFileInfo(pdfName).size(), pages * 1024 * 1024);
+}
+
+/* ---- Failures ---- */
+
+TEST_F(ReportWindow, MissingTemplateGivesAMessageAndNoWindow)
+{
+    start(1);
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    EXPECT_EQ(BtnDruckenClick(), nullptr);
+    EXPECT_EQ(BtnReportEditClick(), nullptr);
+    const QString fallback = program.path() + QStringLiteral("/reports/default.lrf");
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& m : messages)
+        EXPECT_TRUE(m.contains(fallback)) << m.toStdString();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_EQ(IntroForm->MemoLog->lines(),
+              (QStringList{QStringLiteral("SP:de"), QStringLiteral("DIR:") + program.path() + QStringLiteral("/reports/"),
+                           QStringLiteral("All:") + program.path() + QStringLiteral("/reports/krt_lf_led_de.lrf"),
+                           QStringLiteral("Alles:") + fallback}));
+}
+
+TEST_F(ReportWindow, UnreadableTemplateGivesAMessage)
+{
+    start(3);
+    ASSERT_TRUE(writeText(reports() + QStringLiteral("/krt_lf_opto_de.lrf"), QByteArray("\x89PNG\r\n\x1a\n\xff\xff", 10)));
+    EXPECT_EQ(BtnDruckenClick(), nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(reports() + QStringLiteral("/krt_lf_opto_de.lrf"))) << messages[0].toStdString();
+}
+
+/* ---- The buttons, in the main loop ---- */
+
+TEST_F(ReportWindow, DruckenPreviewsAndAnEditedTemplateIsUsedNextTime)
+{
+    ship({QStringLiteral("krt_lf_led_de.lrf")});
+    start(1);
+    pdfName = program.filePath(QStringLiteral("aus-der-vorschau.pdf"));
+    const auto preview = [] { return topLevel<report::ReportPreview>(QStringLiteral("ReportPreview")); };
+    const auto designer = [] { return topLevel<report::ReportDesigner>(QStringLiteral("ReportDesigner")); };
+    const QStringList failures =
+        Steps()
+            .then(QStringLiteral("configuration window shown"), [] { return MainForm->isVisible(); },
+                  [] { QTest::mouseClick(MainForm->BtnDrucken, Qt::LeftButton); })
+            .then(QStringLiteral("preview shown"), [&] { return preview() != nullptr; },
+                  [&] {
+                      EXPECT_TRUE(preview()->report().plainText().contains(QStringLiteral("Gerät:\tKRT-LED")));
+                      preview()->PdfAction->trigger();
+                      preview()->PrintAction->trigger();
+                      closeLikeWindowManager(preview());
+                  })
+            .then(QStringLiteral("preview closed"), [&] { return preview() == nullptr; },
+                  [] { QTest::mouseClick(MainForm->BtnReportEdit, Qt::LeftButton); })
+            .then(QStringLiteral("designer shown"), [&] { return designer() != nullptr; },
+                  [&] {
+                      report::ReportDesigner* d = designer();
+                      QTextCursor c = d->Editor->document()->find(QStringLiteral("Inbetriebnahmeprotokoll"));
+                      c.insertText(QStringLiteral("Abnahme "));
+                      d->insertVariable(QStringLiteral("Caption"));
+                      d->SaveAction->trigger();
+                      closeLikeWindowManager(d);
+                  })
+            .then(QStringLiteral("designer closed"), [&] { return designer() == nullptr; },
+                  [] { QTest::mouseClick(MainForm->BtnDrucken, Qt::LeftButton); })
+            .then(QStringLiteral("preview of the edited template"), [&] { return preview() != nullptr; },
+                  [&] {
+                      EXPECT_TRUE(preview()->report().plainText().contains(QStringLiteral("Abnahme KRT-LED")))
+                          << preview()->report().plainText().toStdString();
+                      closeLikeWindowManager(preview());
+                  })
+            .then(QStringLiteral("closed again"), [&] { return preview() == nullptr; }, [] {})
+            .run();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pdfPageCount(pdfName), 2);
+    EXPECT_EQ(pdfPageCount(program.filePath(QStringLiteral("gedruckt.pdf"))), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+} // namespace

@@ -1,0 +1,254 @@
+// The start window against the simulated transmitter: creation, settings, sending, link state.
+#include "support/CaseNames.h"
+#include "AppFixture.h"
+
+#include <qcustomplot.h>
+
+#include "ui/TLogForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+QString settingsFile() { return QSettings(settings::kOrganisation, settings::kApplication).fileName(); }
+
+void storeSettings(int lang, int last)
+{
+    QSettings s(settings::kOrganisation, settings::kApplication);
+    s.setValue(settings::kLang, lang);
+    s.setValue(settings::kLast, last);
+}
+
+using StartWindow = AppFixture;
+} // namespace
+
+TEST_F(StartWindow, FirstStartSelectsFirstTypeAndCreatesNoSettingsBeforeClosing)
+{
+    create();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), 0);
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentText(), "KRT-LED");
+    EXPECT_EQ(SelectedDeviceCode, 1);
+    EXPECT_EQ(IntroForm->Lang, 0);
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(6);
+    IntroForm->close();
+    ASSERT_TRUE(QFile::exists(settingsFile()));
+    const auto stored = settings::read();
+    EXPECT_EQ(stored.last, 6);
+    EXPECT_EQ(stored.lang, 0);
+}
+
+struct StoredLastCase {
+    int last;
+    int expectedIndex;
+    int expectedCode;
+};
+
+class StoredLast : public StartWindow, public ::testing::WithParamInterface<StoredLastCase> {};
+
+TEST_P(StoredLast, SelectsTheStoredDeviceType)
+{
+    storeSettings(0, GetParam().last);
+    create();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), GetParam().expectedIndex);
+    EXPECT_EQ(SelectedDeviceCode, GetParam().expectedCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredLast,
+                         ::testing::Values(StoredLastCase{6, 6, 10}, StoredLastCase{2, 2, 3},
+                                           StoredLastCase{7, -1, 1}, StoredLastCase{-1, -1, 1}),
+                         [](const auto& p) { return p.param.last < 0 ? std::string("None") : "Index" + std::to_string(p.param.last); });
+
+TEST_F(StartWindow, UnreadableStoredValuesKeepTheDefaults)
+{
+    {
+        QSettings s(settings::kOrganisation, settings::kApplication);
+        s.setValue(settings::kLast, "viele");
+    }
+    create();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), 0);
+}
+
+TEST_F(StartWindow, CaptionAndVersionLabelCarryTheFileVersion)
+{
+    create();
+    EXPECT_EQ(IntroForm->windowTitle(), QStringLiteral("Konfigurationssoftware KRT-TQ47  v.") + KONFIG_TEST_VERSION);
+    EXPECT_EQ(IntroForm->VersionLabel->text(), QStringLiteral("Version: ") + KONFIG_TEST_VERSION);
+}
+
+TEST_F(StartWindow, DeviceListChangeMapsIndexToCode)
+{
+    create();
+    const int codes[] = {1, 8, 3, 7, 11, 9, 10};
+    for (int i = 0; i < 7; ++i) {
+        IntroForm->CB_Gereateauswahl->setCurrentIndex(i);
+        IntroForm->CB_GereateauswahlChange();
+        EXPECT_EQ(SelectedDeviceCode, codes[i]) << i;
+    }
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(-1);
+    IntroForm->CB_GereateauswahlChange();
+    EXPECT_EQ(SelectedDeviceCode, 10) << "no selection leaves the code unchanged";
+}
+
+TEST_F(StartWindow, ConnectsShowingTheProductAndLosesItOnUnplug)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Verbunden");
+    EXPECT_TRUE(IntroForm->StatusBar1->panelText(1).contains("Simulator"));
+    IntroForm->StatusBar1->setPanelText(2, "KRT-LED ");
+
+    sim::simSetPlugged(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Getrennt");
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(1), "");
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-LED ") << "panel 2 keeps its text";
+
+    sim::simSetPlugged(true);
+    EXPECT_TRUE(waitConnected());
+}
+
+TEST_F(StartWindow, SendFrameBuildsLogsKeepsAndWritesTheFrame)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(5);
+    IntroForm->CB_GereateauswahlChange();
+    testport::takeWrites();
+
+    IntroForm->TimerAutogetTimer();
+
+    const QByteArray expected = frameBytes(9, {'M'});
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(IntroForm->Session->lastFrame().data()), 64), expected);
+    const auto writes = testport::takeWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].length, 64U);
+    EXPECT_EQ(writes[0].buffer, QByteArray(1, '\0') + expected);
+    EXPECT_EQ(LogForm->MemoCRC_Last->lines().last(), "CRC Send: A563");
+    EXPECT_EQ(LogForm->Memo_CRC_Debug->lines(), QStringList({" 03 02 07 4D             : ...M    ", "CRC: A563"}));
+    const QStringList sent = LogForm->MemoSend->lines();
+    ASSERT_EQ(sent.size(), 1 + 8); // design text, then the dump
+    EXPECT_EQ(sent[1], " 42 08 09 03 02 07 4D 63 : B.....Mc");
+}
+
+TEST_F(StartWindow, SendFrameDropsWhilePausedOrDisconnected)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    static constexpr std::uint8_t kRead[] = {'R'};
+    IntroForm->SendFrame(kRead);
+    const auto before = IntroForm->Session->lastFrame();
+    const int sentLines = LogForm->MemoSend->lineCount();
+    testport::takeWrites();
+
+    IntroForm->CBSendepause->setChecked(true);
+    IntroForm->TimerAutogetTimer();
+    EXPECT_EQ(IntroForm->Session->lastFrame(), before);
+    EXPECT_EQ(LogForm->MemoSend->lineCount(), sentLines);
+    EXPECT_TRUE(testport::takeWrites().isEmpty());
+
+    // "erneut senden" ignores the pause and repeats the previous frame.
+    IntroForm->ResendLastFrame();
+    const auto writes = testport::takeWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].buffer.mid(1), frameBytes(1, {'R'}));
+
+    IntroForm->CBSendepause->setChecked(false);
+    sim::simSetPlugged(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
+    IntroForm->TimerAutogetTimer();
+    IntroForm->ResendLastFrame();
+    EXPECT_EQ(IntroForm->Session->lastFrame(), before);
+    EXPECT_TRUE(testport::takeWrites().isEmpty());
+}
+
+TEST_F(StartWindow, ResendBeforeAnyFrameWritesSixtyFourZeros)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    testport::takeWrites();
+    IntroForm->ResendLastFrame();
+    const auto writes = testport::takeWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].buffer, QByteArray(65, '\0'));
+}
+
+TEST_F(StartWindow, OverlongPayloadIsRefusedWithAMessageAndNothingWritten)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    testport::takeWrites();
+    const std::vector<std::uint8_t> payload(56, 'W');
+    IntroForm->SendFrame(payload);
+    EXPECT_TRUE(testport::takeWrites().isEmpty());
+    EXPECT_EQ(IntroForm->Session->lastFrame(), (std::array<std::uint8_t, 64>{}));
+    EXPECT_TRUE(LogForm->MemoSend->lines().last().contains("56"));
+}
+
+TEST_F(StartWindow, AdoptingTheReportedHardwareSelectsItAndOpensTheConfiguration)
+{
+    create();
+    IntroForm->Session->setReportedCode(9);
+    IntroForm->Panel1->show();
+    IntroForm->Panel1Click();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentText(), "TQ47 / TQRB58");
+    EXPECT_EQ(SelectedDeviceCode, 9);
+    EXPECT_TRUE(IntroForm->Panel1->isHidden());
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47 / TQRB58");
+}
+
+TEST_F(StartWindow, AdoptingAnUnknownCodeKeepsTheSelection)
+{
+    create();
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(3);
+    IntroForm->Session->setReportedCode(5);
+    IntroForm->Panel1Click();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), 3);
+    EXPECT_EQ(SelectedDeviceCode, 7);
+}
+
+TEST_F(StartWindow, LegendPanelsTakeTheConfirmedColourOnly)
+{
+    create();
+    IntroForm->ColorDialog1 = [](const QColor&) { return std::optional<QColor>(Qt::darkGreen); };
+    IntroForm->Panel2Click();
+    EXPECT_EQ(IntroForm->Panel2->Color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(IntroForm->Chart1LineMesswert->pen().color(), QColor(Qt::red)) << "the series keep their colours";
+    IntroForm->ColorDialog1 = [](const QColor&) { return std::optional<QColor>(); };
+    IntroForm->Panel3Click();
+    EXPECT_EQ(IntroForm->Panel3->Color(), QColor(Qt::blue));
+}
+
+TEST_F(StartWindow, LiveChartCountsRepliesPerSeries)
+{
+    create();
+    for (int i = 0; i < 3; ++i)
+        IntroForm->AddLivePoints(20.0 + i, 1000.0 * i);
+    for (QCPGraph* g : {IntroForm->Chart1LineTemperatur, IntroForm->Chart1LineMesswert}) {
+        ASSERT_EQ(g->dataCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g->data()->at(i)->key, i + 1.0);
+    }
+    EXPECT_EQ(IntroForm->Chart1LineTemperatur->data()->at(2)->value, 22.0);
+    EXPECT_EQ(IntroForm->Chart1->yAxis->label(), "Messwert");
+    EXPECT_EQ(IntroForm->Chart1->yAxis2->label(), "Temperatur");
+    EXPECT_EQ(IntroForm->Chart1LineTemperatur->valueAxis(), IntroForm->Chart1->yAxis2);
+}
+
+TEST_F(StartWindow, PollingSendsLiveValueRequestsAndChartsTheReplies)
+{
+    create();
+    ASSERT_TRUE(waitConnected());
+    testport::takeWrites();
+    IntroForm->TimerAutoget->start();
+    QTest::qWait(2300);
+    const auto writes = testport::takeWrites();
+    ASSERT_GE(writes.size(), 2);
+    for (const auto& w : writes)
+        EXPECT_EQ(w.buffer.mid(1), frameBytes(1, {'M'}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() >= 2; }, 2000));
+    EXPECT_EQ(IntroForm->Chart1LineTemperatur->dataCount(), IntroForm->Chart1LineMesswert->dataCount());
+    EXPECT_GT(LiveConductivity, 0.0);
+    EXPECT_TRUE(MainForm->TempLabel->text().endsWith(" °C"));
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-LED ");
+}

@@ -1,0 +1,114 @@
+// Configuration files and the configuration window: the model's content to a file and back.
+// The file format itself (sections, keys, encodings, defaults) lives in config/ConfigFile.
+#include "ui/ConfigFileWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "config/ConfigFile.h"
+#include "ui/TMainForm.h"
+
+namespace {
+using namespace config;
+
+/// The file's bytes, at most one byte more than a configuration file may have, so that a file that
+/// grew after its size was looked at is still seen as too large without reading it all.
+QByteArray readAll(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.read(static_cast<qint64>(kMaxConfigFileBytes) + 1) : QByteArray();
+}
+
+std::string_view view(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+/// Why a file is too large to be read, told by its size alone; empty for a smaller or missing file.
+QString tooLargeOnDisk(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
+        return fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())));
+    return {};
+}
+
+} // namespace
+
+QString ForeignConfigFileReason(const QString& fileName)
+{
+    if (QString why = tooLargeOnDisk(fileName); !why.isEmpty())
+        return why;
+    return fromUtf8(foreignFileReason(view(readAll(fileName))));
+}
+
+bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+{
+    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, why));
+        return false;
+    }
+    const QByteArray existing = readAll(fileName);
+    const SaveResult result = saveConfigFile(type, MainForm->model().fileContent(type), view(existing), GetFileVersion().toStdString());
+    if (!result.foreignFile.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, fromUtf8(result.foreignFile)));
+        return false;
+    }
+    if (!result.valueError.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wurde nicht gespeichert: %2").arg(fileName, fromUtf8(result.valueError)));
+        return false;
+    }
+    if (result.error) {
+        ShowMessage(QStringLiteral("„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.")
+                        .arg(QString::fromStdString(result.error->text),
+                             QString::fromUtf8(result.error->section.data(), static_cast<qsizetype>(result.error->section.size())),
+                             QString::fromUtf8(result.error->key.data(), static_cast<qsizetype>(result.error->key.size()))));
+        return false;
+    }
+    /* Written beside the old file and swapped in only when complete, so a failed save loses nothing. */
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(result.bytes.data(), static_cast<qint64>(result.bytes.size())) != static_cast<qint64>(result.bytes.size())
+        || !file.commit()) {
+        ShowMessage(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+{
+    /* A file far larger than any configuration file is not read at all: reading it would block the window. */
+    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, why));
+        return;
+    }
+    const QByteArray bytes = readAll(fileName);
+    const LoadResult result = loadConfigFile(type, view(bytes), GetFileVersion().toStdString());
+    if (!result.refusal.empty()) {
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, fromUtf8(result.refusal)));
+        return;
+    }
+    if (result.verdict == HeaderVerdict::Rejected || !result.patch) {
+        ShowMessage(QString::fromStdString(rejectionMessage(rs(Rs::devicefalsch).toStdString(), result.header)));
+        return;
+    }
+    if (result.verdict == HeaderVerdict::VersionMismatch)
+        ShowMessage(QString::fromStdString(versionWarningMessage(
+            rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
+            rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
+            GetFileVersion().toStdString())));
+    const TMainForm::ChartBatch batch(MainForm);
+    MainForm->model().applyFile(type, *result.patch);
+    MainForm->StatusBar1->setPanelText(0, QString());
+    MainForm->PushModel(true, true);
+}

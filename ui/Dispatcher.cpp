@@ -1,0 +1,152 @@
+// The reply dispatcher: every 64-byte input report from the device passes through here.
+#include <QTime>
+
+#include "ui/Globals.h"
+#include "base/Strings.h"
+#include "base/NumberFormat.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
+#include "config/DeviceTypes.h"
+#include "ui/TLogForm.h"
+#include "protocol/Frame.h"
+#include "ui/FrameCrc.h"
+#include "protocol/HexDump.h"
+#include "protocol/LiveValues.h"
+#include "base/ReportLog.h"
+#include "ui/TKommunikationForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+
+/* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
+void logReceived(const protocol::HidReport& reply)
+{
+    LogForm->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
+}
+
+void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
+
+/* Log lines and progress text of a reply whose frame checksum does not fit. */
+void reportChecksumError(const protocol::HidReport& reply, const config::FrameChecksum& check)
+{
+    const int L = check.length;
+    const std::span<const std::uint8_t> bytes(reply);
+    logLine(QStringLiteral("CRC Fehler."));
+    logLine(QStringLiteral("CRC Bereich.: "));
+    logDump(bytes.subspan(4, static_cast<std::size_t>(L)));
+    logLine(QStringLiteral(" Empfangen:"));
+    logDump(bytes.subspan(static_cast<std::size_t>(L) + 2, 2));
+    /* Computed here again for the log window's checksum page, as the expected value is shown there. */
+    const std::uint16_t expected = FrameCrc(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)));
+    logLine(QStringLiteral(" Soll: "));
+    const std::uint8_t expectedBytes[] = {static_cast<std::uint8_t>(expected & 0xFF),
+                                          static_cast<std::uint8_t>(expected >> 8)};
+    logDump(expectedBytes);
+    KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
+}
+QString deviceName(int code)
+{
+    if (const auto* d = config::deviceByCode(code))
+        return toQString(d->listText);
+    return {};
+}
+} // namespace
+
+QString hardwareMismatchText(int attachedCode, int selectedCode)
+{
+    const QString attached = deviceName(attachedCode);
+    const QString chosen = deviceName(selectedCode);
+    const QString what = attached.isEmpty()
+                             ? QStringLiteral("Angeschlossen ist ein Gerät mit dem unbekannten Gerätecode %1").arg(attachedCode)
+                             : QStringLiteral("Angeschlossen ist ein „%1“").arg(attached);
+    const QString todo = attached.isEmpty()
+                             ? QStringLiteral("Bitte ein unterstütztes Gerät anschließen.")
+                             : QStringLiteral("Im Startfenster „HW übernehmen  Start“ wählen, um es zu konfigurieren.");
+    return QStringLiteral("%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3").arg(what, chosen, todo);
+}
+
+void TIntroForm::showHardwareMatch(int replyCode)
+{
+    const bool match = replyCode == SelectedDeviceCode;
+    Panel1->setVisible(!match);
+    if (match)
+        MainForm->setGroupBox1DefaultColor();
+    else
+        MainForm->setGroupBox1Color(Qt::red);
+    MainForm->BtnSchreiben->setEnabled(match);
+    MainForm->BtnLesen->setEnabled(match);
+    MainForm->showHardwareMismatch(match ? QString() : hardwareMismatchText(replyCode, SelectedDeviceCode));
+}
+
+void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
+{
+    Q_UNUSED(Length);
+    Session->receive(Data);
+}
+
+void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::HidReport& report)
+{
+    using config::ReplyKind;
+    /* A live-value reply is logged as one record with its values, by showLiveValues. */
+    if (reply.kind != ReplyKind::LiveValue)
+        logReceived(report);
+    switch (reply.kind) {
+    case ReplyKind::LengthMismatch:
+        logLine(QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+        return;
+    case ReplyKind::ChecksumError:
+        reportChecksumError(report, reply.frameChecksum);
+        return;
+    case ReplyKind::DeviceError:
+        logLine(QStringLiteral("KRT meldet Fehler."));
+        KommunikationForm->FailCommunication(rs(Rs::versionskonflikt));
+        return;
+    default: break;
+    }
+    showHardwareMatch(reply.reportedCode);
+    if (reply.reportedType)
+        StatusBar1->setPanelText(2, toQString(reply.reportedType->reportedName));
+    switch (reply.kind) {
+    case ReplyKind::LiveValue: showLiveValues(report, reply.live, reply.is1000mS); break;
+    case ReplyKind::ChecksumStatus: logChecksumStatus(reply.checksums); break;
+    default: MainForm->RouteConfigReply(report); break;
+    }
+}
+
+void TIntroForm::showLiveValues(const protocol::HidReport& reply, const protocol::LiveValues& v, bool is1000mS)
+{
+    LogForm->LastRecv->setText(QStringLiteral("Last Recv. OK: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    /* "Recv.: ", the dump, "MESSDATEN:", the range and the four values, kept as the reply's bytes. */
+    LogForm->MemoLog->addRecord(reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(reply));
+
+    const QString zk = rs(Rs::zk) + QString::fromLatin1(v.zkSuffix);
+    LogForm->LabelZKLive->setText(zk);
+    MainForm->LabelZKrecv->setText(zk);
+
+    LogForm->Label1->setText(QString::number(v.byte12));
+    MainForm->OhmLabel->setText(formatFixed(v.ohm(is1000mS), v.ohmDecimals(is1000mS)) + QStringLiteral(" Ohm"));
+
+    const QString t = formatGeneral(v.temperature());
+    MainForm->TempLabel->setText(t + QStringLiteral(" °C"));
+    LiveTemperature = v.temperature();
+
+    MainForm->LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
+    MainForm->LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
+    LiveConductivity = v.liveConductivity();
+    AddLivePoints(LiveTemperature, LiveConductivity);
+
+    MainForm->DrawLiveMarkers();
+    LogForm->Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
+    MemoLog->addRecord(reportlog::rawValue(), std::span<const std::uint8_t>(reply).subspan(29, 4));
+    LogForm->LabelMWLive->setText(QStringLiteral("Rec_OK Count: ") + QString::number(v.receivedOkCount));
+}
+
+void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
+{
+    static const char* const kLabels[] = {"Flash CRC aktuell: ",  "Flash CRC beim start: ", "Flash CRC nach Prog: ",
+                                          "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
+    for (std::size_t i = 0; i < crcs.size(); ++i)
+        logLine(QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
+}

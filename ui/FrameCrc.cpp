@@ -1,0 +1,32 @@
+#include "ui/FrameCrc.h"
+
+#include "ui/Globals.h"
+#include "base/Texts.h"
+#include "ui/TLogForm.h"
+#include "protocol/Crc16.h"
+#include "protocol/HexDump.h"
+
+QString HexWord(std::uint16_t value) { return QString::fromLatin1(protocol::hex4(value)); }
+
+QString ChecksumErrorText(std::uint16_t expected, std::uint16_t received)
+{
+    return rs(Rs::crc1) + QLatin1Char('\r') + rs(Rs::crc2) + HexWord(expected) + QLatin1Char('\r') + rs(Rs::crc3)
+           + HexWord(received);
+}
+
+void ShowChecksumComputation(std::span<const std::uint8_t> bytes, std::uint16_t crc)
+{
+    if (!LogForm)
+        return;
+    TMemo* memo = LogForm->Memo_CRC_Debug;
+    memo->clear();
+    memo->addLines(protocol::hexDumpLines(bytes));
+    memo->addLine(QStringLiteral("CRC: ") + HexWord(crc));
+}
+
+std::uint16_t FrameCrc(std::span<const std::uint8_t> bytes)
+{
+    const std::uint16_t crc = protocol::crc16Modbus(bytes);
+    ShowChecksumComputation(bytes, crc);
+    return crc;
+}

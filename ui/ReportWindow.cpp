@@ -1,0 +1,212 @@
+// Reports of the configuration window: template choice, variables and chart pictures from its controls.
+#include "ui/ReportWindow.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <qcustomplot.h>
+
+#include "base/Dialogs.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "ui/ConfigFileWindow.h"
+#include "report/TemplatePath.h"
+#include "report/engine/ReportDesigner.h"
+#include "report/engine/ReportPreview.h"
+#include "report/engine/ReportTemplate.h"
+#include "charts/SwitchingCharts.h"
+#include "ui/TMainForm.h"
+
+namespace {
+QString& folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+report::ReportTexts translatedTexts()
+{
+    report::ReportTexts t;
+    t.quellelf = utf8(rs(Rs::quellelf));
+    t.quelletemp = utf8(rs(Rs::quelletemp));
+    t.funktionsp = utf8(rs(Rs::funktionsp));
+    t.funktionpf = utf8(rs(Rs::funktionpf));
+    t.aktiviert = utf8(rs(Rs::aktiviert));
+    t.deaktiviert = utf8(rs(Rs::deaktiviert));
+    t.alarm = utf8(rs(Rs::alarm));
+    t.normal = utf8(rs(Rs::normal));
+    t.einschaltpunkt = utf8(rs(Rs::einschaltpunkt));
+    t.ausschaltpunkt = utf8(rs(Rs::ausschaltpunkt));
+    t.zeitverzoegerungein = utf8(rs(Rs::zeitverzoegerungein));
+    t.zeitverzoegerungaus = utf8(rs(Rs::zeitverzoegerungaus));
+    return t;
+}
+
+/* The model's values take range and compensation from the items of the type's header form; any type
+   of that form will do. */
+const config::DeviceTypeInfo& typeOfHeader(config::HeaderForm form)
+{
+    for (const auto& t : config::kDeviceTypes)
+        if (t.header == form)
+            return t;
+    return config::kDeviceTypes.front();
+}
+
+void fillChart(report::ReportView& view, SwitchingChart* chart)
+{
+    const int width = qRound(view.size.width());
+    const int height = qRound(view.size.height());
+    if (width <= 0 || height <= 0)
+        return;
+    /* The printed chart shows the configuration, not the last measured value. */
+    chart->applyMarker({}, chart->markerColour());
+    view.image = chart->plot()->toPixmap(width, height, view.scale).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+report::ReportCallbacks windowCallbacks()
+{
+    return {frReport1GetValue, frReport1EnterRect};
+}
+
+report::PrepareOptions windowOptions(const QString& templatePath)
+{
+    report::PrepareOptions o;
+    o.baseFolder = QFileInfo(templatePath).absolutePath();
+    o.title = QStringLiteral("Konfiguration %1").arg(DeviceReportName());
+    if (!MainForm->CurrentFileName.isEmpty())
+        o.title += QStringLiteral(" – ") + QFileInfo(MainForm->CurrentFileName).completeBaseName();
+    return o;
+}
+
+std::optional<report::ReportTemplate> loadOrTell(const QString& path)
+{
+    QString error;
+    auto t = report::loadTemplate(path, &error);
+    if (!t)
+        ShowMessage(error);
+    return t;
+}
+} // namespace
+
+QString ReportProgramFolder()
+{
+    QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+void setReportProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+report::ReportUi& ReportDialogs()
+{
+    static report::ReportUi ui = [] {
+        report::ReportUi u = report::defaultReportUi();
+        u.message = [](QWidget*, const QString& text) { ShowMessage(text); };
+        u.question = [](QWidget*, const QString& caption, const QString& text) { return AskYesNo(caption, text); };
+        return u;
+    }();
+    return ui;
+}
+
+QString ReportTemplatePath()
+{
+    TMemo* log = IntroForm->MemoLog;
+    log->clear();
+    const QComboBox* list = IntroForm->Sprachwahl;
+    std::optional<std::string> selected;
+    if (list->currentIndex() >= 0)
+        selected = utf8(list->itemText(list->currentIndex()));
+    const std::string language = report::languageCode(list->count(), selected);
+    const report::TemplateChoice choice =
+        report::chooseTemplate(SelectedDeviceCode, language, utf8(ReportProgramFolder()),
+                               [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
+    for (const std::string& line : choice.logLines)
+        log->addLine(std::string_view(line));
+    return QString::fromStdString(choice.path);
+}
+
+QString DeviceReportName()
+{
+    const std::string_view name = report::deviceReportName(SelectedDeviceCode);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+report::ReportInputs ReportInputsFromWindow()
+{
+    const TMainForm* w = MainForm;
+    report::ReportInputs in;
+    in.deviceCode = SelectedDeviceCode;
+    in.fileName = utf8(w->CurrentFileName);
+    in.fileVersion = utf8(GetFileVersion());
+    const config::ConfigModel& m = w->model();
+    in.rangeFullScale = m.range().fullScale;
+    in.rangeUnit = m.range().unit;
+    const bool oneS = w->sheetVisible(w->TabSheetConfig1S);
+    in.header = oneS ? config::HeaderForm::OneS : config::HeaderForm::Standard;
+    const config::ConfigFileContent content = m.fileContent(typeOfHeader(in.header));
+    in.values = content.values;
+    in.delays = content.delays;
+    in.unset = content.unset;
+    in.texts = translatedTexts();
+    return in;
+}
+
+QString frReport1GetValue(const QString& name)
+{
+    return QString::fromStdString(report::variableValue(utf8(name), ReportInputsFromWindow()));
+}
+
+void frReport1EnterRect(const QStringList& memo, report::ReportView& view)
+{
+    if (memo.isEmpty())
+        return;
+    if (memo.first() == QLatin1String("Chart1") && view.picture)
+        fillChart(view, MainForm->LFChart);
+    if (memo.first() == QLatin1String("Chart2") && view.picture)
+        fillChart(view, MainForm->TempChart);
+}
+
+report::ReportPreview* BtnDruckenClick()
+{
+    const QString path = ReportTemplatePath();
+    const auto t = loadOrTell(path);
+    if (!t)
+        return nullptr;
+    auto* preview = new report::ReportPreview(report::PreparedReport::prepare(*t, windowCallbacks(), windowOptions(path)),
+                                              ReportDialogs(), MainForm);
+    preview->show();
+    return preview;
+}
+
+report::ReportDesigner* BtnReportEditClick()
+{
+    const QString path = ReportTemplatePath();
+    const auto t = loadOrTell(path);
+    if (!t)
+        return nullptr;
+    report::DesignerContext context;
+    context.variables = [] {
+        const report::ReportInputs in = ReportInputsFromWindow();
+        std::vector<report::VariableEntry> list;
+        for (std::string_view name : report::variableNames())
+            list.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                              QString::fromStdString(report::variableValue(name, in)));
+        return list;
+    };
+    context.callbacks = windowCallbacks();
+    context.options = windowOptions(path);
+    context.ui = ReportDialogs();
+    auto* designer = new report::ReportDesigner(path, *t, std::move(context), MainForm);
+    designer->show();
+    return designer;
+}
+
+void InstallReportHandlers()
+{
+    MainForm->OnDruckenClick = [] { BtnDruckenClick(); };
+    MainForm->OnReportEditClick = [] { BtnReportEditClick(); };
+}

@@ -1,0 +1,37 @@
+// The start window's side of the device session: sending, resending, the send lock's check box, and
+// the log pages that show what went out.
+#include "base/ReportLog.h"
+#include "ui/FrameCrc.h"
+#include "ui/Globals.h"
+#include "ui/TIntroForm.h"
+#include "ui/TLogForm.h"
+
+void TIntroForm::connectSession()
+{
+    connect(Session, &DeviceSession::checksumComputed, this,
+            [](std::span<const std::uint8_t> bytes, std::uint16_t crc) { ShowChecksumComputation(bytes, crc); });
+    connect(Session, &DeviceSession::frameSent, this, [](const protocol::HidReport& frame, std::uint16_t crc) {
+        /* The memos keep the checksum and the frame's bytes and make "CRC Send: " and the dump when shown. */
+        if (!LogForm)
+            return;
+        const std::uint8_t crcBytes[] = {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)};
+        LogForm->MemoCRC_Last->addRecord(reportlog::crcSent(), crcBytes);
+        LogForm->MemoSend->addRecord(reportlog::sentReport(), reportlog::keptBytes(frame));
+    });
+    connect(Session, &DeviceSession::sendRefused, this, [](const QString& why) {
+        if (LogForm)
+            LogForm->MemoSend->addLine(why);
+        qWarning("%s", qPrintable(why));
+    });
+    connect(Session, &DeviceSession::replyReceived, this, &TIntroForm::applyReply);
+    /* The hidden check box "Sendepause" shows the send lock, and setting it sets the lock. */
+    connect(Session, &DeviceSession::inFlightChanged, this, [this](bool waiting) {
+        if (CBSendepause)
+            CBSendepause->setChecked(waiting);
+    });
+    connect(CBSendepause, &QCheckBox::toggled, Session, &DeviceSession::setInFlight);
+}
+
+void TIntroForm::SendFrame(std::span<const std::uint8_t> payload) { Session->send(payload); }
+
+void TIntroForm::ResendLastFrame() { Session->resendLast(); }

@@ -1,0 +1,391 @@
+#include "ui/TIntroForm.h"
+#include "base/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include "ui/Globals.h"
+#include "base/NumberFormat.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/Version.h"
+#include "config/DeviceTypes.h"
+#include "ui/TLogForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+const QColor kCream(0xFF, 0xFB, 0xF0);
+
+/* Tick labels in the program's number format with their unit ("80 mS", "25 °C"). */
+class LiveAxisTicker : public QCPAxisTicker {
+public:
+    explicit LiveAxisTicker(bool conductivity) : m_conductivity(conductivity) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        m_step = QCPAxisTicker::getTickStep(range);
+        m_extent = std::max(std::abs(range.lower), std::abs(range.upper));
+        return m_step;
+    }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return m_conductivity ? formatConductivityTick(tick, m_step, m_extent)
+                              : formatTick(tick, m_step, QStringLiteral("°C"));
+    }
+
+private:
+    bool m_conductivity;
+    double m_step = 1;
+    double m_extent = 0;
+};
+
+/* The x axis counts replies, one a second: whole numbers only. */
+class CountAxisTicker : public QCPAxisTickerFixed {
+public:
+    CountAxisTicker()
+    {
+        setTickStep(1.0);
+        setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    }
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override { return formatTick(tick, 1, {}); }
+};
+
+void centreOnScreen(QWidget* w)
+{
+    if (const QScreen* screen = w->screen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
+} // namespace
+
+std::optional<int> deviceCodeOfIndex(int index)
+{
+    if (const auto* d = config::deviceByIndex(index))
+        return d->code;
+    return std::nullopt;
+}
+
+std::optional<int> indexOfDeviceCode(int code)
+{
+    if (const auto* d = config::deviceByCode(code))
+        return d->index;
+    return std::nullopt;
+}
+
+TIntroForm::TIntroForm(QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildLayout();
+    Session = new DeviceSession(this);
+    Session->setSelectedCodeSource([] { return SelectedDeviceCode; });
+    connectSession();
+    EasyHID1 = Session->hid();
+    EasyHID1->OnConnectionEvent = [this](bool c) { EasyHID1ConnectionEvent(c); };
+    EasyHID1->OnRecvData = [this](const std::uint8_t* d, qint64 n) { EasyHID1RecvData(d, n); };
+
+    TimerAutoget = new QTimer(this);
+    TimerAutoget->setInterval(1000);
+    connect(TimerAutoget, &QTimer::timeout, this, &TIntroForm::TimerAutogetTimer);
+
+    ColorDialog1 = [this](const QColor& current) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(current, this);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    setUpTexts();
+}
+
+TIntroForm::~TIntroForm()
+{
+    /* The reader must be gone before the window's controls are. */
+    if (EasyHID1)
+        EasyHID1->StopReader();
+}
+
+void TIntroForm::buildLayout()
+{
+    resize(849, 450);
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    Panel4 = new QWidget(central);
+    Panel4->setFixedWidth(264);
+    auto* left = new QVBoxLayout(Panel4);
+    Label1 = new QLabel(QStringLiteral("Geräteauswahl"), Panel4);
+    CB_Gereateauswahl = new QComboBox(Panel4);
+    for (const auto& d : config::kDeviceTypes)
+        CB_Gereateauswahl->addItem(toQString(d.listText));
+    connect(CB_Gereateauswahl, &QComboBox::activated, this, [this] { CB_GereateauswahlChange(); });
+    Panel1 = new TPanel(QStringLiteral("HW übernehmen  Start"), Panel4);
+    Panel1->setColor(Qt::yellow);
+    Panel1->setMinimumHeight(40);
+    Panel1->setCursor(Qt::PointingHandCursor);
+    Panel1->OnClick = [this] { Panel1Click(); };
+    /* The panel keeps its place while hidden, so the "Start" button never moves under the mouse. */
+    QSizePolicy keepPlace = Panel1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keepPlace);
+    Panel1->hide();
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Start"), Panel4);
+    connect(BitBtn1, &QPushButton::clicked, this, &TIntroForm::BitBtn1Click);
+    GroupBox7 = new QGroupBox(QStringLiteral("Sprachauswahl"), Panel4);
+    auto* langBox = new QVBoxLayout(GroupBox7);
+    Sprachwahl = new QComboBox(GroupBox7);
+    langBox->addWidget(Sprachwahl);
+    connect(Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
+    CBSendepause = new QCheckBox(QStringLiteral("Sendepause"), Panel4);
+    CBSendepause->hide();
+    VersionLabel = new QLabel(Panel4);
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(CB_Gereateauswahl),
+                       static_cast<QWidget*>(Panel1), static_cast<QWidget*>(BitBtn1),
+                       static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(CBSendepause)})
+        left->addWidget(w);
+    left->addStretch(1);
+    left->addWidget(VersionLabel);
+    row->addWidget(Panel4);
+
+    PageControl1 = new QTabWidget(central);
+    TabSheet2 = new QWidget;
+    TabSheet3 = new QWidget;
+    PageControl1->addTab(TabSheet2, QStringLiteral("Chart"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Log"));
+    buildChart(TabSheet2);
+
+    auto* logLayout = new QVBoxLayout(TabSheet3);
+    MemoLog = new TMemo(QString(), TabSheet3);
+    BtnClear = new QPushButton(QStringLiteral("Clear"), TabSheet3);
+    Button1 = new QPushButton(QStringLiteral("USB Log"), TabSheet3);
+    connect(BtnClear, &QPushButton::clicked, this, &TIntroForm::BtnClearClick);
+    connect(Button1, &QPushButton::clicked, this, &TIntroForm::Button1Click);
+    auto* logButtons = new QHBoxLayout;
+    logButtons->addWidget(BtnClear);
+    logButtons->addWidget(Button1);
+    logButtons->addStretch(1);
+    logLayout->addWidget(MemoLog);
+    logLayout->addLayout(logButtons);
+    row->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new TStatusBar({100, 100, 150, 150, 50}, this);
+    setStatusBar(StatusBar1);
+    centreOnScreen(this);
+}
+
+void TIntroForm::buildChart(QWidget* parent)
+{
+    auto* layout = new QVBoxLayout(parent);
+    Chart1 = new QCustomPlot(parent);
+    Chart1->setNoAntialiasingOnDrag(true);
+    Chart1->yAxis->setLabel(QStringLiteral("Messwert"));
+    Chart1->yAxis->setRange(0, 100000);
+    Chart1->yAxis2->setVisible(true);
+    Chart1->yAxis2->setLabel(QStringLiteral("Temperatur"));
+    Chart1->yAxis2->setRange(0, 100);
+    Chart1->xAxis->setRange(0, 10);
+    Chart1->xAxis->setTicker(QSharedPointer<CountAxisTicker>::create());
+    Chart1->yAxis->setTicker(QSharedPointer<LiveAxisTicker>::create(true));
+    Chart1->yAxis2->setTicker(QSharedPointer<LiveAxisTicker>::create(false));
+    Chart1LineMesswert = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
+    Chart1LineMesswert->setPen(QPen(Qt::red));
+    Chart1LineMesswert->setAdaptiveSampling(true);
+    Chart1LineTemperatur = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis2);
+    Chart1LineTemperatur->setPen(QPen(Qt::blue));
+    Chart1LineTemperatur->setAdaptiveSampling(true);
+    layout->addWidget(Chart1, 1);
+
+    Panel5 = new QWidget(parent);
+    Panel5->setFixedHeight(50);
+    auto* legend = new QHBoxLayout(Panel5);
+    Panel2 = new TPanel(QStringLiteral("Messwert"), Panel5);
+    Panel2->setColor(Qt::red);
+    Panel2->setBold(true);
+    Panel2->OnClick = [this] { Panel2Click(); };
+    Panel3 = new TPanel(QStringLiteral("Temperatur"), Panel5);
+    Panel3->setColor(Qt::blue);
+    Panel3->setFontColor(kCream);
+    Panel3->setBold(true);
+    Panel3->OnClick = [this] { Panel3Click(); };
+    legend->addWidget(Panel2);
+    legend->addWidget(Panel3);
+    layout->addWidget(Panel5);
+}
+
+void TIntroForm::FormCreate()
+{
+    VersionLabel->setText(rs(Rs::version) + QStringLiteral(": ") + GetFileVersion());
+    installProgramNumberFormat();
+
+    const settings::StartSettings stored = settings::read();
+    Lang = stored.lang;
+
+    FillLanguageList();
+    Sprachwahl->setCurrentIndex(Lang >= 0 && Lang < Sprachwahl->count() ? Lang : -1);
+    SprachwahlChange();
+
+    SelectedDeviceCode = 1;
+    CB_Gereateauswahl->setCurrentIndex(stored.last >= 0 && stored.last < CB_Gereateauswahl->count() ? stored.last : -1);
+    CB_GereateauswahlChange();
+
+    EasyHID1->StartReader();
+    TimerAutoget->start();
+    CBSendepause->setChecked(false);
+}
+
+void TIntroForm::updateCaption()
+{
+    setWindowTitle(rs(Rs::name) + QStringLiteral("  v.") + GetFileVersion());
+}
+
+void TIntroForm::CB_GereateauswahlChange()
+{
+    const int chosen = CB_Gereateauswahl->currentIndex();
+    const auto code = deviceCodeOfIndex(chosen);
+    if (!code)
+        return;
+    /* Outputs left in a test state are handed back first if the user wants; the choice follows then. */
+    const auto chooseAgain = [this, chosen] {
+        CB_Gereateauswahl->setCurrentIndex(chosen);
+        CB_GereateauswahlChange();
+    };
+    if (*code != SelectedDeviceCode && MainForm && !MainForm->ConfirmDeviceTypeChange(*code, chooseAgain)) {
+        if (const auto index = indexOfDeviceCode(SelectedDeviceCode))
+            CB_Gereateauswahl->setCurrentIndex(*index);
+        return;
+    }
+    SelectedDeviceCode = *code;
+}
+
+void TIntroForm::openConfigurationWindow()
+{
+    if (!MainForm)
+        return;
+    MainForm->setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + CB_Gereateauswahl->currentText());
+    MainForm->setGroupBox1DefaultColor();
+    MainForm->ShowDeviceTabs();
+    MainForm->ApplyMeasuringRange();
+    MainForm->show();
+    MainForm->raise();
+}
+
+void TIntroForm::BitBtn1Click() { openConfigurationWindow(); }
+
+void TIntroForm::Panel1Click()
+{
+    if (const auto index = indexOfDeviceCode(Session->reportedCode()))
+        CB_Gereateauswahl->setCurrentIndex(*index);
+    Panel1->hide();
+    CB_GereateauswahlChange();
+    openConfigurationWindow();
+}
+
+void TIntroForm::pickPanelColour(TPanel* panel)
+{
+    if (!ColorDialog1)
+        return;
+    if (const auto c = ColorDialog1(panel->Color()))
+        panel->setColor(*c);
+}
+
+void TIntroForm::Panel2Click() { pickPanelColour(Panel2); }
+void TIntroForm::Panel3Click() { pickPanelColour(Panel3); }
+void TIntroForm::BtnClearClick() { MemoLog->clear(); }
+
+void TIntroForm::Button1Click()
+{
+    if (LogForm)
+        LogForm->showBeside(this);
+}
+
+void TIntroForm::TimerAutogetTimer()
+{
+    static constexpr std::uint8_t kLiveValues[] = {'M'};
+    SendFrame(kLiveValues);
+}
+
+void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
+{
+    if (Connectstate) {
+        StatusBar1->setPanelText(0, rs(Rs::usb_verbunden));
+        StatusBar1->setPanelText(1, EasyHID1->GetProductString());
+    } else {
+        StatusBar1->setPanelText(0, rs(Rs::usb_getrennt));
+        StatusBar1->setPanelText(1, QString());
+        if (MainForm)
+            MainForm->ForgetForcedOutputs();
+    }
+}
+
+void TIntroForm::UniqueInstance1OtherInstance(const QStringList& parameters)
+{
+    /* The program takes no command line. A second start brings the running program to the front,
+       so that whoever started it again sees where it is. */
+    Q_UNUSED(parameters);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isMinimized())
+            w->raise();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TIntroForm::AxisSpan::add(double v)
+{
+    if (!any) {
+        min = max = v;
+        any = true;
+    } else {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+}
+
+void TIntroForm::AddLivePoints(double temperature, double conductivity)
+{
+    /* x counts replies per series; points are never removed. */
+    const auto nextX = [](QCPGraph* g) { return g->dataCount() == 0 ? 1.0 : (g->data()->constEnd() - 1)->key + 1.0; };
+    Chart1LineTemperatur->addData(nextX(Chart1LineTemperatur), temperature);
+    Chart1LineMesswert->addData(nextX(Chart1LineMesswert), conductivity);
+    m_spanTemperatur.add(temperature);
+    m_spanMesswert.add(conductivity);
+
+    /* Each value axis fits its own series, so both curves use the chart's full height. */
+    const auto fit = [](QCPAxis* axis, const AxisSpan& s) {
+        const double pad = s.max > s.min ? (s.max - s.min) * 0.05 : std::max(1.0, std::abs(s.max) * 0.05);
+        axis->setRange(s.min - pad, s.max + pad);
+    };
+    fit(Chart1->yAxis, m_spanMesswert);
+    fit(Chart1->yAxis2, m_spanTemperatur);
+    Chart1->xAxis->setRange(0, std::max(10.0, static_cast<double>(Chart1LineMesswert->dataCount()) + 1));
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TIntroForm::closeEvent(QCloseEvent* event)
+{
+    /* Outputs left in a test state are handed back first if the user wants; the close follows then. */
+    if (!m_closed && MainForm && !MainForm->ConfirmProgramClose([this] { close(); })) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TIntroForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    TimerAutoget->stop();
+    EasyHID1->StopReader();
+    settings::write({Lang, CB_Gereateauswahl->currentIndex()});
+    emit closed();
+}

@@ -1,0 +1,132 @@
+#pragma once
+/// The start window: device-type choice, link state, live chart, settings kept between runs.
+/// It owns the HID component, the one-second live-value timer and the frame sender.
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "hid/TEasyHID.h"
+#include "link/DeviceSession.h"
+#include "base/Controls.h"
+
+class QCustomPlot;
+class QCPGraph;
+
+class TIntroForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TIntroForm(QWidget* parent = nullptr);
+    ~TIntroForm() override;
+
+    // Controls, named as in the window's design.
+    QWidget* Panel4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* CB_Gereateauswahl = nullptr;
+    TPanel* Panel1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+    QComboBox* Sprachwahl = nullptr;
+    QCheckBox* CBSendepause = nullptr;
+    QLabel* VersionLabel = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QCustomPlot* Chart1 = nullptr;
+    QCPGraph* Chart1LineMesswert = nullptr;
+    QCPGraph* Chart1LineTemperatur = nullptr;
+    QWidget* Panel5 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TPanel* Panel3 = nullptr;
+    TMemo* MemoLog = nullptr;
+    QPushButton* BtnClear = nullptr;
+    QPushButton* Button1 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    /// The device session: HID component, request frames, send lock and reply classification.
+    DeviceSession* Session = nullptr;
+    TEasyHID* EasyHID1 = nullptr;   ///< the session's HID component
+    QTimer* TimerAutoget = nullptr;
+    QList<QIcon> ImageList1;
+    /// The colour dialog: current colour in, the confirmed colour out (nothing when cancelled).
+    std::function<std::optional<QColor>(const QColor&)> ColorDialog1;
+
+    /// Item index of the chosen language.
+    int Lang = 0;
+
+    // Handlers.
+    void FormCreate();
+    void FormClose();
+    void CB_GereateauswahlChange();
+    void BitBtn1Click();
+    void Panel1Click();
+    void Panel2Click();
+    void Panel3Click();
+    void BtnClearClick();
+    void Button1Click();
+    void TimerAutogetTimer();
+    void EasyHID1ConnectionEvent(bool Connectstate);
+    void EasyHID1RecvData(const std::uint8_t* Data, qint64 Length);
+    void SprachwahlChange();
+    void FillLanguageList();
+    /// Puts the current language into the window's texts (on QEvent::LanguageChange).
+    void RetranslateTexts();
+    void UniqueInstance1OtherInstance(const QStringList& parameters);
+
+    /// Wraps a payload (1..55 bytes) into a request frame and writes it; dropped while not connected
+    /// or while a request waits for its reply (the session's send lock, shown by CBSendepause).
+    void SendFrame(std::span<const std::uint8_t> payload);
+    /// Writes the last frame again (also while CBSendepause is checked).
+    void ResendLastFrame();
+
+    /// Appends one reply's live values to the chart's two series (x counts replies).
+    void AddLivePoints(double temperature, double conductivity);
+
+signals:
+    /// Emitted once the window has closed and its settings are written.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void connectSession();
+    /// Applies a classified reply to the windows: log lines, hardware match, live values, and the
+    /// configuration window's share.
+    void applyReply(const config::ReplyClass& reply, const protocol::HidReport& report);
+    void showHardwareMatch(int replyCode);
+    void showLiveValues(const protocol::HidReport& reply, const protocol::LiveValues& values, bool is1000mS);
+    void logChecksumStatus(const std::array<std::uint16_t, 6>& checksums);
+    void buildLayout();
+    void buildChart(QWidget* parent);
+    void openConfigurationWindow();
+    void pickPanelColour(TPanel* panel);
+    void updateCaption();
+    void setUpTexts();
+
+    bool m_closed = false;
+    struct AxisSpan {
+        double min = 0, max = 0;
+        bool any = false;
+        void add(double v);
+    } m_spanMesswert, m_spanTemperatur;
+};
+
+/// The words beside the disabled "Lesen"/"Schreiben" when the attached device is of another type.
+QString hardwareMismatchText(int attachedCode, int selectedCode);
+
+/// Maps a device-list index to its device code (0..6 -> 1, 8, 3, 7, 11, 9, 10); nothing otherwise.
+std::optional<int> deviceCodeOfIndex(int index);
+/// Maps a device code back to its device-list index; nothing for codes that are no device codes.
+std::optional<int> indexOfDeviceCode(int code);
