@@ -1,4 +1,5 @@
 #include "base/Controls.h"
+#include "base/Strings.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -421,7 +422,7 @@ void TFloatSpinEdit::fixup(QString& input) const
 TFloatSpinEdit* ItemSpinEdit(const config::ConfigItem& item)
 {
     auto* e = new TFloatSpinEdit;
-    e->setObjectName(QString::fromUtf8(item.control.data(), static_cast<qsizetype>(item.control.size())));
+    e->setObjectName(toQString(item.control));
     e->setDecimals(item.decimals);
     e->setRange(item.minimum, item.maximum);
     e->setSingleStep(item.kind == config::ItemKind::Threshold ? 1.0 : 0.1);

@@ -1,6 +1,7 @@
 // Configuration files and the configuration window: the model's content to a file and back.
 // The file format itself (sections, keys, encodings, defaults) lives in config/ConfigFile.
 #include "ui/ConfigFileWindow.h"
+#include "base/Strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,14 +31,13 @@ std::string_view view(const QByteArray& bytes)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 /// Why a file is too large to be read, told by its size alone; empty for a smaller or missing file.
 QString tooLargeOnDisk(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
-        return fromUtf8(tooLargeReason(static_cast<std::uint64_t>(info.size())));
+        return toQString(tooLargeReason(static_cast<std::uint64_t>(info.size())));
     return {};
 }
 
@@ -47,7 +47,7 @@ QString ForeignConfigFileReason(const QString& fileName)
 {
     if (QString why = tooLargeOnDisk(fileName); !why.isEmpty())
         return why;
-    return fromUtf8(foreignFileReason(view(readAll(fileName))));
+    return toQString(foreignFileReason(view(readAll(fileName))));
 }
 
 bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
@@ -59,18 +59,18 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
     const QByteArray existing = readAll(fileName);
     const SaveResult result = saveConfigFile(type, MainForm->model().fileContent(type), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, fromUtf8(result.foreignFile)));
+        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, toQString(result.foreignFile)));
         return false;
     }
     if (!result.valueError.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wurde nicht gespeichert: %2").arg(fileName, fromUtf8(result.valueError)));
+        ShowMessage(QStringLiteral("„%1“ wurde nicht gespeichert: %2").arg(fileName, toQString(result.valueError)));
         return false;
     }
     if (result.error) {
         ShowMessage(QStringLiteral("„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.")
                         .arg(QString::fromStdString(result.error->text),
-                             QString::fromUtf8(result.error->section.data(), static_cast<qsizetype>(result.error->section.size())),
-                             QString::fromUtf8(result.error->key.data(), static_cast<qsizetype>(result.error->key.size()))));
+                             toQString(result.error->section),
+                             toQString(result.error->key)));
         return false;
     }
     /* Written beside the old file and swapped in only when complete, so a failed save loses nothing. */
@@ -95,7 +95,7 @@ void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
     const QByteArray bytes = readAll(fileName);
     const LoadResult result = loadConfigFile(type, view(bytes), GetFileVersion().toStdString());
     if (!result.refusal.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, fromUtf8(result.refusal)));
+        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, toQString(result.refusal)));
         return;
     }
     if (result.verdict == HeaderVerdict::Rejected || !result.patch) {

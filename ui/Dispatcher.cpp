@@ -11,6 +11,7 @@
 #include "protocol/Frame.h"
 #include "ui/FrameCrc.h"
 #include "protocol/HexDump.h"
+#include "protocol/LittleEndian.h"
 #include "protocol/LiveValues.h"
 #include "base/ReportLog.h"
 #include "ui/TKommunikationForm.h"
@@ -41,8 +42,8 @@ void reportChecksumError(const protocol::HidReport& reply, const config::FrameCh
     /* Computed here again for the log window's checksum page, as the expected value is shown there. */
     const std::uint16_t expected = FrameCrc(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)));
     logLine(QStringLiteral(" Soll: "));
-    const std::uint8_t expectedBytes[] = {static_cast<std::uint8_t>(expected & 0xFF),
-                                          static_cast<std::uint8_t>(expected >> 8)};
+    std::array<std::uint8_t, 2> expectedBytes{};
+    protocol::putLe16(expectedBytes, 0, expected);
     logDump(expectedBytes);
     KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
 }
@@ -111,7 +112,7 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     switch (reply.kind) {
     case ReplyKind::LiveValue: showLiveValues(report, reply.live, reply.is1000mS); break;
     case ReplyKind::ChecksumStatus: logChecksumStatus(reply.checksums); break;
-    default: MainForm->RouteConfigReply(report); break;
+    default: MainForm->RouteConfigReply(reply); break;
     }
 }
 

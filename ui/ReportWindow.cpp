@@ -1,5 +1,6 @@
 // Reports of the configuration window: template choice, variables and chart pictures from its controls.
 #include "ui/ReportWindow.h"
+#include "base/Strings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -132,7 +133,7 @@ QString ReportTemplatePath()
 QString DeviceReportName()
 {
     const std::string_view name = report::deviceReportName(SelectedDeviceCode);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return toQString(name);
 }
 
 report::ReportInputs ReportInputsFromWindow()
@@ -193,7 +194,7 @@ report::ReportDesigner* BtnReportEditClick()
         const report::ReportInputs in = ReportInputsFromWindow();
         std::vector<report::VariableEntry> list;
         for (std::string_view name : report::variableNames())
-            list.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+            list.emplace_back(toQString(name),
                               QString::fromStdString(report::variableValue(name, in)));
         return list;
     };

@@ -1,6 +1,9 @@
 // The start window's side of the device session: sending, resending, the send lock's check box, and
 // the log pages that show what went out.
+#include <array>
+
 #include "base/ReportLog.h"
+#include "protocol/LittleEndian.h"
 #include "ui/FrameCrc.h"
 #include "ui/Globals.h"
 #include "ui/TIntroForm.h"
@@ -14,7 +17,8 @@ void TIntroForm::connectSession()
         /* The memos keep the checksum and the frame's bytes and make "CRC Send: " and the dump when shown. */
         if (!LogForm)
             return;
-        const std::uint8_t crcBytes[] = {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)};
+        std::array<std::uint8_t, 2> crcBytes{};
+        protocol::putLe16(crcBytes, 0, crc);
         LogForm->MemoCRC_Last->addRecord(reportlog::crcSent(), crcBytes);
         LogForm->MemoSend->addRecord(reportlog::sentReport(), reportlog::keptBytes(frame));
     });

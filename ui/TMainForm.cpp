@@ -1,5 +1,6 @@
 // The configuration window: its layout and the controls that are no configuration items.
 #include "ui/TMainForm.h"
+#include "base/Strings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 #include "ui/TAbgleichForms.h"
 
 namespace {
-QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
 QDoubleSpinBox* floatEdit(const config::ConfigItem& item) { return ItemSpinEdit(item); }
@@ -26,7 +26,7 @@ QDoubleSpinBox* floatEdit(const config::ConfigItem& item) { return ItemSpinEdit(
 QLineEdit* delayEdit(const config::ConfigItem& item)
 {
     auto* e = new QLineEdit(QString::number(item.defaultValue));
-    e->setObjectName(utf8(item.control));
+    e->setObjectName(toQString(item.control));
     e->setValidator(new QIntValidator(static_cast<int>(item.minimum), static_cast<int>(item.maximum), e));
     e->setMaximumWidth(60);
     return e;
@@ -35,7 +35,7 @@ QLineEdit* delayEdit(const config::ConfigItem& item)
 QCheckBox* checkBox(const config::ConfigItem& item, const QString& caption)
 {
     auto* c = new QCheckBox(caption);
-    c->setObjectName(utf8(item.control));
+    c->setObjectName(toQString(item.control));
     c->setChecked(item.defaultValue != 0);
     return c;
 }
@@ -43,7 +43,7 @@ QCheckBox* checkBox(const config::ConfigItem& item, const QString& caption)
 QRadioButton* option(const config::ConfigItem& item, const QString& caption)
 {
     auto* r = new QRadioButton(caption);
-    r->setObjectName(utf8(item.control));
+    r->setObjectName(toQString(item.control));
     r->setChecked(item.defaultValue != 0);
     return r;
 }
@@ -51,7 +51,7 @@ QRadioButton* option(const config::ConfigItem& item, const QString& caption)
 QComboBox* choice(const config::ConfigItem& item)
 {
     auto* c = new QComboBox;
-    c->setObjectName(utf8(item.control));
+    c->setObjectName(toQString(item.control));
     return c;
 }
 
@@ -150,7 +150,7 @@ void TMainForm::buildConfigSheet()
     auto* grid = new QGridLayout(TabSheetConfig);
     CB_Messbereich = choice(config::item("CB_Messbereich"));
     for (const auto& r : config::kStandardRanges)
-        CB_Messbereich->addItem(utf8(r.listText));
+        CB_Messbereich->addItem(toQString(r.listText));
     CB_Messbereich->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich})), 0, 0);
 
@@ -177,7 +177,7 @@ void TMainForm::buildConfig1SSheet()
     auto* grid = new QGridLayout(TabSheetConfig1S);
     CB_Messbereich_1S = choice(config::item("CB_Messbereich_1S"));
     for (const auto& r : config::kOneSRanges)
-        CB_Messbereich_1S->addItem(utf8(r.listText));
+        CB_Messbereich_1S->addItem(toQString(r.listText));
     CB_Messbereich_1S->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich_1S));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich_1S})), 0, 0);
     Button8 = new QPushButton(QStringLiteral("Feintuning"));

@@ -239,8 +239,6 @@ public:
     /// A classified reply for the configuration window: another device's is refused, "O","K" finishes
     /// the request, the rest goes to the configuration replies.
     void RouteConfigReply(const config::ReplyClass& reply);
-    /// The same for a raw report, classified for the selected device type.
-    void RouteConfigReply(std::span<const std::uint8_t, 64> reply);
 
     void ColorPanelClick(TPanel* panel);
 

@@ -45,7 +45,7 @@ QStringList forcedTexts(const config::ForcedOutputs& forced)
 }
 
 /* SendFrame drops a request while no device is connected or while another request waits for its reply. */
-bool requestGoesOut() { return IntroForm->EasyHID1->IsConnected() && !IntroForm->CBSendepause->isChecked(); }
+bool requestGoesOut() { return IntroForm->Session->isConnected() && !IntroForm->Session->inFlight(); }
 
 void highlight(QPushButton* button, bool forced)
 {
@@ -153,7 +153,7 @@ private:
         if (!m_running)
             return;
         const auto forced = m_window->forcedOutputs().forced();
-        if (forced.empty() || !IntroForm->EasyHID1->IsConnected()) {
+        if (forced.empty() || !IntroForm->Session->isConnected()) {
             /* Without a device nothing can be handed back, and its outputs can no longer be known. */
             auto done = std::move(m_done);
             stop();
@@ -162,7 +162,7 @@ private:
                 QTimer::singleShot(0, m_window, std::move(done));
             return;
         }
-        if (IntroForm->CBSendepause->isChecked()) {
+        if (IntroForm->Session->inFlight()) {
             /* Another request waits for its reply; go on once its progress window has closed. */
             if (KommunikationForm->isVisible()) {
                 m_waitingForIdle = true;

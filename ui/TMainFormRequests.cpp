@@ -39,8 +39,3 @@ void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
     }
     HandleConfigReply(reply);
 }
-
-void TMainForm::RouteConfigReply(std::span<const std::uint8_t, 64> reply)
-{
-    RouteConfigReply(config::classifyReply(reply, SelectedDeviceCode));
-}
