@@ -1,5 +1,6 @@
 #include "report/Variables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
@@ -138,6 +139,23 @@ const std::array<std::string_view, kVariables.size()> kNames = [] {
     return names;
 }();
 } // namespace
+
+ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode)
+{
+    ReportInputs in;
+    in.deviceCode = deviceCode;
+    in.rangeFullScale = model.range().fullScale;
+    in.rangeUnit = model.range().unit;
+    in.header = model.sheetVisible(config::sheet::kConfig1S) ? config::HeaderForm::OneS : config::HeaderForm::Standard;
+    /* The items of the shown range sheet: any type of that header form reads them. */
+    const auto type = std::find_if(config::kDeviceTypes.begin(), config::kDeviceTypes.end(),
+                                   [&in](const config::DeviceTypeInfo& t) { return t.header == in.header; });
+    const config::ConfigFileContent content = model.fileContent(*type);
+    in.values = content.values;
+    in.delays = content.delays;
+    in.unset = content.unset;
+    return in;
+}
 
 std::span<const std::string_view> variableNames() noexcept { return kNames; }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/ConfigFile.h"
+#include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
 #include "config/Payload.h"
 
@@ -43,6 +44,11 @@ struct ReportInputs {
     config::UnsetControls unset;   ///< drop-down lists and radio groups without a selection
     ReportTexts texts;
 };
+
+/// What a configuration model gives the variables: range state, the shown range sheet, the values,
+/// delay texts and unset lists of the items, for the selected device type's code. File name,
+/// version and texts are left to the caller.
+ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode);
 
 /// The names of all variables, in the order they are looked up.
 std::span<const std::string_view> variableNames() noexcept;

@@ -48,14 +48,6 @@ report::ReportTexts translatedTexts()
 
 /* The model's values take range and compensation from the items of the type's header form; any type
    of that form will do. */
-const config::DeviceTypeInfo& typeOfHeader(config::HeaderForm form)
-{
-    for (const auto& t : config::kDeviceTypes)
-        if (t.header == form)
-            return t;
-    return config::kDeviceTypes.front();
-}
-
 void fillChart(report::ReportView& view, SwitchingChart* chart)
 {
     const int width = qRound(view.size.width());
@@ -138,20 +130,9 @@ QString DeviceReportName()
 
 report::ReportInputs ReportInputsFromWindow()
 {
-    const TMainForm* w = MainForm;
-    report::ReportInputs in;
-    in.deviceCode = SelectedDeviceCode;
-    in.fileName = utf8(w->CurrentFileName);
+    report::ReportInputs in = report::inputsFromModel(MainForm->model(), SelectedDeviceCode);
+    in.fileName = utf8(MainForm->CurrentFileName);
     in.fileVersion = utf8(GetFileVersion());
-    const config::ConfigModel& m = w->model();
-    in.rangeFullScale = m.range().fullScale;
-    in.rangeUnit = m.range().unit;
-    const bool oneS = w->sheetVisible(w->TabSheetConfig1S);
-    in.header = oneS ? config::HeaderForm::OneS : config::HeaderForm::Standard;
-    const config::ConfigFileContent content = m.fileContent(typeOfHeader(in.header));
-    in.values = content.values;
-    in.delays = content.delays;
-    in.unset = content.unset;
     in.texts = translatedTexts();
     return in;
 }

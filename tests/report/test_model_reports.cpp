@@ -1,0 +1,93 @@
+// The configuration without any window: a reply read into the model, a file applied, the payload
+// built, and the report's values taken from the model. No QApplication.
+#include <gtest/gtest.h>
+
+#include "config/ConfigFile.h"
+#include "config/ConfigModel.h"
+#include "config/Payload.h"
+#include "config/ReplyClassifier.h"
+#include "protocol/Frame.h"
+#include "report/Variables.h"
+
+namespace {
+
+const config::DeviceTypeInfo& type(int code) { return *config::deviceByCode(code); }
+
+/* A KRT-LED configuration with range "1.000µS" (cell constant 0,1) and an LED threshold of 12,5. */
+config::ConfigValues krtLedValues()
+{
+    config::ConfigValues v = config::defaultValues(type(1));
+    v.rangeIndex = 7;
+    v.cell = config::CellConstant::K01;
+    v.led.redFrom = 12.5;
+    v.led.redTo = 900;
+    return v;
+}
+
+/* The device's "R" reply carrying a payload. */
+protocol::HidReport readReply(int code, std::vector<std::uint8_t> payload)
+{
+    payload[0] = 'R';
+    return *protocol::buildReplyFrame(static_cast<std::uint8_t>(code), payload);
+}
+
+TEST(ModelWithoutWindow, AReplyIsReadAndItsPayloadBuiltAgainByteForByte)
+{
+    const std::vector<std::uint8_t> sent = config::encodePayload(type(1), krtLedValues());
+    const config::ReplyClass reply = config::classifyReply(readReply(1, sent), 1);
+    ASSERT_EQ(reply.kind, config::ReplyKind::ConfigurationRead);
+    ASSERT_TRUE(reply.configuration.checksumOk);
+    const auto decoded = config::decodePayload(type(1), reply.configuration.payload());
+    ASSERT_TRUE(decoded);
+
+    config::ConfigModel model;
+    model.start(1);
+    model.applyReceived(type(1), *decoded);
+    const config::PayloadResult again = model.payload(type(1));
+    ASSERT_TRUE(again.reason.empty()) << again.reason;
+    EXPECT_EQ(again.payload, sent);
+
+    const report::ReportInputs in = report::inputsFromModel(model, 1);
+    EXPECT_EQ(report::variableValue("MBAW", in), "0..1000µS");
+    EXPECT_EQ(report::variableValue("ZK", in), "01");
+    EXPECT_EQ(report::variableValue("LED_rot_min", in), "12,5µS");
+    EXPECT_EQ(report::variableValue("Gereat", in), "KRT-LED");
+}
+
+TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
+{
+    config::ConfigFileContent content = config::initialFileContent(type(11));
+    content.values.rangeIndex = 2;
+    content.values.tkLinear = true;
+    content.values.tkCoefficient = 2.5;
+    content.delays.relayOn = "7";
+    const config::SaveResult saved = config::saveConfigFile(type(11), content, {}, "0.0.0.5");
+    ASSERT_TRUE(saved.ok());
+    const config::LoadResult loaded = config::loadConfigFile(type(11), saved.bytes, "0.0.0.5");
+    ASSERT_TRUE(loaded.patch);
+
+    config::ConfigModel model;
+    model.start(11);
+    model.applyFile(type(11), *loaded.patch);
+    EXPECT_TRUE(model.sheetVisible(config::sheet::kConfig1S));
+    EXPECT_EQ(model.text("edit_relais_verz_ein"), "7");
+
+    const report::ReportInputs in = report::inputsFromModel(model, 11);
+    EXPECT_EQ(in.header, config::HeaderForm::OneS);
+    EXPECT_EQ(in.rangeUnit, "mS");
+    EXPECT_EQ(report::variableValue("ZK", in), "1");
+    EXPECT_EQ(report::variableValue("TkNatLin", in), "Lin 2,5%");
+    EXPECT_EQ(in.delays.relayOn, "7");
+}
+
+TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
+{
+    config::ConfigModel model;
+    model.start(1);
+    model.setText("edit_relais_verz_aus", "x");
+    const config::PayloadResult r = model.payload(type(1));
+    EXPECT_TRUE(r.payload.empty());
+    EXPECT_NE(r.reason.find("Ausschaltverzögerung Relais"), std::string::npos) << r.reason;
+}
+
+} // namespace
