@@ -190,22 +190,15 @@ void writeLed(Writer& w, const DecodedLed& led)
     w.i32(led.greenTo);
 }
 
-void writePiezo(Writer& w, const DecodedPiezo& p)
+/* The acoustic signal, the relay and the opto-couplers share one block: flags, from, to, two delays. */
+template <class Block>
+void writeSwitchingBlock(Writer& w, const Block& b)
 {
-    w.u8(p.flags);
-    w.i32(p.from);
-    w.i32(p.to);
-    w.u8(p.onDelay);
-    w.u8(p.offDelay);
-}
-
-void writeOutput(Writer& w, const DecodedOutput& o)
-{
-    w.u8(o.flags);
-    w.i32(o.from);
-    w.i32(o.to);
-    w.u8(o.onDelay);
-    w.u8(o.offDelay);
+    w.u8(b.flags);
+    w.i32(b.from);
+    w.i32(b.to);
+    w.u8(b.onDelay);
+    w.u8(b.offDelay);
 }
 
 void writeAnalog(Writer& w, const DecodedAnalog& a)
@@ -219,8 +212,8 @@ void writeBlocks(Writer& w, Layout layout, const DecodedPayload& d)
     switch (layout) {
     case Layout::LedRelay:
         writeLed(w, d.led);
-        writePiezo(w, d.piezo);
-        writeOutput(w, d.relay);
+        writeSwitchingBlock(w, d.piezo);
+        writeSwitchingBlock(w, d.relay);
         writeAnalog(w, d.analog1);
         break;
     case Layout::LedAnalog:
@@ -229,8 +222,8 @@ void writeBlocks(Writer& w, Layout layout, const DecodedPayload& d)
         writeAnalog(w, d.analog2);
         break;
     case Layout::Opto:
-        writeOutput(w, d.opto1);
-        writeOutput(w, d.opto2);
+        writeSwitchingBlock(w, d.opto1);
+        writeSwitchingBlock(w, d.opto2);
         break;
     case Layout::Analog:
         writeAnalog(w, d.analog1);

@@ -25,7 +25,8 @@ ConfigurationPayload configurationOf(const config::DeviceTypeInfo& type, std::sp
     c.received = protocol::le16(payload, n - 2);
     c.expected = crc16Modbus(payload.subspan(1, n - 3));
     /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
-    c.checksumOk = crc16Modbus(payload.subspan(1)) == 0;
+    c.overall = crc16Modbus(payload.subspan(1));
+    c.checksumOk = c.overall == 0;
     return c;
 }
 
@@ -73,7 +74,7 @@ ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDe
 {
     ReplyClass r;
     const protocol::ReplyCheck check = protocol::checkReply(reply);
-    r.frameChecksum = {check.length, check.expected, check.received};
+    r.frameChecksum = {check.length, check.expected, check.received, check.overall};
     if (check.status == protocol::ReplyStatus::LengthMismatch) {
         r.kind = ReplyKind::LengthMismatch;
         return r;

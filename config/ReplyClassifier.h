@@ -35,6 +35,7 @@ struct FrameChecksum {
     int length = 0;              ///< L, byte 6
     std::uint16_t expected = 0;
     std::uint16_t received = 0;
+    std::uint16_t overall = 0;   ///< over offsets 4 .. L+3, the received checksum included: 0 when it fits
 };
 
 /// The configuration payload of a "W" or "R" reply: the selected type's payload length from
@@ -45,6 +46,7 @@ struct ConfigurationPayload {
     std::size_t length = 0;
     std::uint16_t expected = 0;
     std::uint16_t received = 0;
+    std::uint16_t overall = 0;   ///< over payload offsets 1 .. n-1, the stored checksum included: 0 when it fits
     bool checksumOk = false;
 
     std::span<const std::uint8_t> payload() const { return std::span<const std::uint8_t>(bytes).first(length); }

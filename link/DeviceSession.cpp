@@ -59,10 +59,8 @@ void DeviceSession::receive(const std::uint8_t* data)
     protocol::HidReport report{};
     std::copy(data, data + report.size(), report.begin());
     const config::ReplyClass reply = config::classifyReply(report, selectedCode());
-    if (reply.kind != config::ReplyKind::LengthMismatch) {
-        const auto range = protocol::replyCrcRange(report);
-        emit checksumComputed(range, protocol::crc16Modbus(range));
-    }
+    if (reply.kind != config::ReplyKind::LengthMismatch)
+        emit checksumComputed(protocol::replyCrcRange(report), reply.frameChecksum.overall);
     if (reply.kind != config::ReplyKind::LengthMismatch && reply.kind != config::ReplyKind::ChecksumError
         && reply.kind != config::ReplyKind::DeviceError)
         m_reportedCode = reply.reportedCode;

@@ -68,7 +68,8 @@ ReplyCheck checkReply(std::span<const std::uint8_t, kReportSize> reply)
     /* With L < 2 the expected checksum covers nothing (0xFFFF); the received bytes still sit at L+2, L+3. */
     c.expected = crc16Modbus(range.first(c.length >= 2 ? c.length - 2 : 0));
     c.received = le16(reply, static_cast<std::size_t>(c.length) + 2);
-    c.status = crc16Modbus(range) == 0 ? ReplyStatus::Ok : ReplyStatus::ChecksumError;
+    c.overall = crc16Modbus(range);
+    c.status = c.overall == 0 ? ReplyStatus::Ok : ReplyStatus::ChecksumError;
     return c;
 }
 

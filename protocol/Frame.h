@@ -50,6 +50,7 @@ struct ReplyCheck {
     int length = 0;               ///< L, byte 6
     std::uint16_t expected = 0;   ///< checksum over offsets 4 .. L+1 (only when the length is fine)
     std::uint16_t received = 0;   ///< byte L+2 + 256 * byte L+3 (only when the length is fine)
+    std::uint16_t overall = 0;    ///< checksum over offsets 4 .. L+3, the received checksum included: 0 when it fits
 };
 
 /// Length check (byte 1 == byte 6 + 1, and L <= 60) and checksum check of a 64-byte reply.

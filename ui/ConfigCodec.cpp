@@ -6,7 +6,7 @@
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
-#include "protocol/LiveValues.h"
+#include "protocol/LittleEndian.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -25,7 +25,9 @@ bool SendConfig(const config::DeviceTypeInfo& type)
     }
     const std::vector<std::uint8_t>& payload = result.payload;
     const std::size_t n = payload.size();
-    const std::uint16_t crc = FrameCrc(std::span<const std::uint8_t>(payload).subspan(1, n - 3));
+    /* The payload carries its checksum (over offsets 1 .. n-3) in its last two bytes. */
+    const std::uint16_t crc = protocol::le16(payload, n - 2);
+    ShowChecksumComputation(std::span<const std::uint8_t>(payload).subspan(1, n - 3), crc);
     const QString crcText = HexWord(crc);
     const config::ConfigLog& log = type.log;
     if (log.sentEndValue)

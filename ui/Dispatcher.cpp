@@ -39,8 +39,9 @@ void reportChecksumError(const protocol::HidReport& reply, const config::FrameCh
     logDump(bytes.subspan(4, static_cast<std::size_t>(L)));
     logLine(QStringLiteral(" Empfangen:"));
     logDump(bytes.subspan(static_cast<std::size_t>(L) + 2, 2));
-    /* Computed here again for the log window's checksum page, as the expected value is shown there. */
-    const std::uint16_t expected = FrameCrc(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)));
+    /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
+    const std::uint16_t expected = check.expected;
+    ShowChecksumComputation(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)), expected);
     logLine(QStringLiteral(" Soll: "));
     std::array<std::uint8_t, 2> expectedBytes{};
     protocol::putLe16(expectedBytes, 0, expected);

@@ -3,7 +3,6 @@
 #include "ui/Globals.h"
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
-#include "protocol/Crc16.h"
 #include "protocol/HexDump.h"
 
 QString HexWord(std::uint16_t value) { return QString::fromLatin1(protocol::hex4(value)); }
@@ -22,11 +21,4 @@ void ShowChecksumComputation(std::span<const std::uint8_t> bytes, std::uint16_t 
     memo->clear();
     memo->addLines(protocol::hexDumpLines(bytes));
     memo->addLine(QStringLiteral("CRC: ") + HexWord(crc));
-}
-
-std::uint16_t FrameCrc(std::span<const std::uint8_t> bytes)
-{
-    const std::uint16_t crc = protocol::crc16Modbus(bytes);
-    ShowChecksumComputation(bytes, crc);
-    return crc;
 }

@@ -11,9 +11,6 @@ QString HexWord(std::uint16_t value);
 /// "Empfangen: " with the two checksums, separated by carriage returns.
 QString ChecksumErrorText(std::uint16_t expected, std::uint16_t received);
 
-/// CRC-16/MODBUS of a byte string, and its bookkeeping in the log window's "CRC Berechnung" page:
-/// the page is cleared, the input's hex dump and "CRC: XXXX" are written.
-std::uint16_t FrameCrc(std::span<const std::uint8_t> bytes);
-
-/// The log window's "CRC Berechnung" page for a checksum computed elsewhere (the device session).
+/// The log window's "CRC Berechnung" page for the last checksum computed (by the session, the reply
+/// classifier or the payload builder): the page is cleared, the bytes' hex dump and "CRC: XXXX" are written.
 void ShowChecksumComputation(std::span<const std::uint8_t> bytes, std::uint16_t crc);
