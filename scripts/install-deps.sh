@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libhidapi-hidraw0
