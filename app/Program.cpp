@@ -1,4 +1,6 @@
 #include "app/Program.h"
+#include "base/EnterKey.h"
+#include "base/WindowFit.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -139,6 +141,9 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     QApplication::setApplicationName(QStringLiteral("Konfigurationssoftware"));
     /* Only closing the start window ends the program; progress, log and other windows come and go. */
     QApplication::setQuitOnLastWindowClosed(false);
+    /* No window opens larger than its screen or partly off it (a service laptop has 1366 × 768). */
+    fitWindowsOnShow(app);
+    pressFocusedButtonsWithEnter(app);
     installProgramNumberFormat();
     installQtGermanTexts();
     closeOnTerminationSignals(&app);

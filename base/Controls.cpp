@@ -1,4 +1,7 @@
 #include "base/Controls.h"
+
+#include <QTabWidget>
+#include <memory>
 #include "base/Strings.h"
 
 #include <QMouseEvent>
@@ -467,3 +470,23 @@ void SetCaptionColor(QWidget* control, const QColor& color)
 }
 
 QColor CaptionColor(const QWidget* control) { return control->palette().color(QPalette::WindowText); }
+
+void SkipHiddenTabs(QTabWidget* tabs)
+{
+    auto last = std::make_shared<int>(tabs->currentIndex());
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs, last](int index) {
+        const int count = tabs->count();
+        if (index < 0 || tabs->isTabVisible(index) || count == 0) {
+            *last = index;
+            return;
+        }
+        const int step = (index < *last && !(*last == count - 1 && index == 0)) || (*last == 0 && index == count - 1) ? -1 : 1;
+        for (int i = 1; i < count; ++i) {
+            const int candidate = ((index + step * i) % count + count) % count;
+            if (tabs->isTabVisible(candidate)) {
+                tabs->setCurrentIndex(candidate);
+                return;
+            }
+        }
+    });
+}

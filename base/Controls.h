@@ -156,6 +156,13 @@ inline config::ColourValue QColorToColour(const QColor& c)
                                static_cast<std::uint8_t>(c.blue()));
 }
 
+class QTabWidget;
+
+/// Keeps the keyboard off hidden sheets: Qt's tab bar moves to a hidden tab with the arrow keys and
+/// Ctrl+Tab, showing a sheet the device type does not have. The selection goes on in the same
+/// direction to the next shown sheet instead.
+void SkipHiddenTabs(QTabWidget* tabs);
+
 class QRadioButton;
 class QComboBox;
 

@@ -9,8 +9,18 @@ void ShowMessage(const QString& text);
 /// Asks a question with Yes and No; true for Yes.
 bool AskYesNo(const QString& caption, const QString& text);
 
-/// Replaces how questions are answered (tests); an empty function restores the message box.
+/// The answers to a question that can also be called off.
+enum class Answer { Yes, No, Cancel };
+
+/// Asks a question with Yes, No and Cancel; closing the box (Escape) is Cancel.
+Answer AskYesNoCancel(const QString& caption, const QString& text);
+
+/// Replaces how questions are answered (tests); an empty function restores the message box. It answers
+/// AskYesNoCancel too (Yes or No) unless setChoiceSink has set a sink of its own.
 void setQuestionSink(std::function<bool(const QString& caption, const QString& text)> sink);
+
+/// Replaces how Yes/No/Cancel questions are answered (tests); an empty function restores the message box.
+void setChoiceSink(std::function<Answer(const QString& caption, const QString& text)> sink);
 
 /// Replaces how messages are shown (tests record them); an empty function restores the message box.
 void setMessageSink(std::function<void(const QString&)> sink);

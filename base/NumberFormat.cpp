@@ -60,3 +60,11 @@ QString formatConductivityTick(double valueNs, double stepNs, double extentNs)
         }
     return formatTick(valueNs / unit->factor, stepNs / unit->factor, QString::fromUtf16(unit->name));
 }
+
+QString rangeHint(double minimum, double maximum, int decimals, const QString& unit)
+{
+    QString hint = formatFixed(minimum, decimals) + QStringLiteral(" … ") + formatFixed(maximum, decimals);
+    if (!unit.isEmpty())
+        hint += QLatin1Char(' ') + unit;
+    return hint;
+}

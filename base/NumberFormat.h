@@ -13,6 +13,9 @@ QString formatFixed(double value, int decimals);
 /// Shortest general form with up to 15 significant digits, no grouping: 23.4 -> "23,4", 25 -> "25".
 QString formatGeneral(double value);
 
+/// The allowed range of a number field for its tooltip: rangeHint(0, 100, 1, "µS") -> "0,0 … 100,0 µS".
+QString rangeHint(double minimum, double maximum, int decimals, const QString& unit);
+
 /// A tick label of the live chart's conductivity axis. value and step are in nS per cm; the unit is
 /// the largest of mS, µS and nS in which the axis' largest magnitude (extent, nS) reaches 1, and the
 /// number carries as many decimals as the tick step needs: 8e7 with extent 1e8 -> "80 mS",

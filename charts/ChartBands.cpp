@@ -1,5 +1,7 @@
 #include "charts/ChartBands.h"
 
+#include <cmath>
+
 namespace charts {
 
 namespace {
@@ -213,6 +215,29 @@ AxisFit conductivityAxisFit(int fullScale)
 {
     const double f = fullScale;
     return {-0.05 * f, f * 0.05 + f, 0, f};
+}
+
+double markStep(double span, int minMarks)
+{
+    if (!(span > 0) || !std::isfinite(span) || minMarks < 2)
+        return 0;
+    const double widest = span / (minMarks - 1);
+    const double decade = std::pow(10.0, std::floor(std::log10(widest)));
+    for (const double m : {5.0, 2.0, 1.0})
+        if (m * decade <= widest * (1 + 1e-9))
+            return m * decade;
+    return decade;
+}
+
+double finerStep(double step)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / decade;
+    if (m > 4.5)
+        return 2 * decade;
+    if (m > 1.5)
+        return decade;
+    return decade / 2;
 }
 
 } // namespace charts

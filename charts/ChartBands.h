@@ -159,4 +159,20 @@ inline constexpr double kDesignLeftAxisMax = 20;
 /// The conductivity axis for a full scale: 5 % either side of the range, marks from 0 to the full scale.
 AxisFit conductivityAxisFit(int fullScale);
 
+/// The step between the labelled marks of a span: 1, 2 or 5 times a power of ten, the coarsest that
+/// puts at least minMarks marks on a span that starts on a mark. 0 for an empty span.
+double markStep(double span, int minMarks);
+
+/// The next finer step of the 1, 2, 5 series (5 → 2 → 1 → 0,5 …).
+double finerStep(double step);
+
+/// Makes a step finer while tooCoarse(step) holds (marks too far apart on screen).
+template <class TooCoarse>
+double finerMarkStep(double step, TooCoarse tooCoarse)
+{
+    for (int i = 0; i < 64 && step > 0 && tooCoarse(step); ++i)
+        step = finerStep(step);
+    return step;
+}
+
 } // namespace charts

@@ -13,11 +13,16 @@ using charts::Series;
 namespace {
 
 constexpr int kMarkCount = 5;
+constexpr int kLightFill = 170;
+constexpr int kOutlineDarker = 170;
 /* Marks at most this many pixels apart, so that a wide axis gets finer marks. */
 constexpr double kMaxMarkDistancePx = 500;
+/* At least this many labelled marks over the marks range, so that a value can be read off. */
+constexpr int kMinLabelledMarks = 4;
 
 /* Marks only within [marksLower, marksUpper], even where the axis range reaches beyond; the steps are
-   powers of ten ("nice step 1"), as coarse as the mark count allows and at most 500 pixels apart. */
+   1, 2 or 5 times a power of ten, as coarse as leaves at least four labelled marks, and at most 500
+   pixels apart. */
 class MarksRangeTicker : public QCPAxisTicker {
 public:
     explicit MarksRangeTicker(const QCPAxis* axis) : m_axis(axis) { setTickCount(kMarkCount); }
@@ -48,12 +53,10 @@ public:
 protected:
     double getTickStep(const QCPRange& range) override
     {
-        if (range.size() <= 0)
+        const double step = charts::markStep(range.size(), kMinLabelledMarks);
+        if (step <= 0)
             return 1;
-        double step = std::pow(10.0, std::ceil(std::log10(range.size() / mTickCount)));
-        while (pixels(step) > kMaxMarkDistancePx)
-            step /= 10;
-        return step;
+        return charts::finerMarkStep(step, [this](double s) { return pixels(s) > kMaxMarkDistancePx; });
     }
 
     int getSubTickCount(double) override { return 0; }
@@ -116,10 +119,11 @@ std::vector<charts::Point> pointsOf(const QCPCurve* curve)
     return out;
 }
 
+/* A light fill (the yellow of Analog2) gets a darker outline, so that its band shows on white. */
 void setFill(QCPCurve* curve, const QColor& colour)
 {
     curve->setBrush(colour);
-    curve->setPen(QPen(colour));
+    curve->setPen(QPen(colour.lightness() > kLightFill ? colour.darker(kOutlineDarker) : colour));
 }
 
 
@@ -156,6 +160,8 @@ void SwitchingChart::setUpAxes()
     bottom->setTicker(QSharedPointer<QCPAxisTicker>(new MarksRangeTicker(bottom)));
     bottom->setSubTicks(false);
     setBottomAxis(charts::kDesignBottomAxis);
+    /* The value axis names its unit; the conductivity chart's follows the measuring range. */
+    bottom->setLabel(m_kind == Kind::Conductivity ? QStringLiteral("µS") : QStringLiteral("°C"));
 }
 
 /* The legend leaves the plot's inset layout for a row of its own below the plot, as low as its items
@@ -243,6 +249,26 @@ void SwitchingChart::applyMarker(const std::vector<charts::Point>& points, const
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void SwitchingChart::setValueUnit(const QString& unit)
+{
+    if (m_plot->xAxis->label() == unit)
+        return;
+    m_plot->xAxis->setLabel(unit);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString SwitchingChart::valueUnit() const { return m_plot->xAxis->label(); }
+
+QStringList SwitchingChart::valueMarkLabels() const
+{
+    QVector<double> ticks;
+    QVector<QString> labels;
+    const auto* axis = m_plot->xAxis;
+    axis->ticker()->generate(axis->range(), m_plot->locale(), QLatin1Char('g'), axis->numberPrecision(), ticks, nullptr,
+                             &labels);
+    return QStringList(labels.begin(), labels.end());
+}
+
 void SwitchingChart::setBottomAxis(const charts::AxisFit& fit)
 {
     m_plot->xAxis->setRange(fit.lower, fit.upper);
@@ -266,9 +292,10 @@ void drawLiveMarkers(SwitchingChart& lf, SwitchingChart& temp, const charts::Liv
     temp.applyMarker(m.temperature, colour);
 }
 
-void fitConductivityAxis(SwitchingChart& lf, int fullScale)
+void fitConductivityAxis(SwitchingChart& lf, int fullScale, const QString& unit)
 {
     lf.setBottomAxis(charts::conductivityAxisFit(fullScale));
+    lf.setValueUnit(unit.isEmpty() ? QStringLiteral("µS") : unit);
 }
 
 QColor colourFromBgr(std::uint32_t bgr) { return ColourToQColor(static_cast<config::ColourValue>(bgr)); }

@@ -76,6 +76,11 @@ public:
     /// Sets the bottom axis. QCustomPlot refuses an empty range (full scale 0): the previous range stays,
     /// the marks range is still taken.
     void setBottomAxis(const charts::AxisFit& fit);
+    /// The unit the value (bottom) axis names: "µS" or "mS" after the measuring range, "°C".
+    void setValueUnit(const QString& unit);
+    QString valueUnit() const;
+    /// The labels of the value axis's marks as they are drawn now.
+    QStringList valueMarkLabels() const;
 
 private:
     void setUpAxes();
@@ -96,7 +101,7 @@ void drawSwitchingCharts(SwitchingChart& lf, SwitchingChart& temp, const charts:
 void drawLiveMarkers(SwitchingChart& lf, SwitchingChart& temp, const charts::LiveValues& live);
 
 /// Fits the conductivity chart's bottom axis to the measuring range's full scale.
-void fitConductivityAxis(SwitchingChart& lf, int fullScale);
+void fitConductivityAxis(SwitchingChart& lf, int fullScale, const QString& unit = QString());
 
 /// The colour dialog's twenty custom colours, as blue-green-red values (0x00BBGGRR).
 inline constexpr std::array<std::uint32_t, 20> kCustomColoursBgr{

@@ -1,4 +1,5 @@
 #include "ui/ModelBinding.h"
+#include "base/NumberFormat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <string>
 
 #include "base/Texts.h"
 #include "base/Controls.h"
@@ -41,6 +43,19 @@ void setText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
+/* The upper end of a switching range that belongs to a lower end: "…_min…" → "…_max…"; empty for others. */
+std::string reversedPartner(std::string_view from)
+{
+    const auto at = from.find("_min");
+    if (at == std::string_view::npos)
+        return {};
+    std::string to(from);
+    to.replace(at, 4, "_max");
+    return to;
+}
+
+constexpr char kReversedMark[] = "reversedRange";
+const QColor kReversedTint(255, 214, 214);
 } // namespace
 
 ModelBinding::ModelBinding(TMainForm* window, config::ConfigModel& model)
@@ -119,6 +134,24 @@ void ModelBinding::userChanged(QWidget* source, bool picked)
     m_editing = nullptr;
 }
 
+/* The unit a number field's allowed range is told in: a switching point's follows range and source. */
+QString ModelBinding::unitText(ItemId id) const
+{
+    if (!m_model.unit(id).empty())
+        return toQString(m_model.unit(id));
+    if (id >= config::kItems.size())
+        return {};
+    switch (config::kItems[id].unit) {
+    case config::ItemUnit::Percent: return QStringLiteral("%");
+    case config::ItemUnit::Ohm: return QStringLiteral("Ohm");
+    case config::ItemUnit::Seconds: return QStringLiteral("s");
+    case config::ItemUnit::None:
+    case config::ItemUnit::Range:
+    case config::ItemUnit::RangeOrDegrees: break;
+    }
+    return {};
+}
+
 void ModelBinding::pushItem(ItemId id)
 {
     QWidget* c = m_controls[id];
@@ -132,6 +165,9 @@ void ModelBinding::pushItem(ItemId id)
             spin->setRange(limits.minimum, limits.maximum);
         if (spin->value() != v)
             spin->setValue(v);
+        const QString hint = rangeHint(limits.minimum, limits.maximum, spin->decimals(), unitText(id));
+        if (spin->toolTip() != hint)
+            spin->setToolTip(hint);
     } else if (auto* box = qobject_cast<QComboBox*>(c)) {
         if (box->currentIndex() != static_cast<int>(v)) {
             const QSignalBlocker block(box);
@@ -243,4 +279,28 @@ void ModelBinding::pushDerived()
     for (const auto& [panel, colour] : panels)
         if (QColorToColour(panel->Color()) != colour)
             panel->setColor(ColourToQColor(colour));
+    markReversedPairs();
+}
+
+/* A "von" above its "bis" is allowed and sent as it stands, but rarely meant: both fields are tinted. */
+void ModelBinding::markReversedPairs()
+{
+    for (ItemId from = 0; from < config::kItems.size(); ++from) {
+        const auto to = config::findItem(reversedPartner(config::kItems[from].control));
+        auto* fromEdit = qobject_cast<QDoubleSpinBox*>(m_controls[from]);
+        if (!to || !fromEdit)
+            continue;
+        auto* toEdit = qobject_cast<QDoubleSpinBox*>(m_controls[*to]);
+        if (!toEdit)
+            continue;
+        const bool reversed = m_model.value(from) > m_model.value(*to);
+        for (QDoubleSpinBox* e : {fromEdit, toEdit})
+            if (e->property(kReversedMark).toBool() != reversed) {
+                e->setProperty(kReversedMark, reversed);
+                QPalette p = QApplication::palette(e);
+                if (reversed)
+                    p.setColor(QPalette::Base, kReversedTint);
+                e->setPalette(p);
+            }
+    }
 }

@@ -43,6 +43,8 @@ signals:
 
 private:
     void bind(config::ItemId id, QWidget* control);
+    QString unitText(config::ItemId id) const;
+    void markReversedPairs();
     void pushItem(config::ItemId id);
     void pushDerived();
     /// After a user's change reached the model: the rest pushed, the charts redrawn. A picked list

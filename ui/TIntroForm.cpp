@@ -189,7 +189,20 @@ void TIntroForm::buildChart(QWidget* parent)
     Chart1->yAxis2->setLabel(QStringLiteral("Temperatur"));
     Chart1->yAxis2->setRange(0, 100);
     Chart1->xAxis->setRange(0, 10);
+    Chart1->xAxis->setLabel(QStringLiteral("Zeit [s]"));
     Chart1->xAxis->setTicker(QSharedPointer<CountAxisTicker>::create());
+    Chart1->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    Chart1->axisRect()->setRangeDrag(Qt::Horizontal);
+    Chart1->axisRect()->setRangeZoom(Qt::Horizontal);
+    connect(Chart1->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this](const QCPRange&) { userMovedLiveChart(); });
+    connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
+        m_liveFollow = true;
+        m_liveWidth = 0;
+        followLiveChart();
+        fitLiveValueAxes();
+        Chart1->replot(QCustomPlot::rpQueuedReplot);
+    });
     Chart1->yAxis->setTicker(QSharedPointer<LiveAxisTicker>::create(true));
     Chart1->yAxis2->setTicker(QSharedPointer<LiveAxisTicker>::create(false));
     Chart1LineMesswert = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
@@ -336,15 +349,10 @@ void TIntroForm::UniqueInstance1OtherInstance(const QStringList& parameters)
     activateWindow();
 }
 
-void TIntroForm::AxisSpan::add(double v)
+std::pair<double, double> liveChartRange(double newestX, double window)
 {
-    if (!any) {
-        min = max = v;
-        any = true;
-    } else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
+    const double upper = std::max(10.0, newestX + 1);
+    return {std::max(0.0, newestX + 1 - window), upper};
 }
 
 void TIntroForm::AddLivePoints(double temperature, double conductivity)
@@ -353,18 +361,49 @@ void TIntroForm::AddLivePoints(double temperature, double conductivity)
     const auto nextX = [](QCPGraph* g) { return g->dataCount() == 0 ? 1.0 : (g->data()->constEnd() - 1)->key + 1.0; };
     Chart1LineTemperatur->addData(nextX(Chart1LineTemperatur), temperature);
     Chart1LineMesswert->addData(nextX(Chart1LineMesswert), conductivity);
-    m_spanTemperatur.add(temperature);
-    m_spanMesswert.add(conductivity);
-
-    /* Each value axis fits its own series, so both curves use the chart's full height. */
-    const auto fit = [](QCPAxis* axis, const AxisSpan& s) {
-        const double pad = s.max > s.min ? (s.max - s.min) * 0.05 : std::max(1.0, std::abs(s.max) * 0.05);
-        axis->setRange(s.min - pad, s.max + pad);
-    };
-    fit(Chart1->yAxis, m_spanMesswert);
-    fit(Chart1->yAxis2, m_spanTemperatur);
-    Chart1->xAxis->setRange(0, std::max(10.0, static_cast<double>(Chart1LineMesswert->dataCount()) + 1));
+    followLiveChart();
+    fitLiveValueAxes();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TIntroForm::followLiveChart()
+{
+    if (!m_liveFollow || Chart1LineMesswert->dataCount() == 0)
+        return;
+    const double newest = (Chart1LineMesswert->data()->constEnd() - 1)->key;
+    const auto [lower, upper] = liveChartRange(newest, m_liveWidth > 0 ? m_liveWidth : kLiveChartWindow);
+    m_settingLiveRange = true;
+    Chart1->xAxis->setRange(lower, upper);
+    m_settingLiveRange = false;
+}
+
+/* Each value axis fits the points shown of its own series, so both curves use the chart's full height. */
+void TIntroForm::fitLiveValueAxes()
+{
+    const QCPRange shown = Chart1->xAxis->range();
+    const auto fit = [shown](QCPGraph* g, QCPAxis* axis) {
+        bool found = false;
+        const QCPRange r = g->getValueRange(found, QCP::sdBoth, shown);
+        if (!found)
+            return;
+        const double pad = r.upper > r.lower ? r.size() * 0.05 : std::max(1.0, std::abs(r.upper) * 0.05);
+        axis->setRange(r.lower - pad, r.upper + pad);
+    };
+    fit(Chart1LineMesswert, Chart1->yAxis);
+    fit(Chart1LineTemperatur, Chart1->yAxis2);
+}
+
+/* Wheel and drag take the chart back in time or widen it up to the whole history; the chart keeps
+   following the newest value while the user's view still reaches it. A double click returns to it. */
+void TIntroForm::userMovedLiveChart()
+{
+    if (m_settingLiveRange)
+        return;
+    const QCPRange shown = Chart1->xAxis->range();
+    const double newest = Chart1LineMesswert->dataCount() ? (Chart1LineMesswert->data()->constEnd() - 1)->key : 0;
+    m_liveWidth = shown.size();
+    m_liveFollow = shown.upper >= newest + 0.5;
+    fitLiveValueAxes();
 }
 
 void TIntroForm::closeEvent(QCloseEvent* event)

@@ -115,13 +115,24 @@ private:
     void updateCaption();
     void setUpTexts();
 
+    void followLiveChart();
+    void fitLiveValueAxes();
+    void userMovedLiveChart();
+
     bool m_closed = false;
-    struct AxisSpan {
-        double min = 0, max = 0;
-        bool any = false;
-        void add(double v);
-    } m_spanMesswert, m_spanTemperatur;
+    /* The live chart follows the newest value unless the user has scrolled back; its width is the
+       user's once wheel or drag changed it, otherwise it grows up to five minutes. */
+    bool m_liveFollow = true;
+    double m_liveWidth = 0;
+    bool m_settingLiveRange = false;
 };
+
+/// The x range of the live chart that follows the newest point: the whole series while it is shorter than
+/// the window (at least 10 wide), then the newest `window` points, scrolling.
+std::pair<double, double> liveChartRange(double newestX, double window);
+
+/// The newest points the live chart shows at once unless the user widens it: five minutes of polls.
+inline constexpr double kLiveChartWindow = 300;
 
 /// The words beside the disabled "Lesen"/"Schreiben" when the attached device is of another type.
 QString hardwareMismatchText(int attachedCode, int selectedCode);

@@ -7,11 +7,14 @@
 #include <QIntValidator>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QColorDialog>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
 #include "ui/Globals.h"
+#include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
 #include "ui/TLogForm.h"
@@ -19,6 +22,15 @@
 #include "ui/TAbgleichForms.h"
 
 namespace {
+
+/* The sheets' own height; a smaller screen scrolls them, down to a few rows of controls. */
+constexpr int kSheetsHeight = 344;
+constexpr int kSheetsMinimumHeight = 150;
+/* The chart keeps its axis texts and legend and a strip of plot on the smallest screens; where the
+   screen allows it opens with 200 pixels of plot plus axis texts and legend. */
+constexpr int kChartMinimumHeight = 130;
+constexpr int kChartWishedHeight = 320;
+constexpr int kWindowWidth = 933;
 
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
 QDoubleSpinBox* floatEdit(const config::ConfigItem& item) { return ItemSpinEdit(item); }
@@ -86,24 +98,42 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(933, 711);
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
 
-    ColorPanelOC1 = new QTabWidget(central);
-    ColorPanelOC1->setFixedHeight(344);
+    /* The sheets and the charts share the height between the menu and the buttons: a splitter the user
+       can move, the sheets scrolling when a small screen leaves them less than their height, so that
+       the buttons and the status bar always stay on screen. */
+    Splitter = new QSplitter(Qt::Vertical, central);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    SheetsScroll = new QScrollArea(Splitter);
+    SheetsScroll->setObjectName(QStringLiteral("SheetsScroll"));
+    SheetsScroll->setWidgetResizable(true);
+    SheetsScroll->setFrameShape(QFrame::NoFrame);
+    SheetsScroll->setMinimumHeight(kSheetsMinimumHeight);
+    ColorPanelOC1 = new QTabWidget;
+    ColorPanelOC1->setFixedHeight(kSheetsHeight);
     buildSheets();
-    root->addWidget(ColorPanelOC1);
-    buildLiveValues(central);
-    root->addWidget(Panel1);
+    SheetsScroll->setWidget(ColorPanelOC1);
+    Splitter->addWidget(SheetsScroll);
 
-    PageControlMessung = new QTabWidget(central);
+    auto* measured = new QWidget(Splitter);
+    auto* measuredLayout = new QVBoxLayout(measured);
+    measuredLayout->setContentsMargins(0, 0, 0, 0);
+    buildLiveValues(measured);
+    measuredLayout->addWidget(Panel1);
+    PageControlMessung = new QTabWidget(measured);
     TabSheet1 = new QWidget;
     TabSheet3 = new QWidget;
     PageControlMessung->addTab(TabSheet1, QStringLiteral("Messwert"));
     PageControlMessung->addTab(TabSheet3, QStringLiteral("Temperatur"));
     buildCharts();
-    root->addWidget(PageControlMessung, 1);
+    measuredLayout->addWidget(PageControlMessung, 1);
+    Splitter->addWidget(measured);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    root->addWidget(Splitter, 1);
 
     buildButtonBar(central);
     root->addWidget(GroupBox1);
@@ -111,15 +141,30 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     buildMenuAndStatus();
     setUpFileDialogs();
     connectHandlers();
-    /* Tall enough for a readable switching-point chart, as far as the screen allows. */
-    int height = std::max(711, sizeHint().height());
-    if (const QScreen* s = screen())
-        height = std::min(height, s->availableGeometry().height() - 40);
-    resize(933, height);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    openWithRoomForCharts();
     RefillTranslatedLists(); // the window's creation fills the translated lists
     setUpTexts();
+}
+
+void TMainForm::openWithRoomForCharts()
+{
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() - windowDecoration(this).top()
+                                  - windowDecoration(this).bottom()
+                            : 4096;
+    /* As tall as the sheets and a readable chart need, where the screen has the room. */
+    const int chartsAndValues = Panel1->minimumHeight() + PageControlMessung->tabBar()->sizeHint().height() + kChartWishedHeight;
+    const int besides = sizeHint().height() - Splitter->sizeHint().height();
+    const int wished = besides + kSheetsHeight + Splitter->handleWidth() + chartsAndValues;
+    const int height = std::max(minimumSizeHint().height(), std::min(wished, room));
+    resize(kWindowWidth, height);
+    /* What the screen leaves goes to the chart first; the sheets scroll once the chart is down to half. */
+    const int splitterHeight = std::max(0, height - besides - Splitter->handleWidth());
+    const int sheets = std::clamp(splitterHeight - chartsAndValues, std::min(kSheetsHeight, splitterHeight / 2),
+                                  kSheetsHeight);
+    Splitter->setSizes({sheets, splitterHeight - sheets});
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TMainForm::buildSheets()
@@ -421,10 +466,6 @@ QWidget* TMainForm::buildAnalogSheet(int n)
     return sheet;
 }
 
-namespace {
-/* 200 pixels of plot plus the axis texts and the legend. */
-constexpr int kChartMinimumHeight = 320;
-} // namespace
 
 void TMainForm::buildCharts()
 {
@@ -475,9 +516,10 @@ void TMainForm::buildButtonBar(QWidget* parent)
     GroupBox1->setFixedHeight(64);
     GroupBox1->setAutoFillBackground(true);
     auto* bar = new QHBoxLayout(GroupBox1);
-    BtnSchreiben = new QPushButton(QStringLiteral("Schreiben"), GroupBox1);
-    BtnLesen = new QPushButton(QStringLiteral("Lesen"), GroupBox1);
-    BtnDrucken = new QPushButton(QStringLiteral("Drucken"), GroupBox1);
+    BtnSchreiben = new QPushButton(QStringLiteral("&Schreiben"), GroupBox1);
+    BtnLesen = new QPushButton(QStringLiteral("&Lesen"), GroupBox1);
+    BtnDrucken = new QPushButton(QStringLiteral("D&rucken"), GroupBox1);
+    BtnDrucken->setShortcut(QKeySequence::Print);
     BtnReportEdit = new QToolButton(GroupBox1);
     BtnReportEdit->setText(QStringLiteral("Report Edit"));
     Button1 = new QPushButton(QStringLiteral("USB Log"), GroupBox1);
@@ -496,15 +538,20 @@ void TMainForm::buildButtonBar(QWidget* parent)
     bar->addWidget(Button1);
 }
 
+/* Menu and buttons carry mnemonics (Alt+D opens "Datei", Alt+L reads, Alt+S writes) and the usual
+   shortcuts, so that the whole job can be done from the keyboard. */
 void TMainForm::buildMenuAndStatus()
 {
-    QMenu* datei = menuBar()->addMenu(QStringLiteral("Datei"));
-    ffnen1 = datei->addAction(QStringLiteral("Öffnen"));
-    Speichern1 = datei->addAction(QStringLiteral("Speichern"));
+    QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    ffnen1 = datei->addAction(QStringLiteral("Ö&ffnen"));
+    Speichern1 = datei->addAction(QStringLiteral("&Speichern"));
     Speichern1->setEnabled(false);
-    Speichernunter1 = datei->addAction(QStringLiteral("Speichern unter"));
+    Speichernunter1 = datei->addAction(QStringLiteral("Speichern &unter"));
     datei->addSeparator();
-    Beenden1 = datei->addAction(QStringLiteral("Beenden"));
+    Beenden1 = datei->addAction(QStringLiteral("&Beenden"));
+    ffnen1->setShortcut(QKeySequence::Open);
+    Speichern1->setShortcut(QKeySequence::Save);
+    Speichernunter1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     StatusBar1 = new TStatusBar({50, 50}, this);
     StatusBar1->setPanelText(0, QStringLiteral("USB"));
     StatusBar1->setPanelText(1, QStringLiteral("Configname"));

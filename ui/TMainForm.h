@@ -23,11 +23,14 @@
 #include "config/OutputTests.h"
 #include "config/ReplyClassifier.h"
 #include "base/Controls.h"
+#include "base/Dialogs.h"
 
 class QAction;
 class ModelBinding;
 class OutputRelease;
 class QCustomPlot;
+class QScrollArea;
+class QSplitter;
 class SwitchingChart;
 
 class TMainForm : public QMainWindow {
@@ -48,6 +51,8 @@ public:
     ModelBinding* binding() const { return m_binding; }
 
     // Configuration sheets, in page order.
+    QSplitter* Splitter = nullptr;        ///< between the sheets (above) and the live values and charts
+    QScrollArea* SheetsScroll = nullptr;  ///< scrolls the sheets on a small screen
     QTabWidget* ColorPanelOC1 = nullptr;
     QWidget* TabSheetConfig = nullptr;
     QWidget* TabSheetConfig1S = nullptr;
@@ -310,6 +315,7 @@ private:
     void buildPiezoSheet();
     QWidget* buildAnalogSheet(int n);
     void buildCharts();
+    void openWithRoomForCharts();
     void setUpFileDialogs();
     void buildLiveValues(QWidget* parent);
     void buildButtonBar(QWidget* parent);
@@ -321,7 +327,9 @@ private:
     void connectOutputTests();
     void sendOutputTest(const config::TestPayload& payload);
     void showForcedOutputs();
-    bool userWantsHandBack();
+    /// Asks whether the forced outputs go back to the measured value: Yes hands them back, No leaves
+    /// them forced, Cancel stays where the user was. No outputs forced: No.
+    Answer askHandBack();
     bool confirmLeavingForcedOutputs(std::function<void()> resume);
 
     friend class ModelBinding;

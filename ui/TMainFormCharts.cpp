@@ -1,5 +1,6 @@
 // The configuration window's switching-point charts, fed from its configuration model.
 #include "ui/Globals.h"
+#include "base/Strings.h"
 #include "ui/ModelBinding.h"
 #include "ui/TIntroForm.h"
 #include "charts/SwitchingCharts.h"
@@ -80,7 +81,10 @@ void TMainForm::DrawLiveMarkers()
                      IntroForm->Session->reportedCode() != SelectedDeviceCode});
 }
 
-void TMainForm::fitConductivityAxis() { ::fitConductivityAxis(*LFChart, m_model.range().fullScale); }
+void TMainForm::fitConductivityAxis()
+{
+    ::fitConductivityAxis(*LFChart, m_model.range().fullScale, toQString(m_model.range().unit));
+}
 
 void TMainForm::ColorPanelClick(TPanel* panel)
 {

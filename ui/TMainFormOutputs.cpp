@@ -345,14 +345,14 @@ void TMainForm::ForgetForcedOutputs()
     showForcedOutputs();
 }
 
-bool TMainForm::userWantsHandBack()
+Answer TMainForm::askHandBack()
 {
     if (!m_forced.any())
-        return false;
+        return Answer::No;
     const QString question = QStringLiteral("Diese Ausgänge stehen noch im Test:\n\n")
                              + forcedTexts(m_forced).join(QLatin1Char('\n'))
                              + QStringLiteral("\n\nSollen sie wieder dem Messwert folgen?");
-    return AskYesNo(QStringLiteral("Ausgangstest"), question);
+    return AskYesNoCancel(QStringLiteral("Ausgangstest"), question);
 }
 
 bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)
@@ -360,8 +360,14 @@ bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)
     /* While a hand-back is under way, only its end resumes what was asked for first. */
     if (m_release->running())
         return false;
-    if (!userWantsHandBack())
+    switch (askHandBack()) {
+    case Answer::No:
         return true;
+    case Answer::Cancel:
+        return false;
+    case Answer::Yes:
+        break;
+    }
     m_release->start(std::move(resume));
     return false;
 }
@@ -375,8 +381,14 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
 {
     if (m_release->running())
         return false;
-    if (!userWantsHandBack())
+    switch (askHandBack()) {
+    case Answer::No:
         return true;
+    case Answer::Cancel:
+        return false;
+    case Answer::Yes:
+        break;
+    }
     /* The requests carry the selected device code, and only replies of that code are accepted. When the
        attached device already answers with the new code ("HW übernehmen"), the outputs are handed back
        right after the change; otherwise before it. */

@@ -9,7 +9,10 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,8 +24,10 @@
 #include "ui/TLogForm.h"
 #include "ui/TKommunikationForm.h"
 #include "sim/SimHidPort.h"
+#include "sim/SimTransmitter.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
+#include "ui/ReportWindow.h"
 
 namespace {
 
@@ -239,4 +244,106 @@ TEST_F(Journeys, OpeningANameThatDoesNotExistYetThenSavingCreatesIt)
         .then("the file exists; close the start window", [name] { return QFile::exists(name); },
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
+}
+
+namespace {
+/// A key pressed in a window where its keyboard focus is, as a person presses it; the window is brought
+/// to the front first, as a person's click into it would.
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            ADD_FAILURE() << "the window does not take the keyboard";
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
+}
+
+QWidget* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QStringLiteral("ReportPreview"))
+            return w;
+    return nullptr;
+}
+
+std::vector<std::uint8_t> storedConfiguration()
+{
+    std::vector<std::uint8_t> stored;
+    sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(1); });
+    return stored;
+}
+
+QByteArray fileText(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+/* The whole job from the keyboard alone: each row a key and what it must do. A mnemonic presses its
+   button a moment later, as Qt animates the press; each row waits for what the key did. */
+TEST_F(Journeys, ReadEditWriteSaveAndPrintWithTheKeyboardAlone)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/tastatur");
+    const auto before = storedConfiguration();
+    setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR)); // the shipped templates in reports/
+    struct Row {
+        QString what;                 ///< the key and what it must do
+        std::function<bool()> ready;  ///< what a person waits to see first
+        std::function<void()> keys;
+    };
+    const std::vector<Row> rows = {
+        {"Enter on Start", [] { return shown(IntroForm) && connected(); },
+         [] {
+             IntroForm->BitBtn1->setFocus();
+             press(IntroForm, Qt::Key_Return);
+         }},
+        {"Alt+L reads", [] { return shown(MainForm); },
+         [] {
+             MainForm->FloatSpinEdit_r_max->setValue(77.0);
+             press(MainForm, Qt::Key_L, Qt::AltModifier);
+         }},
+        {"Right on the sheet tabs to the LEDs", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+         [] {
+             MainForm->ColorPanelOC1->tabBar()->setFocus();
+             press(MainForm, Qt::Key_Right);
+         }},
+        {"type a threshold, Tab", [] { return MainForm->ColorPanelOC1->currentWidget() == MainForm->TabSheetLED1; },
+         [] {
+             MainForm->FloatSpinEdit_r_max->setFocus();
+             press(MainForm, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42,5"));
+             press(MainForm, Qt::Key_Tab);
+         }},
+        {"Alt+S writes", [] { return MainForm->FloatSpinEdit_r_max->value() == 42.5; },
+         [] { press(MainForm, Qt::Key_S, Qt::AltModifier); }},
+        {"Ctrl+Shift+S asks for a name", [before] { return idle() && storedConfiguration() != before; },
+         [] { press(MainForm, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"type the name, Enter", fileDialogOpen, [name] { typeIntoFileDialog(name); }},
+        {"change, Ctrl+S saves over it", [name] { return !fileDialogOpen() && fileText(name + ".zav").contains("42,5"); },
+         [] {
+             MainForm->FloatSpinEdit_r_max->setValue(41.0);
+             press(MainForm, Qt::Key_S, Qt::ControlModifier);
+         }},
+        {"Ctrl+O opens the file dialog", [name] { return fileText(name + ".zav").contains("=41"); },
+         [] { press(MainForm, Qt::Key_O, Qt::ControlModifier); }},
+        {"Escape leaves it", fileDialogOpen, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); }},
+        {"Alt+D opens the menu", [] { return !fileDialogOpen(); }, [] { press(MainForm, Qt::Key_D, Qt::AltModifier); }},
+        {"Escape closes it", [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+         [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); }},
+        {"Escape again leaves the menu bar", [] { return QApplication::activePopupWidget() == nullptr; },
+         [] { press(MainForm, Qt::Key_Escape); }},
+        {"Ctrl+P shows the preview", [] { return QApplication::focusWidget() != MainForm->menuBar(); },
+         [] { press(MainForm, Qt::Key_P, Qt::ControlModifier); }},
+        {"close the preview", [] { return openPreview() != nullptr; }, [] { closeLikeWindowManager(openPreview()); }},
+        {"close the start window", [] { return openPreview() == nullptr; }, [] { closeLikeWindowManager(IntroForm); }},
+    };
+    Journey j;
+    for (const Row& r : rows)
+        j.then(r.what, r.ready, r.keys);
+    EXPECT_EQ(run(j), 0);
+    setReportProgramFolder({});
 }

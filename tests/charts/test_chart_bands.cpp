@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -307,3 +309,31 @@ TEST(ChartBands, ConductivityAxisShowsFivePercentEitherSide)
 }
 
 } // namespace
+
+/* Mark steps: 1, 2 or 5 times a power of ten, the coarsest that leaves at least four marks. */
+TEST(ChartBands, MarkStepLeavesAtLeastFourMarks)
+{
+    struct Case {
+        double span;
+        double step;
+    };
+    for (const Case c : {Case{100, 20}, Case{200, 50}, Case{500, 100}, Case{1000, 200}, Case{2000, 500},
+                         Case{5000, 1000}, Case{20, 5}, Case{10, 2}, Case{3, 1}, Case{1, 0.2}, Case{150, 50},
+                         Case{0, 0}, Case{-5, 0}}) {
+        SCOPED_TRACE(c.span);
+        EXPECT_DOUBLE_EQ(charts::markStep(c.span, 4), c.step);
+        if (c.step > 0) {
+            EXPECT_GE(std::floor(c.span / c.step + 1e-9) + 1, 4);
+        }
+    }
+    EXPECT_EQ(charts::markStep(std::numeric_limits<double>::infinity(), 4), 0);
+    EXPECT_EQ(charts::markStep(std::numeric_limits<double>::quiet_NaN(), 4), 0);
+}
+
+TEST(ChartBands, FinerStepsFollowTheOneTwoFiveSeries)
+{
+    for (const auto& [from, to] : std::initializer_list<std::pair<double, double>>{
+             {500, 200}, {200, 100}, {100, 50}, {5, 2}, {2, 1}, {1, 0.5}, {0.5, 0.2}})
+        EXPECT_DOUBLE_EQ(charts::finerStep(from), to) << from;
+    EXPECT_DOUBLE_EQ(charts::finerMarkStep(1000, [](double s) { return s > 30; }), 20);
+}

@@ -273,3 +273,46 @@ TEST(SwitchingCharts, ColourDialogOffersTheTwentyColours)
 }
 
 } // namespace
+
+/* A value can be read off each chart: at least four labelled marks, not crowded, and the unit named. */
+TEST(SwitchingCharts, ValueAxesNameTheirUnitAndCarryAtLeastFourLabelledMarks)
+{
+    Charts c;
+    struct Case {
+        int fullScale;
+        const char* unit;
+    };
+    for (const Case k : {Case{100, "µS"}, Case{200, "mS"}, Case{500, "µS"}, Case{1000, "mS"}, Case{2000, "µS"},
+                         Case{5000, "µS"}, Case{20, "mS"}, Case{10, "µS"}}) {
+        SCOPED_TRACE(k.fullScale);
+        fitConductivityAxis(*c.lf, k.fullScale, QString::fromUtf8(k.unit));
+        EXPECT_EQ(c.lf->valueUnit(), QString::fromUtf8(k.unit));
+        const auto ticks = ticksAfterReplot(c.lfPlot);
+        EXPECT_GE(ticks.size(), 4);
+        EXPECT_LE(ticks.size(), 11);
+        EXPECT_EQ(ticks.front(), 0);
+        EXPECT_EQ(ticks.back(), k.fullScale) << "the full scale is labelled";
+        EXPECT_EQ(c.lfPlot.xAxis->label(), QString::fromUtf8(k.unit)) << "drawn under the axis";
+    }
+    EXPECT_EQ(c.temp->valueUnit(), "°C");
+    const auto temperature = ticksAfterReplot(c.tempPlot);
+    EXPECT_EQ(temperature, QVector<double>({0, 20, 40, 60, 80, 100}));
+    EXPECT_EQ(c.temp->valueMarkLabels(), QStringList({"0", "20", "40", "60", "80", "100"}));
+}
+
+/* A light fill such as the yellow of Analog2 gets a darker outline; other bands are outlined in their fill. */
+TEST(SwitchingCharts, LightBandsGetADarkerOutline)
+{
+    Charts c;
+    ChartColours colours;
+    colours.analog2 = QColor(255, 255, 0);
+    ChartInputs in = krtLed();
+    in.analog2 = {true, charts::kSourceConductivity, charts::kCurrent4To20};
+    drawSwitchingCharts(*c.lf, *c.temp, in, colours);
+    const auto* analog2 = c.lfPlot.findChild<QCPCurve*>("LF_ChartPolyAnalog2");
+    const auto* led1 = c.lfPlot.findChild<QCPCurve*>("LF_ChartPolyLED1");
+    ASSERT_TRUE(analog2 && led1);
+    EXPECT_EQ(analog2->brush().color(), QColor(255, 255, 0)) << "the fill stays the panel's colour";
+    EXPECT_LT(analog2->pen().color().lightness(), 130) << "the outline shows on white";
+    EXPECT_EQ(led1->pen().color(), led1->brush().color());
+}

@@ -667,3 +667,39 @@ TEST_F(OutputTests, JourneyCloseTheProgramAnswerYesHandsBackThenEnds)
     EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(" | ").toStdString();
     EXPECT_EQ(simOutputs().analogLevel[0], 250);
 }
+
+/* "Abbrechen" to the question about forced outputs keeps everything as it was: the window, the program,
+   the device type, and the outputs forced. */
+TEST_F(OutputTests, CancellingTheQuestionKeepsWindowProgramAndTypeWithTheOutputsForced)
+{
+    QStringList asked;
+    setChoiceSink([&asked](const QString& caption, const QString&) {
+        asked << caption;
+        return Answer::Cancel;
+    });
+    start(1);
+    press(MainForm->BtnSetFrq);
+    testport::takeWrites();
+
+    MainForm->Beenden1->trigger();
+    EXPECT_TRUE(MainForm->isVisible()) << "the configuration window stays open";
+
+    bool closed = false;
+    QObject::connect(IntroForm, &TIntroForm::closed, [&closed] { closed = true; });
+    IntroForm->show();
+    IntroForm->windowHandle()->close();
+    QTest::qWait(50);
+    EXPECT_FALSE(closed) << "the program keeps running";
+    EXPECT_TRUE(IntroForm->isVisible());
+
+    const int before = IntroForm->CB_Gereateauswahl->currentIndex();
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+    IntroForm->CB_GereateauswahlChange();
+    EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), before) << "the device type stays";
+
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(sentRequests().empty()) << "nothing handed back";
+    EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), 100);
+    EXPECT_EQ(simOutputs().relayFrequency, 100);
+    setChoiceSink({});
+}
