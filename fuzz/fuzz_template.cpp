@@ -13,17 +13,17 @@
 
 namespace {
 
-QGuiApplication& application()
+/* One application for the run, destroyed at exit so that the font caches it opened are released. */
+void ensureApplication()
 {
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz_template";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                      ? qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                      : new QGuiApplication(argc, argv);
-    return *app;
+    static QGuiApplication app(argc, argv);
 }
 
 /* An empty folder for the template: whatever a template names beside it does not exist. */
@@ -66,7 +66,7 @@ qint64 pictureBytes(const report::PreparedReport& r)
 
 KONFIG_FUZZ_TARGET(template)
 {
-    application();
+    ensureApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     const report::ReportTemplate t = report::parseTemplate(text);
     const QString path = folder() + QStringLiteral("/fuzz.lrf");

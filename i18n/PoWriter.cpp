@@ -124,6 +124,9 @@ std::string textProblem(const std::string& text)
     /* A .po string ends at a zero byte whatever follows it. */
     if (text.find('\0') != std::string::npos)
         return "Nullzeichen";
+    /* gettext keeps context and text apart by this byte and refuses it inside a string */
+    if (text.find('\x04') != std::string::npos)
+        return "Steuerzeichen EOT";
     if (text.size() > kMaxCatalogTextBytes)
         return "länger als " + std::to_string(kMaxCatalogTextBytes) + " Bytes";
     if (!isUtf8(text))

@@ -25,7 +25,7 @@ struct PoText {
 /// kMaxCatalogTextBytes, bytes that are not UTF-8, control characters, or a trailing backslash
 /// (which would join the reference line with the next one). Empty when it can be written.
 std::string keyProblem(const std::string& key);
-/// The same for a text (German text, translation or header): a zero byte, not UTF-8 or too long.
+/// The same for a text (German text, translation or header): a zero or EOT byte, not UTF-8 or too long.
 std::string textProblem(const std::string& text);
 
 /// The template: a fixed header (no dates, so that an unchanged key table gives an unchanged file),

@@ -19,6 +19,10 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DKONFIG_FUZZ=ON -DKONFIG_BUILD_TESTS=OFF -DKONFIG_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets
 
+# The catalog targets read through libgettextpo, the template target lays out text with fontconfig:
+# both keep memory that the process never gives back (fuzz/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+
 failed=()
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"

@@ -161,6 +161,8 @@ std::optional<QImage> TemplateResources::picture(const QString& name, QSize maxS
     const QString folder = m_folder.isEmpty() ? QString() : QFileInfo(m_folder).canonicalFilePath();
     /* The real place of the file, links resolved, must lie inside the real place of the folder. */
     const QString real = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    if (path.isEmpty() && m_folder.isEmpty() && QUrl(name).scheme().isEmpty())
+        return std::nullopt; // without a folder a relative name names nothing
     if (folder.isEmpty() || path.isEmpty()) {
         refuse(name, QStringLiteral("kein Bild im Ordner der Vorlage"));
         return std::nullopt;

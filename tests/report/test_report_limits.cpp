@@ -336,4 +336,21 @@ TEST(TemplatePictures, APictureFileAboveTheSizeLimitIsLeftOut)
     EXPECT_EQ(resources.picture(QStringLiteral("logo.png"), QSize(20, 20))->size(), QSize(20, 10));
 }
 
+TEST(TemplateFiles, ADeviceAPipeOrALinkToOneIsNotReadAsATemplate)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.lrf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.lrf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    for (const QString& path : {QStringLiteral("/dev/zero"), pipe, link}) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_FALSE(loadTemplate(path, &error).has_value()) << path.toStdString();
+        EXPECT_TRUE(error.contains(path) && error.contains(QStringLiteral("keine gewöhnliche Datei"))) << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+}
+
 } // namespace
