@@ -81,6 +81,8 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     document->setBaseUrl(QUrl::fromLocalFile(folder + QLatin1Char('/')));
     document->setTemplateHtml(t.html);
     document->setModified(false);
+    /* The cursor starts at the beginning, as after the editor's own setHtml. */
+    Editor->setTextCursor(QTextCursor(document));
     /* The editor shows the page's width between the margins, so lines break as on paper. */
     const QSizeF paper = paperSizeScreen(m_page);
     const QMarginsF m = marginsScreen(m_page);

@@ -432,6 +432,6 @@ TEST_F(ReportWindow, TemplatesAboveTheLimitsAndForeignResourcesThroughTheButtons
             .run();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages.size(), 2);
-    EXPECT_TRUE(IntroForm->isVisible()) << "the program runs on";
+    EXPECT_TRUE(MainForm->isVisible()) << "the program runs on";
 }
 } // namespace
