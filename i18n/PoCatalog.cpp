@@ -145,7 +145,10 @@ std::string collect(po_file_t file, const std::string& path, PoCatalog& catalog)
         if (po_message_is_obsolete(m))
             continue;
         const char* msgid = po_message_msgid(m);
-        const std::string key = keyOf(m);
+        /* The key is text of the file like any other: in its charset, and checked as such. */
+        std::string key;
+        if (!convert(keyOf(m).c_str(), key))
+            return path + ": Schlüssel ist nicht gültig im Zeichensatz " + charset;
         for (const char* text : {key.c_str(), msgid, po_message_msgstr(m)})
             if (std::string error = tooLong(path, text, key); !error.empty())
                 return error;

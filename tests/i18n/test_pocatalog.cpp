@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         PoCase{"SameKeyTwiceKeepsTheFirst",
                kUtf8Header + "#: a.b\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\nmsgctxt \"a.b\"\nmsgid \"Schreiben\"\nmsgstr \"Write\"\n",
                {{"a.b", "Read"}}, 0, 0, 1},
+        PoCase{"KeysAreConvertedFromTheCharset",
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+               "#: a.gr\xfcn\nmsgid \"x\"\nmsgstr \"y\"\n\nmsgctxt \"a.w\xe4\"\nmsgid \"z\"\nmsgstr \"w\"\n",
+               {{"a.gr\xc3\xbcn", "y"}, {"a.w\xc3\xa4", "w"}}},
         PoCase{"UnknownKeysAreReadLikeAnyOther",
                kUtf8Header + "msgctxt \"tgibtsnicht.label9.caption\"\nmsgid \"x\"\nmsgstr \"y\"\n",
                {{"tgibtsnicht.label9.caption", "y"}}},
@@ -144,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownCharset",
                    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n\n"
                    "msgctxt \"a.b\"\nmsgid \"x\"\nmsgstr \"y\"\n"},
+        BrokenCase{"ReferenceKeyThatIsNoUtf8", kUtf8Header + "#: a.\xff\xfe\nmsgid \"x\"\nmsgstr \"y\"\n"},
         BrokenCase{"BytesThatAreNoUtf8",
                    kUtf8Header + "msgctxt \"a.b\"\nmsgid \"Ger\xe4t\"\nmsgstr \"Device\"\n"},
         BrokenCase{"BinaryJunk", std::string("\x00\x01\xff\xfe msgid \x80\x81\n\"\"\"\n", 16)},
