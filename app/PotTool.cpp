@@ -29,8 +29,13 @@
 namespace {
 constexpr char kName[] = "konfigsoftware";
 
-bool writeIfChanged(const QString& path, const std::string& text)
+bool writeIfChanged(const QString& path, const i18n::PoText& written)
 {
+    if (!written.ok()) {
+        std::fprintf(stderr, "%s: not written: %s\n", qPrintable(path), written.error.c_str());
+        return false;
+    }
+    const std::string& text = written.text;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray::fromStdString(text))
         return true;

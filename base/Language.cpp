@@ -42,6 +42,17 @@ QtBefore& qtBefore()
 }
 
 
+/* Each catalog file is read once per run: the parser keeps some memory of every file it reads, and a
+   switch back and forth needs nothing new. An unusable file stays unusable until the next start. */
+const i18n::PoReadResult& readCatalog(const std::string& path)
+{
+    static std::map<std::string, i18n::PoReadResult> read;
+    auto it = read.find(path);
+    if (it == read.end())
+        it = read.emplace(path, i18n::readPoFile(path)).first;
+    return it->second;
+}
+
 /* Every translatable text takes its value from the installed translators. */
 void refreshTexts()
 {
@@ -116,7 +127,7 @@ bool SwitchLanguage(const QString& code, QStringList* log)
         return false;
     }
     const QString path = toQString(file->path);
-    const i18n::PoReadResult read = i18n::readPoFile(file->path);
+    const i18n::PoReadResult& read = readCatalog(file->path);
     if (!read.ok()) {
         if (log)
             *log << QStringLiteral("Übersetzung \"%1\" nicht geladen, die Texte bleiben: %2").arg(code, toQString(read.error));

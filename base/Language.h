@@ -26,7 +26,8 @@ std::vector<i18n::TranslationFile> languageFiles();
 /// The English name of a two-letter language code; "Unknown" for codes not in the table.
 QString LanguageName(const QString& code);
 
-/// Switches to the language code: reads the first translation file with that code and, only when it
+/// Switches to the language code: reads the first translation file with that code (each file once per
+/// run; a later switch to the same file takes what was read) and, only when it
 /// can be used whole, replaces every translatable text, re-translates every window (each window's
 /// re-translate function runs on QEvent::LanguageChange before this returns) and loads Qt's own
 /// translations for the code. Otherwise nothing changes. Problems (an unusable file, keys the program

@@ -1,4 +1,5 @@
-// Reports: preparing the preview of a shipped template with both chart pictures, and its PDF export.
+// Reports: preparing the preview of a shipped template with both chart pictures, and its PDF export;
+// preparing templates with the most fields and page fields a template may hold.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -100,8 +101,52 @@ void BM_PdfExportShippedTemplate(benchmark::State& state)
     state.counters["kB_per_page"] = static_cast<double>(bytes) / 1024.0 / r->pageCount();
 }
 
+/* Preparing a template of the largest size a report may have, up to its page count. */
+void prepareLargest(benchmark::State& state, const QString& body)
+{
+    const report::ReportTemplate t{{}, QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>")};
+    report::ReportCallbacks callbacks;
+    callbacks.value = [](const QString& name) { return QStringLiteral("Var n/f:\"%1\"").arg(name); };
+    std::vector<double> samples;
+    int pages = 0;
+    for (auto _ : state) {
+        const double s = benchsupport::timed([&] {
+            QString error;
+            auto r = report::PreparedReport::prepare(t, callbacks, {}, &error);
+            pages = r ? r->pageCount() : 0;
+        });
+        state.SetIterationTime(s);
+        samples.push_back(s);
+    }
+    if (pages == 0)
+        state.SkipWithError("refused");
+    state.counters["median_ms"] = benchsupport::percentile(samples, 50) * 1e3;
+    state.counters["max_ms"] = benchsupport::percentile(samples, 100) * 1e3;
+    state.counters["pages"] = pages;
+}
+
+/* 10,000 fields in one paragraph: filled in one pass, laid out once. */
+void BM_PrepareTenThousandFields(benchmark::State& state)
+{
+    QString body = QStringLiteral("<p>");
+    for (int i = 0; i < report::kMaxFields; ++i)
+        body += QStringLiteral("[Gereat] ");
+    prepareLargest(state, body + QStringLiteral("</p>"));
+}
+
+/* 10,000 page fields, each in a paragraph of its own: every page number from one layout. */
+void BM_PrepareTenThousandPageFields(benchmark::State& state)
+{
+    QString body;
+    for (int i = 0; i < report::kMaxFields; ++i)
+        body += QStringLiteral("<p>[#PAGE]</p>");
+    prepareLargest(state, body);
+}
+
 } // namespace
 
+BENCHMARK(BM_PrepareTenThousandFields)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PrepareTenThousandPageFields)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DruckenPreviewShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PrepareShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PdfExportShippedTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

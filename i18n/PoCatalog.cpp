@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -114,6 +116,17 @@ std::string keyOf(po_message_t m)
     return {};
 }
 
+std::size_t gFilesRead = 0;
+
+/* A text too long for any window: refused, so that one entry cannot freeze the program or take its memory. */
+std::string tooLong(const std::string& path, const char* text, const std::string& key)
+{
+    if (text && std::strlen(text) > kMaxCatalogTextBytes)
+        return path + ": Text länger als " + std::to_string(kMaxCatalogTextBytes) + " Bytes" +
+               (key.empty() ? std::string() : " (" + key.substr(0, 80) + ")");
+    return {};
+}
+
 /* Walks the messages of a file that was read without errors. Returns an error text or nothing. */
 std::string collect(po_file_t file, const std::string& path, PoCatalog& catalog)
 {
@@ -132,6 +145,13 @@ std::string collect(po_file_t file, const std::string& path, PoCatalog& catalog)
         if (po_message_is_obsolete(m))
             continue;
         const char* msgid = po_message_msgid(m);
+        /* The key is text of the file like any other: in its charset, and checked as such. */
+        std::string key;
+        if (!convert(keyOf(m).c_str(), key))
+            return path + ": Schlüssel ist nicht gültig im Zeichensatz " + charset;
+        for (const char* text : {key.c_str(), msgid, po_message_msgstr(m)})
+            if (std::string error = tooLong(path, text, key); !error.empty())
+                return error;
         if (!po_message_msgctxt(m) && msgid && !*msgid) {
             if (!convert(po_message_msgstr(m), catalog.header))
                 return path + ": Kopf ist nicht gültig im Zeichensatz " + charset;
@@ -141,7 +161,6 @@ std::string collect(po_file_t file, const std::string& path, PoCatalog& catalog)
         const char* msgstr = po_message_msgstr(m);
         if (!convert(msgid, entry.msgid) || !convert(msgstr, entry.msgstr))
             return path + ": Text ist nicht gültig im Zeichensatz " + charset + " (msgid \"" + (msgid ? msgid : "") + "\")";
-        std::string key = keyOf(m);
         if (key.empty()) {
             catalog.warnings.push_back(path + ": Eintrag ohne msgctxt und ohne Verweis übergangen: \"" + entry.msgid + "\"");
             continue;
@@ -167,6 +186,8 @@ std::string collect(po_file_t file, const std::string& path, PoCatalog& catalog)
 }
 
 } // namespace
+
+std::size_t poFilesRead() { return gFilesRead; }
 
 std::string headerCharset(const std::string& header)
 {
@@ -231,6 +252,11 @@ PoReadResult readPoFile(const std::string& path)
         result.error = path + ": Datei nicht gefunden oder keine Datei";
         return result;
     }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxCatalogBytes) {
+        result.error = path + ": Datei größer als " + std::to_string(kMaxCatalogBytes / (1024 * 1024)) + " MiB";
+        return result;
+    }
+    ++gFilesRead;
     Problems problems;
     gProblems = &problems;
     std::unique_ptr<std::remove_pointer_t<po_file_t>, FileCloser> file(po_file_read(path.c_str(), &kHandler));

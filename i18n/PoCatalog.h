@@ -37,8 +37,17 @@ struct PoReadResult {
     bool ok() const { return error.empty(); }
 };
 
-/// Reads one .po file. Never throws; every failure ends in error.
+/// The largest catalog file that is read (the shipped ones are about 60 kB), and the longest text
+/// (key, msgid or msgstr, in bytes) a usable catalog holds.
+inline constexpr std::size_t kMaxCatalogBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxCatalogTextBytes = 4096;
+
+/// Reads one .po file. Never throws; every failure ends in error, a file above kMaxCatalogBytes or
+/// with a text above kMaxCatalogTextBytes included.
 PoReadResult readPoFile(const std::string& path);
+
+/// How many files readPoFile has handed to the parser in this run.
+std::size_t poFilesRead();
 
 /// The value of "charset=" in a header's Content-Type field; empty when it names none.
 std::string headerCharset(const std::string& header);

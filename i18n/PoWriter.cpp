@@ -1,7 +1,48 @@
 #include "i18n/PoWriter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 namespace i18n {
 namespace {
+bool isUtf8(const std::string& s)
+{
+    std::string out;
+    return toUtf8("UTF-8", s, out);
+}
+
+std::string shown(const std::string& s)
+{
+    std::string out;
+    for (const unsigned char c : s.substr(0, 80)) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return s.size() > 80 ? out + "..." : out;
+}
+
+/* The first problem of a key table and its texts; empty when everything can be written. */
+std::string tableProblem(const std::vector<KeyText>& keys)
+{
+    std::set<std::string> seen;
+    for (const auto& k : keys) {
+        if (std::string why = keyProblem(k.key); !why.empty())
+            return "Schlüssel \"" + shown(k.key) + "\": " + why;
+        if (!seen.insert(k.key).second)
+            return "Schlüssel \"" + shown(k.key) + "\": doppelt";
+        if (std::string why = textProblem(k.german); !why.empty())
+            return "deutscher Text von " + k.key + ": " + why;
+    }
+    return {};
+}
+
 std::string escaped(const std::string& text)
 {
     std::string out;
@@ -63,21 +104,69 @@ std::string poQuoted(const std::string& text)
     return out;
 }
 
-std::string templateText(const std::vector<KeyText>& keys)
+std::string keyProblem(const std::string& key)
 {
-    return "# Translatable texts of the Konfigurationssoftware: every key with its German text.\n"
+    if (key.empty())
+        return "leer";
+    if (key.size() > kMaxCatalogTextBytes)
+        return "länger als " + std::to_string(kMaxCatalogTextBytes) + " Bytes";
+    if (!isUtf8(key))
+        return "kein UTF-8";
+    if (std::any_of(key.begin(), key.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return "Steuerzeichen";
+    if (key.back() == '\\')
+        return "endet mit einem Backslash";
+    return {};
+}
+
+std::string textProblem(const std::string& text)
+{
+    /* A .po string ends at a zero byte whatever follows it. */
+    if (text.find('\0') != std::string::npos)
+        return "Nullzeichen";
+    /* gettext keeps context and text apart by this byte and refuses it inside a string */
+    if (text.find('\x04') != std::string::npos)
+        return "Steuerzeichen EOT";
+    if (text.size() > kMaxCatalogTextBytes)
+        return "länger als " + std::to_string(kMaxCatalogTextBytes) + " Bytes";
+    if (!isUtf8(text))
+        return "kein UTF-8";
+    return {};
+}
+
+PoText templateText(const std::vector<KeyText>& keys)
+{
+    if (std::string why = tableProblem(keys); !why.empty())
+        return {{}, why};
+    return {"# Translatable texts of the Konfigurationssoftware: every key with its German text.\n"
            "# Written by the build target konfigsoftware-pot from the program's key table; do not edit.\n" +
            headerEntry("Project-Id-Version: konfigsoftware\n"
                        "MIME-Version: 1.0\n"
                        "Content-Type: text/plain; charset=UTF-8\n"
                        "Content-Transfer-Encoding: 8bit\n") +
-           entries(keys, nullptr);
+           entries(keys, nullptr), {}};
 }
 
-std::string catalogText(const std::vector<KeyText>& keys, const std::string& header,
-                        const std::map<std::string, Translation>& translations)
+PoText catalogText(const std::vector<KeyText>& keys, const std::string& header,
+                   const std::map<std::string, Translation>& translations)
 {
-    return "# Translation of the Konfigurationssoftware.\n" + headerEntry(header) + entries(keys, &translations);
+    if (std::string why = tableProblem(keys); !why.empty())
+        return {{}, why};
+    if (std::string why = textProblem(header); !why.empty())
+        return {{}, "Kopf: " + why};
+    /* The texts are written as UTF-8: a header naming another charset would make the reader convert them again. */
+    std::string charset = headerCharset(header);
+    std::transform(charset.begin(), charset.end(), charset.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!charset.empty() && charset != "UTF-8" && charset != "UTF8" && charset != "CHARSET")
+        return {{}, "Kopf: Zeichensatz " + headerCharset(header) + " statt UTF-8"};
+    for (const auto& k : keys)
+        if (const auto it = translations.find(k.key); it != translations.end())
+            if (std::string why = textProblem(it->second.msgstr); !why.empty())
+                return {{}, "Übersetzung von " + k.key + ": " + why};
+    std::string text = "# Translation of the Konfigurationssoftware.\n" + headerEntry(header) + entries(keys, &translations);
+    if (text.size() > kMaxCatalogBytes)
+        return {{}, "Katalog größer als " + std::to_string(kMaxCatalogBytes / (1024 * 1024)) + " MiB"};
+    return {std::move(text), {}};
 }
 
 std::string catalogHeader(const std::string& language, const std::string& revisionDate)

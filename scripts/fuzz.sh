@@ -2,7 +2,8 @@
 # Runs every fuzz target with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./scripts/fuzz.sh            30 seconds per target
 #   ./scripts/fuzz.sh 3600       an hour per target
-#   ./scripts/fuzz.sh 60 zav     only the named targets (reply payload ini zav numbers)
+#   ./scripts/fuzz.sh 60 zav     only the named targets (reply payload ini zav numbers catalog
+#                                catalogwriter template)
 # Builds with clang into build-fuzz/. New inputs go to build-fuzz/corpus/<target>/ (the committed seeds
 # in fuzz/corpus/ are only read); an input that breaks a property is saved in build-fuzz/crashes/<target>/.
 set -euo pipefail
@@ -11,12 +12,16 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(reply payload ini zav numbers)
+[ ${#targets[@]} -eq 0 ] && targets=(reply payload ini zav numbers catalog catalogwriter template)
 
 ./scripts/install-deps.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKONFIG_FUZZ=ON -DKONFIG_BUILD_TESTS=OFF -DKONFIG_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets
+
+# The catalog targets read through libgettextpo, the template target lays out text with fontconfig:
+# both keep memory that the process never gives back (fuzz/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
 failed=()
 for t in "${targets[@]}"; do

@@ -68,6 +68,12 @@ report::PrepareOptions windowOptions(const QString& templatePath)
 {
     report::PrepareOptions o;
     o.baseFolder = QFileInfo(templatePath).absolutePath();
+    o.templatePath = templatePath;
+    /* What a template was not allowed to load goes into the start window's log, after the names tried. */
+    o.log = [](const QString& line) {
+        IntroForm->MemoLog->addLine(line);
+        qWarning("%s", qPrintable(line));
+    };
     o.title = QStringLiteral("Konfiguration %1").arg(DeviceReportName());
     if (!MainForm->CurrentFileName.isEmpty())
         o.title += QStringLiteral(" – ") + QFileInfo(MainForm->CurrentFileName).completeBaseName();
@@ -158,8 +164,13 @@ report::ReportPreview* BtnDruckenClick()
     const auto t = loadOrTell(path);
     if (!t)
         return nullptr;
-    auto* preview = new report::ReportPreview(report::PreparedReport::prepare(*t, windowCallbacks(), windowOptions(path)),
-                                              ReportDialogs(), MainForm);
+    QString error;
+    auto prepared = report::PreparedReport::prepare(*t, windowCallbacks(), windowOptions(path), &error);
+    if (!prepared) {
+        ShowMessage(error);
+        return nullptr;
+    }
+    auto* preview = new report::ReportPreview(std::move(prepared), ReportDialogs(), MainForm);
     preview->show();
     return preview;
 }
@@ -170,6 +181,11 @@ report::ReportDesigner* BtnReportEditClick()
     const auto t = loadOrTell(path);
     if (!t)
         return nullptr;
+    /* A template above the limits of a report would block the designer's layout as well. */
+    if (const auto refusal = report::templateRefusal(*t, path)) {
+        ShowMessage(*refusal);
+        return nullptr;
+    }
     report::DesignerContext context;
     context.variables = [] {
         const report::ReportInputs in = ReportInputsFromWindow();

@@ -40,10 +40,11 @@ QString frReport1GetValue(const QString& name);
 void frReport1EnterRect(const QStringList& memo, report::ReportView& view);
 
 /// "Drucken": the template prepared with the window's configuration, in the preview. Nothing, after a
-/// message naming the file, when the template cannot be read.
+/// message naming the file, when the template cannot be read or is above the limits of a report.
 report::ReportPreview* BtnDruckenClick();
 
-/// "Report Edit": the template in the designer. Nothing, after a message, when it cannot be read.
+/// "Report Edit": the template in the designer. Nothing, after a message, when it cannot be read or is
+/// above the limits of a report.
 report::ReportDesigner* BtnReportEditClick();
 
 /// Binds the configuration window's "Drucken" and "Report Edit" buttons.

@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace report {
 namespace {
@@ -54,6 +56,65 @@ QString pageFields(QString line, int page, int pages)
     return line;
 }
 
+/* How deep tables lie inside tables, walked without recursion: a template may nest frames deeply. */
+int tableDepth(QTextFrame* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<QTextFrame*, int>> todo{{root, 0}};
+    while (!todo.empty()) {
+        const auto [frame, depth] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame* child : frame->childFrames())
+            todo.emplace_back(child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0));
+    }
+    return deepest;
+}
+
+/* The picture views and fields of a parsed document, counted up to one past their limits. */
+struct Scan {
+    std::vector<int> pictures;
+    std::vector<PreparedReport::Field> fields;
+    int tableDepth = 0;
+};
+
+Scan scanDocument(const QTextDocument& doc, std::size_t fieldLimit = kMaxFields)
+{
+    Scan scan;
+    scan.tableDepth = tableDepth(doc.rootFrame());
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd() && scan.pictures.size() <= kMaxPictureViews; ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length() && scan.pictures.size() <= kMaxPictureViews; ++i)
+                    scan.pictures.push_back(it.fragment().position() + i);
+        const QString text = b.text();
+        auto m = fieldPattern().globalMatch(text);
+        while (m.hasNext() && scan.fields.size() <= fieldLimit) {
+            const auto match = m.next();
+            scan.fields.push_back({b.position() + static_cast<int>(match.capturedStart()),
+                                   static_cast<int>(match.capturedLength()), match.captured(1)});
+        }
+    }
+    return scan;
+}
+
+std::optional<QString> refusalOf(const Scan& scan, const QString& templatePath)
+{
+    const QString what = templatePath.isEmpty()
+                              ? QStringLiteral("Die Berichtsvorlage wird nicht verwendet: ")
+                              : QStringLiteral("Die Berichtsvorlage „%1“ wird nicht verwendet: ")
+                                    .arg(QDir::toNativeSeparators(templatePath));
+    if (scan.tableDepth > kMaxTableDepth)
+        return what + QStringLiteral("Sie enthält Tabellen in %1 Ebenen ineinander, erlaubt sind höchstens %2.")
+                          .arg(scan.tableDepth)
+                          .arg(kMaxTableDepth);
+    if (scan.pictures.size() > kMaxPictureViews)
+        return what + QStringLiteral("Sie enthält mehr als %1 Bilder.").arg(kMaxPictureViews);
+    if (scan.fields.size() > kMaxFields)
+        return what + QStringLiteral("Sie enthält mehr als %1 Felder.").arg(kMaxFields);
+    return std::nullopt;
+}
+
 /* A table row as text lines: the cells side by side, separated by tabs, line by line. */
 QStringList rowLines(const QTextTable* table, int row)
 {
@@ -83,24 +144,42 @@ QStringList rowLines(const QTextTable* table, int row)
 }
 } // namespace
 
-PreparedReport::PreparedReport() : m_doc(std::make_unique<QTextDocument>()) {}
+std::optional<QString> templateRefusal(const ReportTemplate& t, const QString& templatePath)
+{
+    /* Nothing is loaded for the count, and nothing is told: the report or the designer tells it. */
+    TemplateDocument doc(TemplateResources(templatePath, {}, [](const QString&) {}));
+    doc.setTemplateHtml(t.html);
+    return refusalOf(scanDocument(doc), templatePath);
+}
+
+PreparedReport::PreparedReport(TemplateResources resources)
+    : m_doc(std::make_unique<TemplateDocument>(std::move(resources)))
+{
+}
 PreparedReport::~PreparedReport() = default;
 
 std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& t, const ReportCallbacks& callbacks,
-                                                        const PrepareOptions& options)
+                                                        const PrepareOptions& options, QString* error)
 {
-    std::unique_ptr<PreparedReport> r(new PreparedReport);
+    const QString& templatePath = options.templatePath;
+    std::unique_ptr<PreparedReport> r(
+        new PreparedReport(TemplateResources(templatePath, options.baseFolder, options.log)));
     r->m_page = t.page;
     if (!marginsFit(r->m_page))
         r->m_page.marginsMm = PageSetup{}.marginsMm;
     r->m_dpi = options.dpi > 0 ? options.dpi : 300;
     r->m_title = options.title;
-    r->m_baseFolder = options.baseFolder;
     r->m_doc->setUndoRedoEnabled(false);
     r->m_doc->setDefaultFont(defaultReportFont());
-    r->m_doc->setHtml(t.html);
-    r->enterViews(callbacks);
-    r->fillFields(callbacks, options.now);
+    r->m_doc->setTemplateHtml(t.html);
+    const Scan scan = scanDocument(*r->m_doc);
+    if (const auto refusal = refusalOf(scan, templatePath)) {
+        if (error)
+            *error = *refusal;
+        return nullptr;
+    }
+    r->enterViews(callbacks, scan.pictures);
+    r->fillFields(callbacks, options.now, scan.fields);
     r->m_header = r->fillLine(t.page.header, callbacks, options.now);
     r->m_footer = r->fillLine(t.page.footer, callbacks, options.now);
 
@@ -117,31 +196,29 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& t,
     return r;
 }
 
-void PreparedReport::enterViews(const ReportCallbacks& callbacks)
+void PreparedReport::enterViews(const ReportCallbacks& callbacks, const std::vector<int>& pictures)
 {
-    const double scale = m_dpi / screenDpi();
-    std::vector<int> pictures;
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isImageFormat())
-                for (int i = 0; i < it.fragment().length(); ++i)
-                    pictures.push_back(it.fragment().position() + i);
-        const QString text = QString(b.text()).remove(kObject);
-        if (!text.trimmed().isEmpty() && callbacks.enterView) {
+    const double printScale = m_dpi / screenDpi();
+    if (callbacks.enterView) {
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            const QString text = QString(b.text()).remove(kObject);
+            if (text.trimmed().isEmpty())
+                continue;
             ReportView view;
             view.memo = linesOf(text);
-            view.scale = scale;
+            view.scale = printScale;
             callbacks.enterView(view.memo, view);
         }
     }
+    std::vector<ReportView> views;
+    double area = 0;
     for (int position : pictures) {
         QTextCursor c(m_doc.get());
         c.setPosition(position + 1);
-        QTextImageFormat image = c.charFormat().toImageFormat();
+        const QTextImageFormat image = c.charFormat().toImageFormat();
         ReportView view;
         view.picture = true;
         view.memo = QStringList{image.name()};
-        view.scale = scale;
         view.size = QSizeF(image.width(), image.height());
         if (view.size.width() <= 0 || view.size.height() <= 0)
             view.size = kDefaultPictureSize;
@@ -150,9 +227,19 @@ void PreparedReport::enterViews(const ReportCallbacks& callbacks)
         if (view.size.width() > paper.width() || view.size.height() > paper.height())
             view.size = view.size.scaled(paper, Qt::KeepAspectRatio);
         view.size = QSizeF(std::max(1.0, std::round(view.size.width())), std::max(1.0, std::round(view.size.height())));
+        /* a pixel more each way covers the rounding of the drawn size */
+        area += (view.size.width() + 1) * (view.size.height() + 1);
+        views.push_back(std::move(view));
+    }
+    /* All pictures at the print resolution when they fit the budget, all at a lower one when not. */
+    const double budgetScale = area > 0 ? std::sqrt(static_cast<double>(kPictureBudgetBytes) / 4.0 / area) : printScale;
+    const double scale = std::min(printScale, budgetScale);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        ReportView& view = views[i];
+        view.scale = scale;
         if (callbacks.enterView)
             callbacks.enterView(view.memo, view);
-        fillPicture(position, view);
+        fillPicture(pictures[i], view);
     }
 }
 
@@ -163,12 +250,16 @@ void PreparedReport::fillPicture(int position, ReportView& view)
     c.setPosition(position);
     c.setPosition(position + 1, QTextCursor::KeepAnchor);
     QTextImageFormat format = c.charFormat().toImageFormat();
+    const QSize pixels(std::max(1, qRound(view.size.width() * view.scale)),
+                       std::max(1, qRound(view.size.height() * view.scale)));
     QImage image = view.image;
-    if (image.isNull() && !m_baseFolder.isEmpty()) {
-        const QString file = QDir(m_baseFolder).filePath(format.name());
-        if (QFileInfo(file).isFile())
-            image.load(file);
+    if (image.isNull() && !format.name().isEmpty()) {
+        if (auto file = m_doc->resources().picture(format.name(), pixels))
+            image = std::move(*file);
     }
+    /* A picture never takes more memory than its view needs, whoever drew it. */
+    if (image.width() > pixels.width() + 1 || image.height() > pixels.height() + 1)
+        image = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.isNull()) {
         /* An empty view prints as blank paper rather than the toolkit's broken-image sign. */
         image = QImage(1, 1, QImage::Format_RGB32);
@@ -196,21 +287,36 @@ QString PreparedReport::fieldValue(const QString& name, const ReportCallbacks& c
     return callbacks.value(name);
 }
 
-void PreparedReport::fillFields(const ReportCallbacks& callbacks, const QDateTime& now)
+/* Values are asked for in the order of the document; they go in from the end, inside one edit
+   block, so that no insert moves the places still to come and nothing is laid out in between. */
+void PreparedReport::fillFields(const ReportCallbacks& callbacks, const QDateTime& now, const std::vector<Field>& fields)
 {
-    int from = 0;
-    for (QTextCursor c = m_doc->find(fieldPattern(), from); !c.isNull(); c = m_doc->find(fieldPattern(), from)) {
-        const QString field = c.selectedText();
-        const QString name = field.mid(1, field.size() - 2);
-        if (field == kPage || field == kPages || (!callbacks.value && !name.startsWith(QLatin1Char('#')))) {
-            from = c.selectionEnd();
+    std::vector<Field> chosen;
+    std::vector<QString> values;
+    for (const Field& f : fields) {
+        if (f.name == QLatin1String("#PAGE") || f.name == QLatin1String("#PAGES")
+            || (!callbacks.value && !f.name.startsWith(QLatin1Char('#'))))
             continue;
-        }
+        chosen.push_back(f);
+        values.push_back(asLineBreaks(fieldValue(f.name, callbacks, now)));
+    }
+    replaceFields(chosen, values);
+}
+
+void PreparedReport::replaceFields(const std::vector<Field>& fields, const std::vector<QString>& values)
+{
+    if (fields.empty())
+        return;
+    QTextCursor c(m_doc.get());
+    c.beginEditBlock();
+    for (std::size_t i = fields.size(); i-- > 0;) {
+        c.setPosition(fields[i].position);
+        c.setPosition(fields[i].position + fields[i].length, QTextCursor::KeepAnchor);
         const QTextCharFormat format = c.charFormat();
         c.removeSelectedText();
-        c.insertText(asLineBreaks(fieldValue(name, callbacks, now)), format);
-        from = c.position();
+        c.insertText(values[i], format);
     }
+    c.endEditBlock();
 }
 
 QString PreparedReport::fillLine(const QString& line, const ReportCallbacks& callbacks, const QDateTime& now) const
@@ -235,16 +341,23 @@ QString PreparedReport::fillLine(const QString& line, const ReportCallbacks& cal
     return out + line.mid(last);
 }
 
-/* Page fields of the body depend on the layout: the page count first, then each field's own page. */
+/* Page fields of the body depend on the layout: one layout gives the page count and each field's
+   page; the numbers then go in as the other fields do. A number is shorter than its field, so the
+   text can only move up, and the page a field was counted on is the one it starts on. */
 void PreparedReport::fillPageFields()
 {
+    std::vector<Field> fields;
+    for (Field& f : scanDocument(*m_doc, std::numeric_limits<std::size_t>::max() - 1).fields)
+        if (f.name == QLatin1String("#PAGE") || f.name == QLatin1String("#PAGES"))
+            fields.push_back(std::move(f));
+    if (fields.empty())
+        return;
     const QString count = QString::number(pageCount());
-    for (QTextCursor c = m_doc->find(kPages, 0, QTextDocument::FindCaseSensitively); !c.isNull();
-         c = m_doc->find(kPages, c.position(), QTextDocument::FindCaseSensitively))
-        c.insertText(count);
-    for (QTextCursor c = m_doc->find(kPage, 0, QTextDocument::FindCaseSensitively); !c.isNull();
-         c = m_doc->find(kPage, c.position(), QTextDocument::FindCaseSensitively))
-        c.insertText(QString::number(pageOfPosition(c.selectionStart()) + 1));
+    std::vector<QString> values;
+    values.reserve(fields.size());
+    for (const Field& f : fields)
+        values.push_back(f.name == QLatin1String("#PAGES") ? count : QString::number(pageOfPosition(f.position) + 1));
+    replaceFields(fields, values);
 }
 
 int PreparedReport::pageCount() const { return std::max(1, m_doc->pageCount()); }

@@ -11,8 +11,11 @@
 #include <QTextCursor>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "report/engine/ReportTemplate.h"
+#include "report/engine/TemplateDocument.h"
 
 class QIODevice;
 class QPainter;
@@ -21,6 +24,16 @@ class QTextDocument;
 class QTextFrame;
 
 namespace report {
+
+/// What a report may hold: no commissioning record comes near these, and beyond them the layout's
+/// time or the pictures' memory would grow without bound. A template above a limit is refused before
+/// anything is laid out.
+inline constexpr int kMaxTableDepth = 4;      ///< tables inside tables inside ...
+inline constexpr int kMaxPictureViews = 16;
+inline constexpr int kMaxFields = 10000;      ///< fields of the document, page fields included
+/// The pictures of one report together take at most this much raster memory: when the views need
+/// more at the print resolution, all of them are drawn at a lower one.
+inline constexpr qint64 kPictureBudgetBytes = 256LL * 1024 * 1024;
 
 /// One view of the template, handed to the program before the report puts it out: a paragraph
 /// (text view) or an image (picture view).
@@ -42,14 +55,22 @@ struct ReportCallbacks {
 struct PrepareOptions {
     double dpi = 300;          ///< resolution of print and PDF; picture views are filled for it
     QDateTime now = QDateTime::currentDateTime();  ///< for [#DATE] and [#TIME]
-    QString baseFolder;        ///< where images named by a file name are looked for
+    QString baseFolder;        ///< where images named by a file name are looked for (the template's folder)
     QString title;             ///< document title of PDF files and print jobs
+    QString templatePath;      ///< names the template in messages and log lines
+    ReportLog log;             ///< where resources left out are told; unset: warnings
 };
+
+/// Why a template would not be prepared (a message naming it), or nothing when it is within the limits.
+/// Parses the template without laying it out and without loading anything.
+std::optional<QString> templateRefusal(const ReportTemplate& t, const QString& templatePath);
 
 class PreparedReport {
 public:
+    /// The report of a template; nothing, with a message naming the template in error, when the
+    /// template is above one of the limits.
     static std::unique_ptr<PreparedReport> prepare(const ReportTemplate& t, const ReportCallbacks& callbacks,
-                                                   const PrepareOptions& options = {});
+                                                   const PrepareOptions& options = {}, QString* error = nullptr);
     ~PreparedReport();
     PreparedReport(const PreparedReport&) = delete;
     PreparedReport& operator=(const PreparedReport&) = delete;
@@ -92,21 +113,28 @@ public:
     /// Prints the pages the printer's range selects (all when none is selected).
     bool print(QPrinter& printer) const;
 
+    /// A field of the document: its place and its name without brackets.
+    struct Field {
+        int position;
+        int length;
+        QString name;
+    };
+
 private:
-    PreparedReport();
-    void enterViews(const ReportCallbacks& callbacks);
+    explicit PreparedReport(TemplateResources resources);
+    void enterViews(const ReportCallbacks& callbacks, const std::vector<int>& pictures);
     void fillPicture(int position, ReportView& view);
-    void fillFields(const ReportCallbacks& callbacks, const QDateTime& now);
+    void fillFields(const ReportCallbacks& callbacks, const QDateTime& now, const std::vector<Field>& fields);
     void fillPageFields();
+    void replaceFields(const std::vector<Field>& fields, const std::vector<QString>& values);
     QString fieldValue(const QString& name, const ReportCallbacks& callbacks, const QDateTime& now) const;
     QString fillLine(const QString& line, const ReportCallbacks& callbacks, const QDateTime& now) const;
     void collectText(QTextFrame* frame, std::vector<QStringList>& pages) const;
 
-    std::unique_ptr<QTextDocument> m_doc;
+    std::unique_ptr<TemplateDocument> m_doc;
     PageSetup m_page;
     double m_dpi = 300;
     QString m_title;
-    QString m_baseFolder;
     QString m_header;
     QString m_footer;
     int m_viewCount = 0;

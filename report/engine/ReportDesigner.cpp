@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include "report/engine/ReportPreview.h"
+#include "report/engine/TemplateDocument.h"
 
 namespace report {
 namespace {
@@ -46,23 +47,6 @@ QImage placeholder(const QString& name)
     return image;
 }
 
-/* The editor of a template shows its picture views as placeholders at the views' sizes. */
-class TemplateEdit : public QTextEdit {
-public:
-    using QTextEdit::QTextEdit;
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        /* The name arrives resolved against the template's folder. */
-        const QString view = name.fileName();
-        if (type == QTextDocument::ImageResource
-            && (view == QLatin1String("Chart1") || view == QLatin1String("Chart2")))
-            return placeholder(view);
-        return QTextEdit::loadResource(type, name);
-    }
-};
-
 std::vector<VariableEntry> builtInFields(const QDateTime& now)
 {
     return {{QStringLiteral("#DATE"), now.toString(QStringLiteral("dd.MM.yyyy"))},
@@ -79,13 +63,26 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     setObjectName(QStringLiteral("ReportDesigner"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    Editor = new TemplateEdit(this);
+    Editor = new QTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setAcceptRichText(true);
-    Editor->document()->setDefaultFont(defaultReportFont());
-    Editor->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
-    Editor->setHtml(t.html);
-    Editor->document()->setModified(false);
+    /* The editor shows its picture views as placeholders at the views' sizes, and loads other pictures
+       only as the template's document may. */
+    const QString folder = QFileInfo(path).absolutePath();
+    auto* document = new TemplateDocument(TemplateResources(path, folder, m_context.options.log), Editor);
+    document->viewPicture = [](const QString& view) -> std::optional<QImage> {
+        if (view == QLatin1String("Chart1") || view == QLatin1String("Chart2"))
+            return placeholder(view);
+        return std::nullopt;
+    };
+    document->maxPictureSize = (paperSizeScreen(t.page) * 2).toSize();
+    Editor->setDocument(document);
+    document->setDefaultFont(defaultReportFont());
+    document->setBaseUrl(QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    document->setTemplateHtml(t.html);
+    document->setModified(false);
+    /* The cursor starts at the beginning, as after the editor's own setHtml. */
+    Editor->setTextCursor(QTextCursor(document));
     /* The editor shows the page's width between the margins, so lines break as on paper. */
     const QSizeF paper = paperSizeScreen(m_page);
     const QMarginsF m = marginsScreen(m_page);
@@ -447,9 +444,16 @@ ReportPreview* ReportDesigner::showPreview()
     PrepareOptions options = m_context.options;
     if (options.baseFolder.isEmpty())
         options.baseFolder = QFileInfo(m_path).absolutePath();
+    if (options.templatePath.isEmpty())
+        options.templatePath = m_path;
     options.now = QDateTime::currentDateTime();
-    auto* preview = new ReportPreview(PreparedReport::prepare(currentTemplate(), m_context.callbacks, options),
-                                      m_context.ui, this);
+    QString error;
+    auto prepared = PreparedReport::prepare(currentTemplate(), m_context.callbacks, options, &error);
+    if (!prepared) {
+        m_context.ui.message(this, error);
+        return nullptr;
+    }
+    auto* preview = new ReportPreview(std::move(prepared), m_context.ui, this);
     preview->show();
     return preview;
 }

@@ -63,7 +63,8 @@ public:
     bool saveAs();
     /// Saves under a given name (the same offer on failure).
     bool saveAs(const QString& path);
-    /// Prepares the edited template and opens its preview.
+    /// Prepares the edited template and opens its preview; nothing, after a message, when the template
+    /// is above the limits of a report.
     ReportPreview* showPreview();
 
     /// The dialogs, replaceable; each returns nothing when cancelled.

@@ -25,6 +25,7 @@ constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 5.0;
 constexpr double kZoomStep = 1.25;
 constexpr int kPageGap = 16;
+constexpr std::size_t kCachedPages = 8;
 
 struct ZoomEntry {
     const char* text;
@@ -58,6 +59,7 @@ public:
         update();
     }
     int page() const { return m_page; }
+    void dropCache() { m_cache = QImage(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -72,6 +74,7 @@ protected:
             const QTextCursor found = m_preview->m_found;
             const bool here = !found.isNull() && m_preview->m_report->pageOfPosition(found.selectionStart()) == m_page;
             m_preview->m_report->paintPage(p, m_page, m_preview->m_zoom, here ? found : QTextCursor());
+            m_preview->noteCached(this);
         }
         QPainter p(this);
         p.drawImage(0, 0, m_cache);
@@ -305,6 +308,18 @@ void ReportPreview::updatePageFromScroll()
             page = w->page();
     if (page != m_currentPage)
         markCurrentPage(page);
+}
+
+/* Only the pages painted last keep their images: scrolling through a long report costs no more memory
+   than a few pages. */
+void ReportPreview::noteCached(PageWidget* page)
+{
+    m_cached.erase(std::remove(m_cached.begin(), m_cached.end(), page), m_cached.end());
+    m_cached.push_back(page);
+    while (m_cached.size() > kCachedPages) {
+        m_cached.front()->dropCache();
+        m_cached.erase(m_cached.begin());
+    }
 }
 
 void ReportPreview::repaintPages()

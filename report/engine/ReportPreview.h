@@ -85,11 +85,13 @@ private:
     double roomWidth() const;
     void updatePageFromScroll();
     void repaintPages();
+    void noteCached(PageWidget* page);
     QString proposedName(const QString& suffix) const;
 
     std::unique_ptr<PreparedReport> m_report;
     ReportUi m_ui;
     std::vector<PageWidget*> m_pages;
+    std::vector<PageWidget*> m_cached; ///< pages holding a painted image, the latest last
     double m_zoom = 1.0;
     Fit m_fit = Fit::Width;
     int m_currentPage = 0;

@@ -201,8 +201,12 @@ std::optional<ReportTemplate> loadTemplate(const QString& path, QString* error)
         return std::nullopt;
     };
     QFile file(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         return fail(QStringLiteral("Das ist ein Ordner."));
+    /* A device or a pipe in a template's place would be read without end, or block the program. */
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("Das ist keine gewöhnliche Datei."));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > kMaxTemplateBytes)
@@ -210,6 +214,8 @@ std::optional<ReportTemplate> loadTemplate(const QString& path, QString* error)
     const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+    if (bytes.size() > kMaxTemplateBytes)
+        return fail(QStringLiteral("Die Datei ist größer als 8 MiB."));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())

@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         PoCase{"SameKeyTwiceKeepsTheFirst",
                kUtf8Header + "#: a.b\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\nmsgctxt \"a.b\"\nmsgid \"Schreiben\"\nmsgstr \"Write\"\n",
                {{"a.b", "Read"}}, 0, 0, 1},
+        PoCase{"KeysAreConvertedFromTheCharset",
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+               "#: a.gr\xfcn\nmsgid \"x\"\nmsgstr \"y\"\n\nmsgctxt \"a.w\xe4\"\nmsgid \"z\"\nmsgstr \"w\"\n",
+               {{"a.gr\xc3\xbcn", "y"}, {"a.w\xc3\xa4", "w"}}},
         PoCase{"UnknownKeysAreReadLikeAnyOther",
                kUtf8Header + "msgctxt \"tgibtsnicht.label9.caption\"\nmsgid \"x\"\nmsgstr \"y\"\n",
                {{"tgibtsnicht.label9.caption", "y"}}},
@@ -144,10 +148,41 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownCharset",
                    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n\n"
                    "msgctxt \"a.b\"\nmsgid \"x\"\nmsgstr \"y\"\n"},
+        BrokenCase{"ReferenceKeyThatIsNoUtf8", kUtf8Header + "#: a.\xff\xfe\nmsgid \"x\"\nmsgstr \"y\"\n"},
         BrokenCase{"BytesThatAreNoUtf8",
                    kUtf8Header + "msgctxt \"a.b\"\nmsgid \"Ger\xe4t\"\nmsgstr \"Device\"\n"},
-        BrokenCase{"BinaryJunk", std::string("\x00\x01\xff\xfe msgid \x80\x81\n\"\"\"\n", 16)}),
+        BrokenCase{"BinaryJunk", std::string("\x00\x01\xff\xfe msgid \x80\x81\n\"\"\"\n", 16)},
+        /* a catalog that translates one button to a long text, or that is far larger than any real one */
+        BrokenCase{"TranslationLongerThanTheLimit",
+                   kUtf8Header + "msgctxt \"a.b\"\nmsgid \"Lesen\"\nmsgstr \"" +
+                       std::string(i18n::kMaxCatalogTextBytes + 1, 'x') + "\"\n"},
+        BrokenCase{"GermanTextLongerThanTheLimit",
+                   kUtf8Header + "msgctxt \"a.b\"\nmsgid \"" + std::string(i18n::kMaxCatalogTextBytes + 1, 'x') +
+                       "\"\nmsgstr \"Read\"\n"},
+        BrokenCase{"KeyLongerThanTheLimit",
+                   kUtf8Header + "#: a." + std::string(i18n::kMaxCatalogTextBytes, 'k') + "\nmsgid \"Lesen\"\nmsgstr \"Read\"\n"},
+        BrokenCase{"FileLargerThanTheLimit",
+                   kUtf8Header + "msgctxt \"a.b\"\nmsgid \"Lesen\"\nmsgstr \"Read\"\n" +
+                       std::string(i18n::kMaxCatalogBytes, '#') + "\n"}),
     ByName());
+
+TEST(PoFile, TextsAtTheLimitAreUsed)
+{
+    const std::string text(i18n::kMaxCatalogTextBytes, 'x');
+    const TempFile file(kUtf8Header + "msgctxt \"a.b\"\nmsgid \"Lesen\"\nmsgstr \"" + text + "\"\n");
+    const auto result = i18n::readPoFile(file.path());
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.catalog.entries.at("a.b").msgstr, text);
+}
+
+TEST(PoFile, AFileAboveTheSizeLimitIsNotParsed)
+{
+    const TempFile file(kUtf8Header + std::string(i18n::kMaxCatalogBytes, '#'));
+    const std::size_t before = i18n::poFilesRead();
+    const auto result = i18n::readPoFile(file.path());
+    EXPECT_EQ(i18n::poFilesRead(), before) << "refused before the parser sees it";
+    EXPECT_NE(result.error.find("4 MiB"), std::string::npos) << result.error;
+}
 
 TEST(PoFile, MissingFileOrFolderIsAnError)
 {
@@ -192,7 +227,9 @@ TEST(PoFile, WrittenCatalogReadsBackTheSame)
         {"tmainform.label14.caption", {"Switch-on delay:"}},
         {"a.quote", {"Say \"yes\"\\no\nsecond line\n"}},
         {"a.fuzzy", {"Unsure", true}}};
-    const TempFile file(i18n::catalogText(keys, i18n::catalogHeader("en", "2026-01-01 00:00+0000"), translations));
+    const auto written = i18n::catalogText(keys, i18n::catalogHeader("en", "2026-01-01 00:00+0000"), translations);
+    ASSERT_TRUE(written.ok()) << written.error;
+    const TempFile file(written.text);
     const auto result = i18n::readPoFile(file.path());
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.catalog.entries.size(), 4U);
@@ -213,7 +250,9 @@ TEST(PoFile, WrittenCatalogReadsBackTheSame)
 TEST(PoFile, TemplateHoldsEveryKeyUntranslated)
 {
     const std::vector<i18n::KeyText> keys = {{"a.b", "Lesen"}, {"a.c", "Lesen"}};
-    const TempFile file(i18n::templateText(keys));
+    const auto written = i18n::templateText(keys);
+    ASSERT_TRUE(written.ok()) << written.error;
+    const TempFile file(written.text);
     const auto result = i18n::readPoFile(file.path());
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(result.catalog.entries.empty());
@@ -246,6 +285,70 @@ TEST(PoFile, HeaderCharset)
     EXPECT_EQ(i18n::headerCharset("Content-Type: text/plain; charset=UTF-8\nX: y\n"), "UTF-8");
     EXPECT_EQ(i18n::headerCharset("X-Content-Type: text/plain; charset=latin1\n"), "");
     EXPECT_EQ(i18n::headerCharset("Project-Id-Version: x\n"), "");
+}
+
+/* The writer writes only what the reader reads: a key that would not come back is refused, whole. */
+struct KeyCase {
+    const char* name;
+    std::string key;
+    const char* why; ///< part of the refusal; nullptr: written and read back
+};
+
+class WrittenKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WrittenKeys, AreRefusedOrReadBack)
+{
+    const auto& c = GetParam();
+    const std::vector<i18n::KeyText> keys = {{"a.first", "Erst"}, {c.key, "Lesen"}};
+    const std::map<std::string, i18n::Translation> translations = {{"a.first", {"First"}}, {c.key, {"Read"}}};
+    const auto pot = i18n::templateText(keys);
+    const auto po = i18n::catalogText(keys, i18n::catalogHeader("en", "2026-01-01 00:00+0000"), translations);
+    if (c.why) {
+        EXPECT_FALSE(pot.ok());
+        EXPECT_FALSE(po.ok());
+        EXPECT_TRUE(po.text.empty()) << "nothing is written";
+        EXPECT_NE(po.error.find(c.why), std::string::npos) << po.error;
+        EXPECT_EQ(i18n::keyProblem(c.key).empty(), std::string(c.why) == "doppelt") << "a key alone is judged by keyProblem";
+        return;
+    }
+    ASSERT_TRUE(po.ok()) << po.error;
+    ASSERT_TRUE(pot.ok()) << pot.error;
+    const TempFile file(po.text);
+    const auto read = i18n::readPoFile(file.path());
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.catalog.entries.size(), 2U);
+    EXPECT_EQ(read.catalog.entries.at(c.key).msgstr, "Read");
+    EXPECT_EQ(read.catalog.entries.at("a.first").msgstr, "First") << "the next entry is not swallowed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WrittenKeys,
+    ::testing::Values(KeyCase{"PlainAscii", "tmainform.btnlesen.caption", nullptr},
+                      KeyCase{"Utf8Letters", "t\xc3\xa4st.\xc3\xbc", nullptr},
+                      KeyCase{"BackslashInside", "a\\b.c", nullptr},
+                      KeyCase{"QuoteAndBlank", "a \"b\".c", nullptr},
+                      KeyCase{"Empty", "", "leer"},
+                      KeyCase{"NotUtf8", "a.\xff", "kein UTF-8"},
+                      KeyCase{"TruncatedUtf8", "a.\xc3", "kein UTF-8"},
+                      KeyCase{"Newline", "a.b\nmsgid", "Steuerzeichen"},
+                      KeyCase{"Tab", "a\tb", "Steuerzeichen"},
+                      KeyCase{"Delete", "a\x7f", "Steuerzeichen"},
+                      KeyCase{"TrailingBackslash", "a.b\\", "Backslash"},
+                      KeyCase{"LongerThanTheReaderTakes", std::string(i18n::kMaxCatalogTextBytes + 1, 'k'), "Bytes"},
+                      KeyCase{"Twice", "a.first", "doppelt"}),
+    ByName());
+
+TEST(PoWriter, TextsAndHeadersTheReaderWouldRefuseAreRefused)
+{
+    const std::vector<i18n::KeyText> keys = {{"a.b", "Lesen"}};
+    const std::string header = i18n::catalogHeader("en", "2026-01-01 00:00+0000");
+    EXPECT_FALSE(i18n::templateText({{"a.b", "Ger\xe4t"}}).ok()) << "German text not UTF-8";
+    EXPECT_FALSE(i18n::catalogText(keys, header, {{"a.b", {"Ger\xe4t"}}}).ok()) << "translation not UTF-8";
+    EXPECT_FALSE(i18n::catalogText(keys, header, {{"a.b", {std::string(i18n::kMaxCatalogTextBytes + 1, 'x')}}}).ok());
+    const auto latin1 = i18n::catalogText(keys, "Content-Type: text/plain; charset=ISO-8859-1\n", {{"a.b", {"Read"}}});
+    EXPECT_FALSE(latin1.ok()) << "UTF-8 texts under a header naming another charset";
+    EXPECT_NE(latin1.error.find("ISO-8859-1"), std::string::npos) << latin1.error;
+    EXPECT_TRUE(i18n::catalogText(keys, header, {{"a.b", {"Read \x01 \x1b"}}}).ok()) << "control characters in texts read back";
 }
 
 } // namespace

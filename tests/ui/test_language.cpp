@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qcustomplot.h>
+#include <functional>
 
 #include "base/Language.h"
 #include "base/Texts.h"
@@ -321,6 +323,82 @@ TEST_F(Languages, AnUnusableStoredChoiceStartsInGerman)
     EXPECT_EQ(settings::read().lang, 0);
 }
 
+TEST_F(Languages, EachCatalogIsReadOnceAcrossLanguageSwitches)
+{
+    QTemporaryDir dir; // paths of its own, which no earlier test has read
+    for (const char* f : {"konfigsoftware.de.po", "konfigsoftware.en.po"})
+        QFile::copy(kShipped + "/" + f, dir.path() + "/" + f);
+    setLanguageSource({dir.path(), QStringLiteral("konfigsoftware")});
+    const std::size_t before = i18n::poFilesRead();
+    create();
+    for (int round = 0; round < 2; ++round) {
+        choose(entryOf("en"));
+        EXPECT_EQ(MainForm->BtnLesen->text(), "Read");
+        choose(entryOf("de"));
+        EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+    }
+    EXPECT_EQ(i18n::poFilesRead() - before, 2U) << "each file once: German at the start, English at the first switch";
+}
+
+/* Catalogs far beyond any real one: the program starts at once in the language in force and logs the
+   file as it logs any unusable catalog. */
+struct OversizedCatalog {
+    const char* name;
+    std::function<QByteArray()> content;
+    const char* why;
+};
+
+class OversizedCatalogs : public Languages, public ::testing::WithParamInterface<OversizedCatalog> {};
+
+TEST_P(OversizedCatalogs, AreNotUsedAndTheProgramStartsInTheLanguageInForce)
+{
+    QTemporaryDir dir;
+    QFile::copy(kShipped + "/konfigsoftware.de.po", dir.path() + "/konfigsoftware.de.po");
+    writeFile(dir.path() + "/konfigsoftware.en.po", GetParam().content());
+    setLanguageSource({dir.path(), QStringLiteral("konfigsoftware")});
+    storeSettings(1, 0);
+    QElapsedTimer clock;
+    clock.start();
+    create();
+    EXPECT_LT(clock.elapsed(), 10000) << "generous bound for a start";
+    EXPECT_EQ(IntroForm->Label1->text(), QString::fromUtf8("Geräteauswahl"));
+    EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+    EXPECT_TRUE(messages.isEmpty());
+    const QString log = IntroForm->MemoLog->text();
+    EXPECT_TRUE(log.contains(QStringLiteral("Übersetzung \"en\" nicht geladen, die Texte bleiben: ") + dir.path()
+                             + "/konfigsoftware.en.po"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().why))) << log.toStdString();
+}
+
+const QByteArray kHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OversizedCatalogs,
+    ::testing::Values(
+        OversizedCatalog{"OneButtonTranslatedTo50MB",
+                         [] {
+                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"Lesen\"\nmsgstr \""
+                                    + QByteArray(50 * 1024 * 1024, 'x') + "\"\n";
+                         },
+                         "4 MiB"},
+        OversizedCatalog{"FiftyMegabytesOfEntries",
+                         [] {
+                             QByteArray out = kHeader;
+                             for (int i = 0; i < 587000; ++i)
+                                 out += "msgctxt \"tmainform.label" + QByteArray::number(i)
+                                        + ".caption\"\nmsgid \"Einschaltpunkt\"\nmsgstr \"Switch-on point xxxxx\"\n\n";
+                             return out;
+                         },
+                         "4 MiB"},
+        OversizedCatalog{"OneButtonTranslatedTo5kB",
+                         [] {
+                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"Lesen\"\nmsgstr \""
+                                    + QByteArray(5000, 'x') + "\"\n";
+                         },
+                         "4096 Bytes"}),
+    [](const ::testing::TestParamInfo<OversizedCatalog>& c) { return std::string(c.param.name); });
+
 TEST_F(Languages, KeysTheProgramDoesNotKnowAreLoggedAndTheOthersUsed)
 {
     QTemporaryDir dir;
@@ -385,7 +463,9 @@ TEST_F(Languages, TheTemplateInTheTreeIsUpToDate)
 {
     create();
     LogForm->addSimulatorPanel();
-    const std::string expected = i18n::templateText(ProgramKeyTable());
+    const auto written = i18n::templateText(ProgramKeyTable());
+    ASSERT_TRUE(written.ok()) << written.error;
+    const std::string expected = written.text;
     EXPECT_TRUE(readFile(kShipped + "/konfigsoftware.pot").toStdString() == expected)
         << "languages/konfigsoftware.pot is out of date: run `cmake --build build --target pot`";
 }

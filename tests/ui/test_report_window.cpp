@@ -387,4 +387,51 @@ TEST_F(ReportWindow, DruckenPreviewsAndAnEditedTemplateIsUsedNextTime)
     EXPECT_EQ(pdfPageCount(program.filePath(QStringLiteral("gedruckt.pdf"))), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
+
+/* Templates that ask for too much: the buttons give a message and open nothing; what a template may
+   not load is left out and named in the start window's log, after the names tried. */
+TEST_F(ReportWindow, TemplatesAboveTheLimitsAndForeignResourcesThroughTheButtons)
+{
+    start(1);
+    const QString path = reports() + QStringLiteral("/krt_lf_led_de.lrf");
+    QString nested = QStringLiteral("<html><body>");
+    for (int i = 0; i < 20; ++i)
+        nested += QStringLiteral("<table><tr><td>");
+    ASSERT_TRUE(writeText(path, nested.toUtf8() + "</body></html>"));
+    const auto preview = [] { return topLevel<report::ReportPreview>(QStringLiteral("ReportPreview")); };
+    const auto designer = [] { return topLevel<report::ReportDesigner>(QStringLiteral("ReportDesigner")); };
+    const QStringList failures =
+        Steps()
+            .then(QStringLiteral("configuration window shown"), [] { return MainForm->isVisible(); },
+                  [] {
+                      QTest::mouseClick(MainForm->BtnDrucken, Qt::LeftButton);
+                      QTest::mouseClick(MainForm->BtnReportEdit, Qt::LeftButton);
+                  })
+            .then(QStringLiteral("two messages"), [&] { return messages.size() == 2; },
+                  [&] {
+                      EXPECT_EQ(preview(), nullptr);
+                      EXPECT_EQ(designer(), nullptr);
+                      for (const QString& m : messages)
+                          EXPECT_TRUE(m.contains(path) && m.contains(QStringLiteral("20 Ebenen"))) << m.toStdString();
+                      ASSERT_TRUE(writeText(path, "<html><body><p>[Gereat]</p><p><img src=\"/dev/zero\"></p>"
+                                                  "<p><img src=\"Chart1\" width=\"640\" height=\"250\"></p></body></html>"));
+                      QTest::mouseClick(MainForm->BtnDrucken, Qt::LeftButton);
+                  })
+            .then(QStringLiteral("preview shown"), [&] { return preview() != nullptr; },
+                  [&] {
+                      const QStringList log = IntroForm->MemoLog->lines();
+                      ASSERT_EQ(log.size(), 5) << log.join(QLatin1Char('\n')).toStdString();
+                      EXPECT_TRUE(log[4].contains(path) && log[4].contains(QStringLiteral("/dev/zero"))) << log[4].toStdString();
+                      const auto sizes = pictureSizes(preview()->report());
+                      ASSERT_EQ(sizes.size(), 2u);
+                      EXPECT_EQ(sizes[0], QSize(1, 1)) << "left empty";
+                      EXPECT_EQ(sizes[1], printedSize(640, 250)) << "the chart still drawn";
+                      closeLikeWindowManager(preview());
+                  })
+            .then(QStringLiteral("preview closed"), [&] { return preview() == nullptr; }, [] {})
+            .run();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(MainForm->isVisible()) << "the program runs on";
+}
 } // namespace
