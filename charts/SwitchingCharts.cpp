@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMarkCount = 5;
 constexpr int kLightFill = 170;
+constexpr int kSwatchWidth = 24;
 constexpr int kOutlineDarker = 170;
 /* Marks at most this many pixels apart, so that a wide axis gets finer marks. */
 constexpr double kMaxMarkDistancePx = 500;
@@ -131,6 +132,8 @@ void setFill(QCPCurve* curve, const QColor& colour)
 
 SwitchingChart::SwitchingChart(QCustomPlot* plot, Kind kind) : QObject(plot), m_plot(plot), m_kind(kind)
 {
+    /* White behind the bands, on screen and on paper. */
+    m_plot->setBackground(QBrush(Qt::white));
     setObjectName(prefix() + "Chart");
     setUpAxes();
     setUpLegendBelow();
@@ -170,6 +173,8 @@ void SwitchingChart::setUpLegendBelow()
 {
     auto* legend = m_plot->legend;
     legend->setVisible(true);
+    /* A swatch as high as its label's line, so that each label sits level beside its colour. */
+    legend->setIconSize(kSwatchWidth, QFontMetrics(legend->font()).height());
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setWrap(3);
     m_plot->axisRect()->insetLayout()->take(legend);

@@ -1,5 +1,7 @@
 #include "report/engine/ReportPreview.h"
 
+#include <map>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -350,13 +352,36 @@ bool ReportPreview::findNext(const QString& text)
     return true;
 }
 
+QString reportFileBase(const QString& title)
+{
+    QString base;
+    bool gap = false;
+    for (const QChar c : title) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')) {
+            if (gap && !base.isEmpty())
+                base += QLatin1Char('_');
+            base += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return base.isEmpty() ? QStringLiteral("Bericht") : base;
+}
+
+namespace {
+/* The folder a kind of file (by its suffix) was last saved in, for this run of the program. */
+QString& lastFolder(const QString& suffix)
+{
+    static std::map<QString, QString> folders;
+    return folders[suffix];
+}
+} // namespace
+
 QString ReportPreview::proposedName(const QString& suffix) const
 {
-    QString base = m_report->title();
-    base.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\s]+)")), QStringLiteral("_"));
-    if (base.isEmpty())
-        base = QStringLiteral("Bericht");
-    return QDir::home().filePath(base + suffix);
+    const QString folder = lastFolder(suffix);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(reportFileBase(m_report->title()) + suffix);
 }
 
 bool ReportPreview::printReport()
@@ -385,6 +410,7 @@ bool ReportPreview::saveWith(const QString& title, const QString& filter, const 
         m_ui.message(this, error);
         return false;
     }
+    lastFolder(suffix) = QFileInfo(name).absolutePath();
     statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(name)));
     return true;
 }

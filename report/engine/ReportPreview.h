@@ -19,6 +19,10 @@ class QSpinBox;
 
 namespace report {
 
+/// The name a saved report is proposed under: the title's letters, digits, "-" and "_", every other run
+/// of characters one "_" ("Konfiguration KRT-LED – anlage 1" -> "Konfiguration_KRT-LED_anlage_1").
+QString reportFileBase(const QString& title);
+
 class ReportPreview : public QMainWindow {
     Q_OBJECT
 public:

@@ -316,3 +316,34 @@ TEST(SwitchingCharts, LightBandsGetADarkerOutline)
     EXPECT_LT(analog2->pen().color().lightness(), 130) << "the outline shows on white";
     EXPECT_EQ(led1->pen().color(), led1->brush().color());
 }
+
+/* On screen and on paper each legend label sits level beside its colour swatch, on a white ground. */
+TEST(SwitchingCharts, LegendLabelsSitLevelWithTheirSwatchesOnWhite)
+{
+    Charts c;
+    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), ChartColours{});
+    for (const double scale : {1.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image = c.lfPlot.toPixmap(900, 300, scale).toImage();
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+        auto* item = c.lfPlot.legend->itemWithPlottable(c.lfPlot.findChild<QCPCurve*>("LF_ChartPolyLED1"));
+        ASSERT_NE(item, nullptr);
+        const QRect r(item->rect().topLeft() * scale, item->rect().size() * scale);
+        /* Rows holding the red swatch, rows holding the label's dark letters. */
+        int swatchTop = -1, swatchBottom = -1, textTop = -1, textBottom = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() > 200 && p.green() < 60 && p.blue() < 60) {
+                    swatchTop = swatchTop < 0 ? y : swatchTop;
+                    swatchBottom = y;
+                } else if (p.lightness() < 100 && std::abs(p.red() - p.green()) < 30) {
+                    textTop = textTop < 0 ? y : textTop;
+                    textBottom = y;
+                }
+            }
+        ASSERT_GE(swatchTop, 0);
+        ASSERT_GE(textTop, 0);
+        EXPECT_NEAR((swatchTop + swatchBottom) / 2.0, (textTop + textBottom) / 2.0, 3 * scale);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QDirIterator>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -435,3 +436,32 @@ TEST_F(ReportWindow, TemplatesAboveTheLimitsAndForeignResourcesThroughTheButtons
     EXPECT_TRUE(MainForm->isVisible()) << "the program runs on";
 }
 } // namespace
+
+/* The PDF dialog proposes a name of letters, digits, "-" and "_", in the folder a PDF was last saved in. */
+TEST_F(ReportWindow, PdfNameIsPlainAndTheDialogStartsWhereTheLastPdfWent)
+{
+    for (const auto& [title, base] : std::initializer_list<std::pair<QString, QString>>{
+             {"Konfiguration KRT-LED – anlage 1", "Konfiguration_KRT-LED_anlage_1"},
+             {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+             {"Prüfstand 7 (Halle)", "Prüfstand_7_Halle"},
+             {" – ", "Bericht"}})
+        EXPECT_EQ(report::reportFileBase(title), base) << title.toStdString();
+
+    ship({QStringLiteral("krt_lf_led_de.lrf")});
+    start(1);
+    QStringList proposals;
+    ReportDialogs().saveFileName = [this, &proposals](QWidget*, const QString&, const QString&, const QString& proposal) {
+        proposals << proposal;
+        return pdfName;
+    };
+    report::ReportPreview* preview = BtnDruckenClick();
+    ASSERT_NE(preview, nullptr);
+    QDir(program.path()).mkdir(QStringLiteral("pdf"));
+    pdfName = program.filePath(QStringLiteral("pdf/erster.pdf"));
+    ASSERT_TRUE(preview->savePdf());
+    ASSERT_TRUE(preview->savePdf());
+    ASSERT_EQ(proposals.size(), 2);
+    EXPECT_EQ(QFileInfo(proposals[1]).absolutePath(), program.filePath(QStringLiteral("pdf")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[\\p{L}\\p{N}_-]+\\.pdf$")).match(QFileInfo(proposals[1]).fileName()).hasMatch())
+        << proposals[1].toStdString();
+}

@@ -194,7 +194,9 @@ TEST_F(Usability, AnotherDeviceIsExplainedBesideTheDisabledButtonsAndStartDoesNo
     EXPECT_FALSE(MainForm->LabelHardwareMismatch->isVisible());
 }
 
-TEST_F(Usability, TheConfigurationWindowShowsAReadableChart)
+/* On a screen of 800 × 600 the window still fits, with a strip of chart; on a large screen the chart
+   keeps 200 pixels of plot (tests/app/test_screens). */
+TEST_F(Usability, TheConfigurationWindowFitsASmallScreenWithAChartStrip)
 {
     create();
     start(1);
@@ -202,7 +204,8 @@ TEST_F(Usability, TheConfigurationWindowShowsAReadableChart)
     QTest::qWait(50);
     QCustomPlot* plot = MainForm->ChartLF;
     plot->replot();
-    EXPECT_GE(plot->axisRect()->height(), 200);
+    EXPECT_GE(plot->axisRect()->height(), 40);
+    EXPECT_LE(MainForm->frameGeometry().height(), MainForm->screen()->availableGeometry().height());
 }
 
 struct PlaceCase {
