@@ -235,6 +235,44 @@ TEST_F(StartWindow, LiveChartCountsRepliesPerSeries)
     EXPECT_EQ(IntroForm->Chart1LineTemperatur->valueAxis(), IntroForm->Chart1->yAxis2);
 }
 
+TEST(LiveChartRange, GrowsToFiveMinutesThenScrolls)
+{
+    struct Case {
+        double newest, window, lower, upper;
+    };
+    for (const Case c : {Case{1, 300, 0, 10}, Case{9, 300, 0, 10}, Case{120, 300, 0, 121}, Case{299, 300, 0, 300},
+                         Case{1000, 300, 701, 1001}, Case{1000, 50, 951, 1001}}) {
+        const auto [lower, upper] = liveChartRange(c.newest, c.window);
+        EXPECT_EQ(lower, c.lower) << c.newest;
+        EXPECT_EQ(upper, c.upper) << c.newest;
+    }
+}
+
+/* The live chart shows the newest five minutes, its value axes fitted to what is shown; scrolled back by
+   the user it stays where the user put it until a double click brings it back to the newest value. */
+TEST_F(StartWindow, LiveChartFollowsTheNewestFiveMinutesAndKeepsTheWholeHistory)
+{
+    create();
+    for (int i = 1; i <= 1000; ++i)
+        IntroForm->AddLivePoints(i <= 500 ? 90.0 : 20.0 + i % 5, i <= 500 ? 1e6 : 1000.0 + i);
+    QCustomPlot* chart = IntroForm->Chart1;
+    EXPECT_EQ(IntroForm->Chart1LineMesswert->dataCount(), 1000) << "nothing is dropped";
+    EXPECT_EQ(chart->xAxis->range(), QCPRange(701, 1001));
+    EXPECT_EQ(chart->xAxis->label(), QString::fromUtf8("Zeit [s]"));
+    EXPECT_LT(chart->yAxis->range().upper, 3000) << "fitted to the shown values, not the old 1e6";
+    EXPECT_LT(chart->yAxis2->range().upper, 30);
+
+    chart->xAxis->setRange(100, 400); // the user drags back in time
+    IntroForm->AddLivePoints(21, 2001);
+    EXPECT_EQ(chart->xAxis->range(), QCPRange(100, 400)) << "the user's view stays";
+    EXPECT_GT(chart->yAxis->range().upper, 1e5) << "and shows its own values";
+
+    chart->xAxis->setRange(0, 1001.5); // zoomed out over the whole history, reaching the newest value
+    IntroForm->AddLivePoints(22, 2002);
+    EXPECT_EQ(chart->xAxis->range().upper, 1003);
+    EXPECT_NEAR(chart->xAxis->range().size(), 1001.5, 1e-9) << "keeps following at the user's width";
+}
+
 TEST_F(StartWindow, PollingSendsLiveValueRequestsAndChartsTheReplies)
 {
     create();
