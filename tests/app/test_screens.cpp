@@ -18,6 +18,7 @@
 #include "sim/SimHidPort.h"
 #include "ui/ReportWindow.h"
 #include "ui/Globals.h"
+#include "ui/TAbgleichForms.h"
 #include "ui/TIntroForm.h"
 #include "ui/TKommunikationForm.h"
 #include "ui/TLogForm.h"
@@ -33,6 +34,14 @@ QRect room() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 bool shown(QWidget* w) { return w && w->isVisible(); }
 bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
 bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
+
+QWidget* topLevel(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
 
 report::ReportPreview* preview()
 {
@@ -113,7 +122,29 @@ TEST_F(Screens, EveryWindowOpensOnScreenAndEveryButtonIsReachable)
                   expectOnScreen(preview(), "preview");
                   closeLikeWindowManager(preview());
               })
-        .then("USB Log", [] { return preview() == nullptr; }, [] { clickAt(MainForm->Button1); })
+        .then("Report Edit", [] { return preview() == nullptr; },
+              [] {
+                  expectReachable(MainForm->BtnReportEdit, "Report Edit");
+                  QTest::mouseClick(MainForm->BtnReportEdit, Qt::LeftButton);
+              })
+        .then("close the designer", [] { return topLevel("ReportDesigner") != nullptr; },
+              [] {
+                  expectOnScreen(topLevel("ReportDesigner"), "designer");
+                  closeLikeWindowManager(topLevel("ReportDesigner"));
+              })
+        .then("Feintuning", [] { return topLevel("ReportDesigner") == nullptr; }, [] { clickAt(MainForm->Button5); })
+        .then("close it, open the cable compensation", [] { return shown(AbgleichZKForm); },
+              [] {
+                  expectOnScreen(AbgleichZKForm, "cell-constant fine-tuning");
+                  closeLikeWindowManager(AbgleichZKForm);
+                  MainForm->Button7Click();
+              })
+        .then("close it", [] { return shown(AbgleichTempForm); },
+              [] {
+                  expectOnScreen(AbgleichTempForm, "cable compensation");
+                  closeLikeWindowManager(AbgleichTempForm);
+              })
+        .then("USB Log", [] { return !shown(AbgleichTempForm); }, [] { clickAt(MainForm->Button1); })
         .then("close the log window", [] { return shown(LogForm); },
               [] {
                   expectOnScreen(LogForm, "log window");
