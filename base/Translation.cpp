@@ -24,7 +24,7 @@ bool chartTexts(QObject* object, i18n::TextSink& sink)
     const QString name = sink.nameOf(plot, QStringLiteral("Chart"));
     for (const AxisSide& side : kSides) {
         QPointer<QCPAxis> axis = plot->axisRect() ? plot->axisRect()->axis(side.type) : nullptr;
-        if (!axis)
+        if (!axis || axis->property(kProgramTextProperty).toBool())
             continue;
         sink.add(plot, name, QLatin1String(side.property), [axis] { return axis ? axis->label() : QString(); },
                  [axis](const QString& t) {

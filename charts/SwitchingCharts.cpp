@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include "base/Controls.h"
+#include "base/Translation.h"
 
 using charts::Series;
 
@@ -165,6 +166,7 @@ void SwitchingChart::setUpAxes()
     setBottomAxis(charts::kDesignBottomAxis);
     /* The value axis names its unit; the conductivity chart's follows the measuring range. */
     bottom->setLabel(m_kind == Kind::Conductivity ? QStringLiteral("µS") : QStringLiteral("°C"));
+    bottom->setProperty(kProgramTextProperty, true);
 }
 
 /* The legend leaves the plot's inset layout for a row of its own below the plot, as low as its items

@@ -214,7 +214,7 @@ private:
         else if (auto* edit = qobject_cast<QLineEdit*>(o))
             bindText<QLineEdit>(edit, edit->placeholderText(), &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText,
                                 "placeholder");
-        if (auto* w = qobject_cast<QWidget*>(o))
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->property(kProgramToolTip).toBool())
             bindText<QWidget>(w, w->toolTip(), &QWidget::toolTip, &QWidget::setToolTip, "hint");
     }
 

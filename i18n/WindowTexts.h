@@ -38,6 +38,10 @@ class QWidget;
 
 namespace i18n {
 
+/// A widget whose tooltip the program writes (a number field's allowed range) carries this property,
+/// true: its tooltip is no text of the layout.
+inline constexpr char kProgramToolTip[] = "programToolTip";
+
 using TextGetter = std::function<QString()>;
 using TextSetter = std::function<void(const QString&)>;
 

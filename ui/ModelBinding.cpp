@@ -1,5 +1,6 @@
 #include "ui/ModelBinding.h"
 #include "base/NumberFormat.h"
+#include "i18n/WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -166,8 +167,10 @@ void ModelBinding::pushItem(ItemId id)
         if (spin->value() != v)
             spin->setValue(v);
         const QString hint = rangeHint(limits.minimum, limits.maximum, spin->decimals(), unitText(id));
-        if (spin->toolTip() != hint)
+        if (spin->toolTip() != hint) {
+            spin->setProperty(i18n::kProgramToolTip, true);
             spin->setToolTip(hint);
+        }
     } else if (auto* box = qobject_cast<QComboBox*>(c)) {
         if (box->currentIndex() != static_cast<int>(v)) {
             const QSignalBlocker block(box);

@@ -165,7 +165,7 @@ TEST_F(Languages, NoTranslationFilesLeaveGermanAndTheStoredIndexAlone)
     create();
     EXPECT_EQ(IntroForm->Sprachwahl->count(), 0);
     EXPECT_EQ(IntroForm->Sprachwahl->currentIndex(), -1);
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Lesen");
     EXPECT_EQ(IntroForm->windowTitle(), "Konfigurationssoftware KRT-TQ47  v." + GetFileVersion());
     IntroForm->close();
     EXPECT_EQ(settings::read().lang, 3);
@@ -178,7 +178,7 @@ TEST_F(Languages, TheStoredChoiceIsAppliedAtStartWithoutTheRestartMessage)
     EXPECT_EQ(IntroForm->Sprachwahl->currentText(), "en - English");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(IntroForm->Label1->text(), "Device selection");
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Read") << "a window created after the choice starts in it";
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Read") << "a window created after the choice starts in it";
     EXPECT_EQ(LogForm->Button1->text(), "Clear");
     EXPECT_EQ(KommunikationForm->ResendButton->text(), "Send again");
     EXPECT_EQ(MainForm->CB_relias_quelle->itemText(1), "Temperature");
@@ -291,7 +291,7 @@ TEST_F(Languages, AnUnusableCatalogChangesNothing)
     QTemporaryDir dir;
     QFile::copy(kShipped + "/konfigsoftware.de.po", dir.path() + "/konfigsoftware.de.po");
     QByteArray broken = readFile(kShipped + "/konfigsoftware.en.po");
-    broken.replace("msgstr \"Read\"", "msgstr \"Read");
+    broken.replace("msgstr \"&Read\"", "msgstr \"&Read");
     writeFile(dir.path() + "/konfigsoftware.en.po", broken);
     setLanguageSource({dir.path(), QStringLiteral("konfigsoftware")});
     create();
@@ -299,8 +299,8 @@ TEST_F(Languages, AnUnusableCatalogChangesNothing)
 
     choose(1);
     EXPECT_TRUE(messages.isEmpty()) << "nothing changed, so no restart message";
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
-    EXPECT_EQ(MainForm->BtnSchreiben->text(), "Schreiben") << "no part of the file is used";
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Lesen");
+    EXPECT_EQ(MainForm->BtnSchreiben->text(), "&Schreiben") << "no part of the file is used";
     EXPECT_EQ(rs(Rs::usb_verbunden), "USB Verbunden");
     EXPECT_EQ(IntroForm->Sprachwahl->currentIndex(), 0) << "the list shows the language in force";
     EXPECT_EQ(IntroForm->Lang, 0);
@@ -333,9 +333,9 @@ TEST_F(Languages, EachCatalogIsReadOnceAcrossLanguageSwitches)
     create();
     for (int round = 0; round < 2; ++round) {
         choose(entryOf("en"));
-        EXPECT_EQ(MainForm->BtnLesen->text(), "Read");
+        EXPECT_EQ(MainForm->BtnLesen->text(), "&Read");
         choose(entryOf("de"));
-        EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+        EXPECT_EQ(MainForm->BtnLesen->text(), "&Lesen");
     }
     EXPECT_EQ(i18n::poFilesRead() - before, 2U) << "each file once: German at the start, English at the first switch";
 }
@@ -362,7 +362,7 @@ TEST_P(OversizedCatalogs, AreNotUsedAndTheProgramStartsInTheLanguageInForce)
     create();
     EXPECT_LT(clock.elapsed(), 10000) << "generous bound for a start";
     EXPECT_EQ(IntroForm->Label1->text(), QString::fromUtf8("Geräteauswahl"));
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Lesen");
     EXPECT_TRUE(messages.isEmpty());
     const QString log = IntroForm->MemoLog->text();
     EXPECT_TRUE(log.contains(QStringLiteral("Übersetzung \"en\" nicht geladen, die Texte bleiben: ") + dir.path()
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OversizedCatalog{"OneButtonTranslatedTo50MB",
                          [] {
-                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"Lesen\"\nmsgstr \""
+                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"&Lesen\"\nmsgstr \""
                                     + QByteArray(50 * 1024 * 1024, 'x') + "\"\n";
                          },
                          "4 MiB"},
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "4 MiB"},
         OversizedCatalog{"OneButtonTranslatedTo5kB",
                          [] {
-                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"Lesen\"\nmsgstr \""
+                             return kHeader + "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"&Lesen\"\nmsgstr \""
                                     + QByteArray(5000, 'x') + "\"\n";
                          },
                          "4096 Bytes"}),
@@ -406,7 +406,7 @@ TEST_F(Languages, KeysTheProgramDoesNotKnowAreLoggedAndTheOthersUsed)
     writeFile(dir.path() + "/konfigsoftware.en.po",
               QByteArray::fromStdString(header +
                                         "msgctxt \"unit_qz_helper.rsquellelf\"\nmsgid \"LF\"\nmsgstr \"Conductivity\"\n\n"
-                                        "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\n"
+                                        "msgctxt \"tmainform.btnlesen.caption\"\nmsgid \"&Lesen\"\nmsgstr \"&Read\"\n\n"
                                         "msgctxt \"tmainform.btnschreiben.caption\"\nmsgid \"Schreib\"\nmsgstr \"Write\"\n\n"
                                         "msgctxt \"unit_qz_helper.rsgibtsnicht\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                                         "msgctxt \"tmainform.nirgends.caption\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
@@ -416,9 +416,9 @@ TEST_F(Languages, KeysTheProgramDoesNotKnowAreLoggedAndTheOthersUsed)
     IntroForm->MemoLog->clear();
     choose(0); // again, now that every window exists
     EXPECT_EQ(rs(Rs::quellelf), "Conductivity");
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Read");
-    EXPECT_EQ(MainForm->BtnSchreiben->text(), "Schreiben") << "written for another German text";
-    EXPECT_EQ(MainForm->BtnDrucken->text(), "Drucken") << "missing keys stay German";
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Read");
+    EXPECT_EQ(MainForm->BtnSchreiben->text(), "&Schreiben") << "written for another German text";
+    EXPECT_EQ(MainForm->BtnDrucken->text(), "D&rucken") << "missing keys stay German";
     const QString log = IntroForm->MemoLog->text();
     EXPECT_TRUE(log.contains("unit_qz_helper.rsgibtsnicht")) << log.toStdString();
     EXPECT_TRUE(log.contains("tmainform.nirgends.caption"));
@@ -432,7 +432,7 @@ TEST_F(Languages, AnEntryWithoutSeparatorIsReportedAndSwitchesNothing)
     IntroForm->Sprachwahl->addItem(QStringLiteral("en English"));
     choose(IntroForm->Sprachwahl->count() - 1);
     EXPECT_EQ(messages, QStringList{"Language items are not properly formatted"});
-    EXPECT_EQ(MainForm->BtnLesen->text(), "Lesen");
+    EXPECT_EQ(MainForm->BtnLesen->text(), "&Lesen");
 }
 
 TEST_F(Languages, EveryKeyHasAnEnglishTranslationAndTheGermanCatalogIsTheDefaults)
@@ -514,7 +514,7 @@ TEST_F(LanguageJourney, EnglishChosenStaysEnglishAfterARestart)
         IntroForm->windowHandle()->close();
     });
     EXPECT_EQ(shown, "The language has been changed. Please restart the application.");
-    EXPECT_EQ(readButton, "Read");
+    EXPECT_EQ(readButton, "&Read");
     EXPECT_EQ(settings::read().lang, 1);
 
     DestroyWindows();
@@ -531,7 +531,7 @@ TEST_F(LanguageJourney, EnglishChosenStaysEnglishAfterARestart)
         IntroForm->windowHandle()->close();
     });
     EXPECT_TRUE(shown.isEmpty()) << "no restart message at start: " << shown.toStdString();
-    EXPECT_EQ(readButton, "Read");
+    EXPECT_EQ(readButton, "&Read");
     EXPECT_EQ(caption, "Configuration - KRT-LED");
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
