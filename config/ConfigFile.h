@@ -11,32 +11,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/DeviceTypes.h"
+#include "config/Items.h"
 #include "config/Payload.h"
 #include "config/Ranges.h"
 
 namespace config {
-
-/// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
-using ColourValue = std::int32_t;
-
-constexpr ColourValue colourValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
-{
-    return red + 256 * green + 65536 * blue;
-}
-
-/// The colours of the eight colour panels; the initialisers are the window's initial colours.
-struct PanelColours {
-    ColourValue led1 = colourValue(255, 0, 0);       ///< ColorPanelLED1
-    ColourValue led2 = colourValue(0, 128, 0);       ///< ColorPanelLED2
-    ColourValue relay = colourValue(0, 0, 255);      ///< ColorPanelRelais
-    ColourValue opto1 = colourValue(0, 158, 224);    ///< ColorPanelOpto1, 14720512
-    ColourValue opto2 = colourValue(226, 0, 26);     ///< ColorPanelOpto2, 1704162
-    ColourValue piezo = colourValue(255, 0, 255);    ///< ColorPanelPiezo
-    ColourValue analog1 = colourValue(0, 255, 0);    ///< ColorPanelAnalog1
-    ColourValue analog2 = colourValue(255, 255, 0);  ///< ColorPanelAnalog2
-};
 
 /// The texts of the delay edits; the initialisers are the window's initial texts.
 struct DelayTexts {
@@ -84,6 +66,28 @@ std::string foreignFileReason(std::string_view bytes);
 ConfigFileContent initialFileContent(const DeviceTypeInfo& type);
 
 /* ---- Saving ---- */
+
+/// Saves the items of a device type (see saveConfigFile below for the ConfigFileContent form): the keys of
+/// the Device section and of the sections the type writes, each from its item's row of the table.
+struct SaveResult;
+SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
+                          std::string_view programVersion);
+
+/// One value a loaded file asks the window to set. Loading lists them in the order they are applied:
+/// the cell constant, the keys of Device, then the sections the type reads, each in its keys' order.
+struct FileValue {
+    enum class Action : std::uint8_t {
+        Set,       ///< set the item (or the colour) to `value`
+        SetText,   ///< set the delay's text to `text`
+        Clear,     ///< the file says -1: the list has no selection
+        Keep,      ///< an item index the list does not have (`value`): the list stays as it is
+    };
+    ItemId item = 0;
+    ColourValue PanelColours::*colour = nullptr;   ///< a colour panel's colour instead of an item
+    Action action = Action::Set;
+    double value = 0;
+    std::string text;
+};
 
 /// A relay or acoustic-signal delay text that is no whole number (int range); the save is refused.
 /// The caller shows the platform's integer-conversion message for `text`.
@@ -251,11 +255,19 @@ struct LoadPatch {
 struct LoadResult {
     FileHeader header;
     HeaderVerdict verdict = HeaderVerdict::Rejected;
-    std::optional<LoadPatch> patch;   ///< empty when the file is rejected
+    std::optional<std::vector<FileValue>> items;   ///< empty when the file is rejected
+    std::optional<LoadPatch> patch;   ///< the same as `items` in the struct form; empty when rejected
     /// Set, with verdict Rejected, for a file that is refused for what it is (foreignFileReason)
     /// before its header is looked at; the message shows this instead of the header's type.
     std::string refusal;
 };
+
+/* The struct form of a file's content, for callers that still hold it. */
+
+/// The items a ConfigFileContent describes for a device type.
+ItemStore itemsOf(const DeviceTypeInfo& type, const ConfigFileContent& content);
+/// The LoadPatch of a device type that a file's values describe.
+LoadPatch patchOf(const DeviceTypeInfo& type, std::span<const FileValue> values);
 
 /// Reads a configuration file for device type `type`. Any bytes are accepted; a missing file is
 /// read as empty (and so rejected), a foreign one (foreignFileReason) is refused.

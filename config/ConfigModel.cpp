@@ -202,14 +202,14 @@ ConfigModel::ConfigModel()
         const ConfigItem& item = kItems[i];
         m_minimum[i] = item.minimum;
         m_maximum[i] = item.maximum;
-        m_value[i] = item.defaultValue;
+        m_items.value[i] = item.defaultValue;
         if (item.kind == ItemKind::Delay)
-            m_text[i] = formatInteger(static_cast<long long>(item.defaultValue));
+            m_items.text[i] = formatInteger(static_cast<long long>(item.defaultValue));
     }
     for (const OptoIds& o : {kOpto1, kOpto2}) {
         m_minimum[o.at100Hz] = 0;
         m_maximum[o.at100Hz] = 1;
-        m_value[o.at100Hz] = m_value[o.at1kHz] != 0 ? 0 : 1;
+        m_items.value[o.at100Hz] = m_items.value[o.at1kHz] != 0 ? 0 : 1;
     }
     for (ItemId t : kThresholds)
         m_unit[t] = kDesignUnit;
@@ -251,12 +251,12 @@ void ConfigModel::set(ItemId id, double value)
     case ItemKind::Threshold:
     case ItemKind::Coefficient:
     case ItemKind::Calibration:
-        m_value[id] = std::clamp(roundToDecimals(value, kItems[id].decimals), m_minimum[id], m_maximum[id]);
+        m_items.value[id] = std::clamp(roundToDecimals(value, kItems[id].decimals), m_minimum[id], m_maximum[id]);
         break;
     case ItemKind::Choice: selectIndex(id, static_cast<int>(value)); break;
-    case ItemKind::Flag: m_value[id] = value != 0 ? 1 : 0; break;
+    case ItemKind::Flag: m_items.value[id] = value != 0 ? 1 : 0; break;
     case ItemKind::Option: checkRadio(id, value != 0); break;
-    case ItemKind::Delay: m_text[id] = formatInteger(static_cast<long long>(value)); break;
+    case ItemKind::Delay: m_items.text[id] = formatInteger(static_cast<long long>(value)); break;
     }
 }
 
@@ -271,7 +271,7 @@ bool ConfigModel::set(std::string_view control, double value)
 void ConfigModel::setText(ItemId id, std::string text)
 {
     if (kindOf(id) == ItemKind::Delay)
-        m_text[id] = std::move(text);
+        m_items.text[id] = std::move(text);
 }
 
 bool ConfigModel::setText(std::string_view control, std::string text)
@@ -285,13 +285,13 @@ bool ConfigModel::setText(std::string_view control, std::string text)
 void ConfigModel::clearSelection(ItemId id)
 {
     if (kindOf(id) == ItemKind::Choice)
-        m_value[id] = -1;
+        m_items.value[id] = -1;
 }
 
 void ConfigModel::selectIndex(ItemId id, int index)
 {
     if (index >= 0 && index < itemCount(id))
-        m_value[id] = index;
+        m_items.value[id] = index;
 }
 
 void ConfigModel::checkRadio(ItemId id, bool checked)
@@ -301,13 +301,13 @@ void ConfigModel::checkRadio(ItemId id, bool checked)
             if (std::find(group.begin(), group.end(), id) == group.end())
                 return;
             for (ItemId other : group)
-                m_value[other] = 0;
+                m_items.value[other] = 0;
         };
         uncheckOthers(kCellGroup);
         for (const auto& pair : kPairGroups)
             uncheckOthers(pair);
     }
-    m_value[id] = checked ? 1 : 0;
+    m_items.value[id] = checked ? 1 : 0;
 }
 
 void ConfigModel::setMaximum(ItemId id, double maximum)
@@ -316,7 +316,7 @@ void ConfigModel::setMaximum(ItemId id, double maximum)
        the value is pulled into the new range. */
     m_maximum[id] = roundToDecimals(maximum, kItems[id].decimals);
     m_minimum[id] = std::min(m_minimum[id], m_maximum[id]);
-    m_value[id] = std::clamp(m_value[id], m_minimum[id], m_maximum[id]);
+    m_items.value[id] = std::clamp(m_items.value[id], m_minimum[id], m_maximum[id]);
 }
 
 void ConfigModel::edit(ItemId id, double value)
@@ -354,11 +354,11 @@ void ConfigModel::start(int deviceCode)
 
 std::optional<CellConstant> ConfigModel::checkedCell() const
 {
-    if (m_value[kZk001] != 0)
+    if (m_items.value[kZk001] != 0)
         return CellConstant::K001;
-    if (m_value[kZk01] != 0)
+    if (m_items.value[kZk01] != 0)
         return CellConstant::K01;
-    if (m_value[kZk1] != 0)
+    if (m_items.value[kZk1] != 0)
         return CellConstant::K1;
     return std::nullopt;
 }
@@ -399,7 +399,7 @@ void ConfigModel::applyMeasuringRange()
 {
     m_cellButtons = {};
     if (sheetVisible(sheet::kConfig)) {
-        const int index = static_cast<int>(m_value[kRange]);
+        const int index = static_cast<int>(m_items.value[kRange]);
         if (const MeasuringRange* r = findRange(HeaderForm::Standard, index)) {
             m_range = {r->fullScale, std::string(r->unit), r->unitFactor};
             applyCellConstantRule(index);
@@ -408,7 +408,7 @@ void ConfigModel::applyMeasuringRange()
     if (sheetVisible(sheet::kConfig1S)) {
         m_range.unit = kMilli;
         m_range.unitFactor = kMilliFactor;
-        if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_value[kRange1S])))
+        if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_items.value[kRange1S])))
             m_range.fullScale = r->fullScale;
     }
     for (ItemId id : kRangeLimited) {
@@ -432,17 +432,17 @@ void ConfigModel::applyRelayScale()
 
 void ConfigModel::applyRelayFunction()
 {
-    const double function = m_value[kRelayFunction];
+    const double function = m_items.value[kRelayFunction];
     if (function < 0)
         return;
     const bool switching = function == 0;
     if (!switching) {
         /* Pulses span the whole scale: the switching points and delays are reset. */
-        m_value[kRelayInvert] = 0;
+        m_items.value[kRelayInvert] = 0;
         set(kRelayFrom, 0);
         set(kRelayTo, temperatureSource(kRelaySource) ? kDegreesMaximum : m_range.fullScale);
-        m_text[kRelayOn] = "0";
-        m_text[kRelayOff] = "0";
+        m_items.text[kRelayOn] = "0";
+        m_items.text[kRelayOff] = "0";
     }
     m_relay.scaleVisible = !switching;
     m_relay.frequencyGroupVisible = !switching;
@@ -584,115 +584,27 @@ void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
 
 /* ---- loaded file ---- */
 
-namespace {
-
-struct FileApplier {
-    ConfigModel& m;
-
-    void pick(ItemId id, const ComboPick& p)
-    {
-        if (p.action == ComboPick::Action::Select)
-            m.set(id, p.index);
-        else if (p.action == ComboPick::Action::Clear)
-            m.clearSelection(id);
-    }
-
-    void radios(ItemId first, ItemId second, RadioPair p)
-    {
-        m.set(first, p == RadioPair::First);
-        m.set(second, p == RadioPair::Second);
-    }
-
-    void device(const DeviceTypeInfo& type, const DevicePatch& d)
-    {
-        const bool standard = type.header == HeaderForm::Standard;
-        if (standard && d.cell)
-            m.set(cellButtonOf(*d.cell), 1);
-        pick(standard ? kRange : kRange1S, d.range);
-        m.applyMeasuringRange();
-        m.set(standard ? kTkCoefficient : kTkCoefficient1S, d.tkCoefficient);
-        radios(standard ? kTkNat : kTkNat1S, standard ? kTkLin : kTkLin1S, d.compensation);
-    }
-
-    void led(const LedPatch& p)
-    {
-        m.set(kRedFrom, p.redFrom);
-        m.set(kRedTo, p.redTo);
-        m.colours().led1 = p.redColour;
-        m.set(kGreenFrom, p.greenFrom);
-        m.set(kGreenTo, p.greenTo);
-        m.colours().led2 = p.greenColour;
-    }
-
-    void relay(const RelayPatch& p)
-    {
-        pick(kRelaySource, p.source);
-        pick(kRelayFunction, p.function);
-        /* The thresholds must fit the limits of the file's source, not those of the one selected before. */
-        m.applyMeasuringRange();
-        m.set(kRelayFrom, p.from);
-        m.set(kRelayTo, p.to);
-        m.setText(kRelayOn, p.onDelay);
-        m.setText(kRelayOff, p.offDelay);
-        m.set(kRelayInvert, p.inverted);
-        m.colours().relay = p.colour;
-    }
-
-    void piezo(const PiezoPatch& p)
-    {
-        m.set(kPiezoActive, p.active);
-        m.set(kPiezoFrom, p.from);
-        m.set(kPiezoTo, p.to);
-        m.setText(kPiezoOn, p.onDelay);
-        m.setText(kPiezoOff, p.offDelay);
-        m.set(kPiezoAlarm, p.latching);
-        m.colours().piezo = p.colour;
-    }
-
-    void opto(const OptoPatch& p, const OptoIds& ids, ColourValue& colour)
-    {
-        pick(ids.source, p.source);
-        pick(ids.function, p.function);
-        m.applyOptoLimits();
-        m.set(ids.from, p.from);
-        m.set(ids.to, p.to);
-        m.setText(ids.on, p.onDelay);
-        m.setText(ids.off, p.offDelay);
-        m.set(ids.invert, p.inverted);
-        m.set(ids.at1kHz, p.check1kHz);
-        colour = p.colour;
-    }
-
-    void analog(const AnalogPatch& p, ItemId current, ItemId source, ColourValue& colour)
-    {
-        pick(current, p.current);
-        pick(source, p.source);
-        colour = p.colour;
-    }
-
-    void section(FileSection s, const LoadPatch& p)
-    {
-        switch (s) {
-        case FileSection::Temp: radios(kPtc, kNtc, p.temp->sensor); break;
-        case FileSection::Led: led(*p.led); break;
-        case FileSection::Relay: relay(*p.relay); break;
-        case FileSection::Piezo: piezo(*p.piezo); break;
-        case FileSection::Opto1: opto(*p.opto1, kOpto1, m.colours().opto1); break;
-        case FileSection::Opto2: opto(*p.opto2, kOpto2, m.colours().opto2); break;
-        case FileSection::Analog1: analog(*p.analog1, kAnalog1Out, kAnalog1Source, m.colours().analog1); break;
-        case FileSection::Analog2: analog(*p.analog2, kAnalog2Out, kAnalog2Source, m.colours().analog2); break;
-        }
-    }
-};
-
-} // namespace
-
-void ConfigModel::applyFile(const DeviceTypeInfo& type, const LoadPatch& patch)
+void ConfigModel::applyFile(const DeviceTypeInfo& type, std::span<const FileValue> values)
 {
-    FileApplier a{*this};
-    a.device(type, patch.device);
-    for (FileSection s : loadedSections(type))
-        a.section(s, patch);
+    for (const FileValue& f : values) {
+        if (f.colour) {
+            m_items.colours.*f.colour = static_cast<ColourValue>(f.value);
+            continue;
+        }
+        switch (f.action) {
+        case FileValue::Action::Set: set(f.item, f.value); break;
+        case FileValue::Action::SetText: setText(f.item, f.text); break;
+        case FileValue::Action::Clear: clearSelection(f.item); break;
+        case FileValue::Action::Keep: break;
+        }
+        /* The thresholds that follow must fit the limits of the file's range and sources, not those
+           selected before. The cell constant is set before the range on purpose: applying the old
+           range's rule to it would replace the file's value. */
+        if (f.item == kRange || f.item == kRange1S || f.item == kRelayFunction)
+            applyMeasuringRange();
+        else if (f.item == kOpto1.function || f.item == kOpto2.function)
+            applyOptoLimits();
+    }
     showDeviceTabs(type.code);
 }
 
@@ -708,7 +620,7 @@ std::string_view ConfigModel::rangeText() const
 {
     const bool standard = sheetVisible(sheet::kConfig);
     const MeasuringRange* r = findRange(standard ? HeaderForm::Standard : HeaderForm::OneS,
-                                        static_cast<int>(m_value[standard ? kRange : kRange1S]));
+                                        static_cast<int>(m_items.value[standard ? kRange : kRange1S]));
     return r ? r->listText : std::string_view{};
 }
 
@@ -716,7 +628,7 @@ int ConfigModel::cellMultiplier() const
 {
     if (!sheetVisible(sheet::kConfig))
         return 1;
-    return m_value[kZk001] != 0 ? 100 : m_value[kZk01] != 0 ? 10 : 1;
+    return m_items.value[kZk001] != 0 ? 100 : m_items.value[kZk01] != 0 ? 10 : 1;
 }
 
 std::int32_t ConfigModel::toDevice(double shown) const
@@ -733,7 +645,7 @@ double ConfigModel::fromDevice(std::int32_t raw) const
 
 ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
 {
-    const auto& v = m_value;
+    const auto& v = m_items.value;
     const bool standard = type.header == HeaderForm::Standard;
     ConfigValues c;
     c.rangeIndex = static_cast<int>(standard ? v[kRange] : v[kRange1S]);
@@ -767,12 +679,12 @@ ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
 
 ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
 {
-    const auto& v = m_value;
+    const auto& v = m_items.value;
     ConfigFileContent c;
     c.values = values(type);
-    c.colours = m_colours;
-    c.delays = {m_text[kRelayOn],    m_text[kRelayOff],    m_text[kPiezoOn],    m_text[kPiezoOff],
-                m_text[kOpto1.on],   m_text[kOpto1.off],   m_text[kOpto2.on],   m_text[kOpto2.off]};
+    c.colours = m_items.colours;
+    c.delays = {m_items.text[kRelayOn],    m_items.text[kRelayOff],    m_items.text[kPiezoOn],    m_items.text[kPiezoOff],
+                m_items.text[kOpto1.on],   m_items.text[kOpto1.off],   m_items.text[kOpto2.on],   m_items.text[kOpto2.off]};
     const bool standard = type.header == HeaderForm::Standard;
     const auto none = [&v](ItemId id) { return v[id] < 0; };
     c.unset = {v[standard ? kTkNat : kTkNat1S] == 0 && v[standard ? kTkLin : kTkLin1S] == 0,
@@ -797,16 +709,16 @@ PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
     bool ok = true;
     switch (type.layout) {
     case Layout::LedRelay:
-        ok = readDelay(m_text[kPiezoOn], "Einschaltverzögerung Signalgeber", v.piezo.onDelay, result.reason)
-             && readDelay(m_text[kPiezoOff], "Ausschaltverzögerung Signalgeber", v.piezo.offDelay, result.reason)
-             && readDelay(m_text[kRelayOn], "Einschaltverzögerung Relais", v.relay.onDelay, result.reason)
-             && readDelay(m_text[kRelayOff], "Ausschaltverzögerung Relais", v.relay.offDelay, result.reason);
+        ok = readDelay(m_items.text[kPiezoOn], "Einschaltverzögerung Signalgeber", v.piezo.onDelay, result.reason)
+             && readDelay(m_items.text[kPiezoOff], "Ausschaltverzögerung Signalgeber", v.piezo.offDelay, result.reason)
+             && readDelay(m_items.text[kRelayOn], "Einschaltverzögerung Relais", v.relay.onDelay, result.reason)
+             && readDelay(m_items.text[kRelayOff], "Ausschaltverzögerung Relais", v.relay.offDelay, result.reason);
         break;
     case Layout::Opto:
-        ok = readDelay(m_text[kOpto1.on], "Einschaltverzögerung Optokoppler 1", v.opto1.onDelay, result.reason)
-             && readDelay(m_text[kOpto1.off], "Ausschaltverzögerung Optokoppler 1", v.opto1.offDelay, result.reason)
-             && readDelay(m_text[kOpto2.on], "Einschaltverzögerung Optokoppler 2", v.opto2.onDelay, result.reason)
-             && readDelay(m_text[kOpto2.off], "Ausschaltverzögerung Optokoppler 2", v.opto2.offDelay, result.reason);
+        ok = readDelay(m_items.text[kOpto1.on], "Einschaltverzögerung Optokoppler 1", v.opto1.onDelay, result.reason)
+             && readDelay(m_items.text[kOpto1.off], "Ausschaltverzögerung Optokoppler 1", v.opto1.offDelay, result.reason)
+             && readDelay(m_items.text[kOpto2.on], "Einschaltverzögerung Optokoppler 2", v.opto2.onDelay, result.reason)
+             && readDelay(m_items.text[kOpto2.off], "Ausschaltverzögerung Optokoppler 2", v.opto2.offDelay, result.reason);
         break;
     case Layout::LedAnalog:
     case Layout::Analog: break;

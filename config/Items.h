@@ -3,6 +3,9 @@
 /// decimals. The configuration window builds its controls from this table; the calibration values of
 /// the fine-tuning windows are listed too.
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace config {
@@ -26,6 +29,47 @@ enum class ItemUnit {
     Ohm,
 };
 
+/// How an item is written into a configuration file (".zav") and read back.
+enum class FileForm : std::uint8_t {
+    Plain,        ///< by kind: decimal (spin edits), item index (lists, -1 without selection), 0/1 (check
+                  ///< boxes, radio buttons: each button its own key)
+    ZeroOrOne,    ///< list of two items whose reading takes anything but 1 as item 0
+    DelayNumber,  ///< delay text written as the whole number it holds (saving is refused otherwise),
+                  ///< read back as that number's text
+    DelayText,    ///< delay text written as it stands without outer blanks, read back as it stands
+};
+
+/// An item's place in a configuration file: its section and key, and what a missing or unreadable
+/// key reads as. Items without a section are not in the file.
+struct FileKey {
+    std::string_view section;
+    std::string_view key;
+    int order = 0;        ///< place of the key within its section when written
+    double missing = 0;   ///< value, item index, 1/0 for checked/unchecked, delay seconds, colour
+    FileForm form = FileForm::Plain;
+    bool oneSForm = false;   ///< Device keys: the item of the 1S settings sheet
+
+    constexpr bool inFile() const noexcept { return !section.empty(); }
+};
+
+/// Section names of the configuration file, and the keys the two settings sheets share.
+namespace file {
+inline constexpr std::string_view kDevice = "Device", kTemp = "Temp", kLed = "LED", kRelay = "RELAIS1",
+                                  kPiezo = "PIEZO", kOpto1 = "OPTO1", kOpto2 = "OPTO2", kAnalog1 = "ANALOG1",
+                                  kAnalog2 = "ANALOG2";
+inline constexpr FileKey kRange{kDevice, "Messbereich", 1, 0};
+inline constexpr FileKey kCompensationNatural{kDevice, "TK_Nat", 2, 1};
+inline constexpr FileKey kCompensationLinear{kDevice, "TK_Lin", 3, 0};
+inline constexpr FileKey kCoefficient{kDevice, "LinWert", 4, 0};
+
+/// The same key, written and read by the 1S settings sheet's item.
+constexpr FileKey oneS(FileKey key) noexcept
+{
+    key.oneSForm = true;
+    return key;
+}
+} // namespace file
+
 struct ConfigItem {
     std::string_view control;
     ItemKind kind;
@@ -34,64 +78,136 @@ struct ConfigItem {
     double maximum;       ///< limit before a range is applied (thresholds: 5000)
     double defaultValue;  ///< value, seconds, item index, or 1/0 for checked/unchecked
     int decimals;
+    FileKey file{};       ///< its place in a configuration file
 };
 
 inline constexpr double kThresholdDesignMaximum = 5000;
+/// Limits of the two calibration values as displayed (percent and Ohm, one decimal), either sign.
+inline constexpr double kCellCorrectionLimit = 20.0;
+inline constexpr double kCableCompensationLimit = 100.0;
 
 inline constexpr std::array<ConfigItem, 52> kItems{{
-    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0},
+    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0, file::kRange},
     {"RB_ZK_1", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
     {"RB_ZK_01", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
     {"RB_ZK_001", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_TK_NAT", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"RB_TK_LIN", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"SE_TK_LIN", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1},
-    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0},
-    {"RB_TK_NAT_1S", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"RB_TK_LIN_1S", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1},
-    {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1},
-    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1},
-    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1},
-    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1},
-    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0},
-    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0},
-    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1},
-    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1},
-    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0},
-    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0},
-    {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1},
-    {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1},
-    {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1},
-    {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1},
-    {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0},
-    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -20, 20, 0, 1},
-    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0},
-    {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1},
-    {"FloatSpinEdit_opto_max_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1},
-    {"edit_opto_verz_ein2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0},
-    {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -100, 100, 0, 1},
+    {"RB_TK_NAT", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::kCompensationNatural},
+    {"RB_TK_LIN", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::kCompensationLinear},
+    {"SE_TK_LIN", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::kCoefficient},
+    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0, file::oneS(file::kRange)},
+    {"RB_TK_NAT_1S", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::oneS(file::kCompensationNatural)},
+    {"RB_TK_LIN_1S", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::oneS(file::kCompensationLinear)},
+    {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient)},
+    {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {file::kTemp, "PTC", 1, 1}},
+    {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kTemp, "NTC", 2, 0}},
+    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}},
+    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}},
+    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}},
+    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}},
+    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}},
+    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}},
+    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}},
+    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}},
+    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}},
+    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}},
+    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}},
+    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}},
+    {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}},
+    {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}},
+    {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}},
+    {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}},
+    {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}},
+    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}},
+    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}},
+    {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}},
+    {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}},
+    {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}},
+    {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}},
+    {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}},
+    {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}},
+    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}},
+    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}},
+    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}},
+    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}},
+    {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1},
+    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}},
+    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}},
+    {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}},
+    {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}},
+    {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}},
+    {"FloatSpinEdit_opto_max_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto2, "bis", 4, 100}},
+    {"edit_opto_verz_ein2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzEin", 5, 0, FileForm::DelayText}},
+    {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzAus", 6, 0, FileForm::DelayText}},
+    {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -kCableCompensationLimit, kCableCompensationLimit, 0, 1},
 }};
+
+/// An item's position: the index in kItems, or one of the two ids after it (the opto-couplers'
+/// "100Hz" buttons, which share their group's key and byte with the "1kHz" buttons).
+using ItemId = std::size_t;
+
+inline constexpr ItemId kOpto1At100Hz = kItems.size();      ///< RB_Opto1_100
+inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;  ///< RB_Opto2_100
+inline constexpr std::size_t kModelItemCount = kItems.size() + 2;
+
+/// The id of an item of the table; a name that is no item does not compile.
+consteval ItemId itemId(std::string_view control)
+{
+    for (std::size_t i = 0; i < kItems.size(); ++i)
+        if (kItems[i].control == control)
+            return i;
+    throw "no such configuration item";
+}
+
+/// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
+using ColourValue = std::int32_t;
+
+constexpr ColourValue colourValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
+{
+    return red + 256 * green + 65536 * blue;
+}
+
+/// The colours of the eight colour panels; the initialisers are the window's initial colours.
+struct PanelColours {
+    ColourValue led1 = colourValue(255, 0, 0);       ///< ColorPanelLED1
+    ColourValue led2 = colourValue(0, 128, 0);       ///< ColorPanelLED2
+    ColourValue relay = colourValue(0, 0, 255);      ///< ColorPanelRelais
+    ColourValue opto1 = colourValue(0, 158, 224);    ///< ColorPanelOpto1, 14720512
+    ColourValue opto2 = colourValue(226, 0, 26);     ///< ColorPanelOpto2, 1704162
+    ColourValue piezo = colourValue(255, 0, 255);    ///< ColorPanelPiezo
+    ColourValue analog1 = colourValue(0, 255, 0);    ///< ColorPanelAnalog1
+    ColourValue analog2 = colourValue(255, 255, 0);  ///< ColorPanelAnalog2
+};
+
+/// A colour panel: not sent to the device, but kept in the configuration file beside the items.
+struct ColourPanel {
+    ColourValue PanelColours::*colour;
+    FileKey file;
+};
+
+inline constexpr std::array<ColourPanel, 8> kColourPanels{{
+    {&PanelColours::led1, {file::kLed, "rot_color", 3, 255}},
+    {&PanelColours::led2, {file::kLed, "gruen_color", 6, 32768}},
+    {&PanelColours::relay, {file::kRelay, "color", 8, 32768}},
+    {&PanelColours::piezo, {file::kPiezo, "color", 7, 32768}},
+    {&PanelColours::opto1, {file::kOpto1, "color", 9, 14720512}},
+    {&PanelColours::opto2, {file::kOpto2, "color", 9, 1704162}},
+    {&PanelColours::analog1, {file::kAnalog1, "color", 3, 65280}},
+    {&PanelColours::analog2, {file::kAnalog2, "color", 3, 65535}},
+}};
+
+/// Every item's value as the window holds it, by id: list index (-1: none), 1/0 for checked and
+/// unchecked, a spin edit's value; the delays as the texts of their edits; and the panel colours.
+struct ItemStore {
+    std::array<double, kModelItemCount> value{};
+    std::array<std::string, kModelItemCount> text{};
+    PanelColours colours;
+};
+
+/* Rules beside the table for items that share one key or one byte. */
+
+/// The cell-constant buttons, in the order of their key's and their bits' values (0: 1/cm, 1: 0,1/cm,
+/// 2: 0,01/cm): one radio group in one file key and two header bits.
+inline constexpr std::array<ItemId, 3> kCellConstantGroup{itemId("RB_ZK_1"), itemId("RB_ZK_01"), itemId("RB_ZK_001")};
 
 /// The item a control holds; a name that is no item does not compile.
 consteval const ConfigItem& item(std::string_view control)

@@ -353,11 +353,19 @@ ConfigValues defaultValues(const DeviceTypeInfo& type)
     return v;
 }
 
+std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept
+{
+    return payload.size() < 3 ? std::span<const std::uint8_t>{} : payload.subspan(1, payload.size() - 3);
+}
+
+std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload) noexcept
+{
+    return payload.empty() ? payload : payload.subspan(1);
+}
+
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept
 {
-    if (payload.size() < 3)
-        return protocol::crc16Modbus({});
-    return protocol::crc16Modbus(payload.subspan(1, payload.size() - 3));
+    return protocol::crc16Modbus(configData(payload));
 }
 
 std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const ConfigValues& values)
@@ -399,7 +407,7 @@ std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std:
     d.receivedChecksum = protocol::le16(payload, n - 2);
     d.expectedChecksum = configChecksum(payload);
     /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
-    d.checksumOk = protocol::crc16Modbus(payload.subspan(1)) == 0;
+    d.checksumOk = protocol::crc16Modbus(checkedData(payload)) == 0;
     return d;
 }
 

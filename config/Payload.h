@@ -123,6 +123,12 @@ struct ConfigValues {
 /// The defaults of a fresh configuration of a device type (range "100µS" or, 1S form, "100mS").
 ConfigValues defaultValues(const DeviceTypeInfo& type);
 
+/// The configuration data of a payload: offsets 1 .. n-3, between the kind byte and the checksum
+/// (nothing for a payload shorter than 3 bytes).
+std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept;
+/// Offsets 1 .. n-1: the configuration data followed by its checksum.
+std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload) noexcept;
+
 /// The configuration checksum of a payload: CRC-16/MODBUS over offsets 1 .. n-3 (the data
 /// between kind byte and checksum). A payload shorter than 3 bytes gives the checksum of nothing.
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept;

@@ -1,0 +1,145 @@
+// The item table drives the configuration file: every row's key is written by the device types that
+// have its section, its value read back unchanged, and a missing key reads as the row says. The cases
+// come from the table, so a new row is covered without a new test.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "config/ConfigModel.h"
+#include "config/IniFile.h"
+#include "support/CaseNames.h"
+
+using config::ConfigModel;
+using config::FileValue;
+using config::ItemId;
+using config::kItems;
+
+namespace {
+
+constexpr const char* kVersion = "0.0.0.5";
+
+const config::DeviceTypeInfo& typeOf(int code) { return *config::deviceByCode(code); }
+
+std::set<std::string_view> sectionsOf(const config::DeviceTypeInfo& type, bool saved)
+{
+    std::set<std::string_view> s{config::file::kDevice};
+    for (config::FileSection f : saved ? config::savedSections(type) : config::loadedSections(type))
+        s.insert(config::sectionName(f));
+    return s;
+}
+
+/// Whether a row's key belongs to a type: its section is one the type writes, and a Device key is
+/// the one of the type's settings sheet.
+bool belongs(const config::FileKey& k, const config::DeviceTypeInfo& type, bool saved)
+{
+    if (!k.inFile() || !sectionsOf(type, saved).contains(k.section))
+        return false;
+    return k.section != config::file::kDevice || k.oneSForm == (type.header == config::HeaderForm::OneS);
+}
+
+class ItemTableFile : public testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(ItemTableFile, EachRowsDefaultIsWrittenOnceAndReadBack)
+{
+    const config::DeviceTypeInfo& type = typeOf(GetParam());
+    ConfigModel m;
+    m.start(type.code);
+    const config::SaveResult saved = config::saveConfigFile(type, m.items(), "", kVersion);
+    ASSERT_TRUE(saved.ok());
+    const config::IniDocument doc = config::IniDocument::parse(saved.bytes);
+
+    /* Every key of the type's rows stands in the file. */
+    std::size_t expectedKeys = 0;
+    for (const config::ConfigItem& item : kItems)
+        if (belongs(item.file, type, true)) {
+            ++expectedKeys;
+            EXPECT_TRUE(doc.value(item.file.section, item.file.key)) << item.control;
+        }
+    for (const config::ColourPanel& panel : config::kColourPanels)
+        if (belongs(panel.file, type, true)) {
+            ++expectedKeys;
+            EXPECT_EQ(doc.value(panel.file.section, panel.file.key), config::formatInteger(m.colours().*panel.colour))
+                << panel.file.section << "/" << panel.file.key;
+        }
+    EXPECT_GT(expectedKeys, 0U);
+
+    /* Each value read back is the one written, for each row of the sections the type reads. */
+    const config::LoadResult loaded = config::loadConfigFile(type, saved.bytes, kVersion);
+    ASSERT_TRUE(loaded.items);
+    std::set<ItemId> seen;
+    for (const FileValue& f : *loaded.items) {
+        if (f.colour) {
+            EXPECT_EQ(f.value, m.colours().*f.colour);
+            continue;
+        }
+        seen.insert(f.item);
+        const config::ConfigItem& item = kItems[f.item];
+        /* A section the type reads but does not write ("KRT-2x Optorelais": Temp) reads as missing. */
+        const bool written = !item.file.inFile() || belongs(item.file, type, true);
+        if (f.action == FileValue::Action::SetText)
+            EXPECT_EQ(f.text, m.text(f.item)) << item.control;
+        else
+            EXPECT_EQ(f.value, written ? m.value(f.item) : item.file.missing) << item.control;
+    }
+    for (ItemId id = 0; id < kItems.size(); ++id)
+        if (belongs(kItems[id].file, type, false))
+            EXPECT_TRUE(seen.contains(id)) << kItems[id].control << " is not read";
+
+    /* Applied to a fresh window, the file gives the same items and the same bytes again. */
+    ConfigModel b;
+    b.start(type.code);
+    b.applyFile(type, *loaded.items);
+    for (ItemId id = 0; id < config::kModelItemCount; ++id) {
+        if (id < kItems.size() && kItems[id].file.inFile() && !belongs(kItems[id].file, type, true))
+            continue;
+        EXPECT_EQ(b.value(id), m.value(id)) << config::itemName(id);
+        EXPECT_EQ(b.text(id), m.text(id)) << config::itemName(id);
+    }
+    EXPECT_EQ(config::saveConfigFile(type, b.items(), "", kVersion).bytes, saved.bytes);
+}
+
+TEST_P(ItemTableFile, AMissingKeyReadsAsItsRowSays)
+{
+    const config::DeviceTypeInfo& type = typeOf(GetParam());
+    const config::LoadResult loaded =
+        config::loadConfigFile(type, std::string("[Prog]\r\nType=Konfigsoftware\r\nVersion=") + kVersion + "\r\n", kVersion);
+    ASSERT_TRUE(loaded.items);
+    for (const FileValue& f : *loaded.items) {
+        if (f.colour) {
+            for (const config::ColourPanel& panel : config::kColourPanels)
+                if (panel.colour == f.colour)
+                    EXPECT_EQ(f.value, panel.file.missing) << panel.file.section << "/" << panel.file.key;
+            continue;
+        }
+        const config::ConfigItem& item = kItems[f.item];
+        if (!item.file.inFile())
+            continue;   // the cell-constant group's own key
+        if (item.kind == config::ItemKind::Delay)
+            EXPECT_EQ(f.text, config::formatInteger(static_cast<long long>(item.file.missing))) << item.control;
+        else
+            EXPECT_EQ(f.value, item.file.missing) << item.control;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemTable, ItemTableFile, testing::Values(1, 8, 3, 7, 11, 9, 10),
+                         [](const testing::TestParamInfo<int>& i) { return "code" + std::to_string(i.param); });
+
+TEST(ItemTable, EachSectionAndKeyBelongsToOneRow)
+{
+    std::map<std::pair<std::string_view, std::string_view>, int> count;
+    for (const config::ConfigItem& item : kItems)
+        if (item.file.inFile() && !item.file.oneSForm)
+            ++count[{item.file.section, item.file.key}];
+    for (const config::ColourPanel& panel : config::kColourPanels)
+        ++count[{panel.file.section, panel.file.key}];
+    for (const auto& [key, n] : count)
+        EXPECT_EQ(n, 1) << key.first << "/" << key.second;
+    /* The 1S sheet's items share the keys of the standard sheet's. */
+    for (const config::ConfigItem& item : kItems)
+        if (item.file.oneSForm)
+            EXPECT_EQ(count[std::pair(item.file.section, item.file.key)], 1) << item.control;
+}
