@@ -468,113 +468,32 @@ void ConfigModel::applyOptoLimits()
 
 namespace {
 
-struct ReceivedApplier {
-    ConfigModel& m;
+/// The model as the receiver of a payload's items.
+class ModelSink : public ItemSink {
+public:
+    explicit ModelSink(ConfigModel& m) : m_model(m) {}
+    double value(ItemId id) const override { return m_model.value(id); }
+    void set(ItemId id, double value) override { m_model.set(id, value); }
+    double shown(std::int32_t raw) const override { return m_model.fromDevice(raw); }
+    void applyMeasuringRange() override { m_model.applyMeasuringRange(); }
+    void applyOptoLimits() override { m_model.applyOptoLimits(); }
 
-    void source(ItemId id, bool temperature) { m.set(id, temperature ? 1 : 0); }
-
-    void function(ItemId id, std::uint8_t bits)
-    {
-        if (const auto f = functionFromBits(bits))
-            m.set(id, static_cast<double>(*f));
-    }
-
-    void header(const DeviceTypeInfo& type, const DecodedHeader& h)
-    {
-        const bool tq = type.layout == Layout::Analog;
-        const bool standard = type.header == HeaderForm::Standard;
-        if (standard)
-            if (const auto cell = cellConstantFromBits(h.cellBits))
-                m.set(cellButtonOf(*cell), 1);
-        m.set(h.tkLinear ? (standard ? kTkLin : kTkLin1S) : (standard ? kTkNat : kTkNat1S), 1);
-        if (tq)
-            m.set(h.ntcSensor ? kNtc : kPtc, 1);
-        m.set(standard ? kTkCoefficient : kTkCoefficient1S, h.tkCoefficient / 10.0);
-        m.set(standard ? kRange : kRange1S, h.rangeIndex);
-        m.applyMeasuringRange();
-    }
-
-    void led(const DecodedLed& led)
-    {
-        m.set(kRedFrom, m.fromDevice(led.redFrom));
-        m.set(kRedTo, m.fromDevice(led.redTo));
-        m.set(kGreenFrom, m.fromDevice(led.greenFrom));
-        m.set(kGreenTo, m.fromDevice(led.greenTo));
-    }
-
-    void piezo(const DecodedPiezo& p)
-    {
-        m.set(kPiezoActive, p.active);
-        m.set(kPiezoAlarm, p.latching);
-        m.set(kPiezoFrom, m.fromDevice(p.from));
-        m.set(kPiezoTo, m.fromDevice(p.to));
-        m.set(kPiezoOn, p.onDelay);
-        m.set(kPiezoOff, p.offDelay);
-    }
-
-    void relay(const DecodedOutput& r)
-    {
-        source(kRelaySource, r.sourceTemperature);
-        function(kRelayFunction, r.functionBits);
-        m.applyMeasuringRange();
-        m.set(kRelayInvert, r.inverted);
-        const auto shown = [this, &r](std::int32_t raw) { return r.sourceTemperature ? raw / 10.0 : m.fromDevice(raw); };
-        m.set(kRelayFrom, shown(r.from));
-        m.set(kRelayTo, shown(r.to));
-        m.set(kRelayOn, r.onDelay);
-        m.set(kRelayOff, r.offDelay);
-    }
-
-    void analog(const DecodedAnalog& a, ItemId sourceId, ItemId current)
-    {
-        source(sourceId, a.sourceTemperature);
-        if (const auto c = currentRangeFromBits(a.currentBits))
-            m.set(current, static_cast<double>(*c));
-    }
-
-    void opto(const DecodedOutput& o, const OptoIds& ids)
-    {
-        source(ids.source, o.sourceTemperature);
-        /* The thresholds must fit the limits of the received source. */
-        m.applyOptoLimits();
-        function(ids.function, o.functionBits);
-        m.set(ids.invert, o.inverted);
-        m.set(o.pulse1kHz ? ids.at1kHz : ids.at100Hz, 1);
-        m.set(ids.from, m.fromDevice(o.from));
-        m.set(ids.to, m.fromDevice(o.to));
-        m.set(ids.on, o.onDelay);
-        m.set(ids.off, o.offDelay);
-    }
+private:
+    ConfigModel& m_model;
 };
 
 } // namespace
 
+void ConfigModel::applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload)
+{
+    ModelSink sink{*this};
+    decodeItems(type, payload, sink);
+    showDeviceTabs(type.code);
+}
+
 void ConfigModel::applyReceived(const DeviceTypeInfo& type, const DecodedPayload& d)
 {
-    ReceivedApplier a{*this};
-    a.header(type, d.header);
-    switch (type.layout) {
-    case Layout::LedRelay:
-        a.led(d.led);
-        a.piezo(d.piezo);
-        a.relay(d.relay);
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        break;
-    case Layout::LedAnalog:
-        a.led(d.led);
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
-        break;
-    case Layout::Opto:
-        a.opto(d.opto1, kOpto1);
-        a.opto(d.opto2, kOpto2);
-        break;
-    case Layout::Analog:
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
-        break;
-    }
-    showDeviceTabs(type.code);
+    applyReceived(type, encodeDecodedPayload(type.layout, d));
 }
 
 void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
@@ -704,28 +623,19 @@ ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
 
 PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
 {
-    ConfigValues v = values(type);
+    /* The delays are texts; what is sent is the whole number of seconds each one holds. */
+    std::array<double, kModelItemCount> values = m_items.value;
     PayloadResult result;
-    bool ok = true;
-    switch (type.layout) {
-    case Layout::LedRelay:
-        ok = readDelay(m_items.text[kPiezoOn], "Einschaltverzögerung Signalgeber", v.piezo.onDelay, result.reason)
-             && readDelay(m_items.text[kPiezoOff], "Ausschaltverzögerung Signalgeber", v.piezo.offDelay, result.reason)
-             && readDelay(m_items.text[kRelayOn], "Einschaltverzögerung Relais", v.relay.onDelay, result.reason)
-             && readDelay(m_items.text[kRelayOff], "Ausschaltverzögerung Relais", v.relay.offDelay, result.reason);
-        break;
-    case Layout::Opto:
-        ok = readDelay(m_items.text[kOpto1.on], "Einschaltverzögerung Optokoppler 1", v.opto1.onDelay, result.reason)
-             && readDelay(m_items.text[kOpto1.off], "Ausschaltverzögerung Optokoppler 1", v.opto1.offDelay, result.reason)
-             && readDelay(m_items.text[kOpto2.on], "Einschaltverzögerung Optokoppler 2", v.opto2.onDelay, result.reason)
-             && readDelay(m_items.text[kOpto2.off], "Ausschaltverzögerung Optokoppler 2", v.opto2.offDelay, result.reason);
-        break;
-    case Layout::LedAnalog:
-    case Layout::Analog: break;
+    for (const WireField& f : wireFields(type.layout)) {
+        if (f.wire != Wire::Delay)
+            continue;
+        const ItemId id = f.items[0];
+        int seconds = 0;
+        if (!readDelay(m_items.text[id], kItems[id].caption, seconds, result.reason))
+            return result;
+        values[id] = seconds;
     }
-    if (!ok)
-        return result;
-    result.payload = encodePayload(type, v);
+    result.payload = encodeItems(type, values);
     if (result.payload.empty())
         result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
     return result;

@@ -2,11 +2,14 @@
 /// Every configuration item once: the control that holds it, its kind and unit, limits, default and
 /// decimals. The configuration window builds its controls from this table; the calibration values of
 /// the fine-tuning windows are listed too.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "config/DeviceTypes.h"
 
 namespace config {
 
@@ -79,6 +82,7 @@ struct ConfigItem {
     double defaultValue;  ///< value, seconds, item index, or 1/0 for checked/unchecked
     int decimals;
     FileKey file{};       ///< its place in a configuration file
+    std::string_view caption{};   ///< what messages call it (German, the translation key)
 };
 
 inline constexpr double kThresholdDesignMaximum = 5000;
@@ -108,23 +112,23 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}},
     {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}},
     {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}},
-    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}},
-    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}},
+    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber"},
+    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber"},
     {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}},
     {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}},
     {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}},
     {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}},
     {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}},
-    {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}},
-    {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}},
+    {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}, "Einschaltverzögerung Relais"},
+    {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Relais"},
     {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}},
     {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}},
     {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}},
     {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}},
     {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}},
-    {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}},
-    {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}},
+    {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 1"},
+    {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 1"},
     {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}},
     {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}},
     {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}},
@@ -136,8 +140,8 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}},
     {"FloatSpinEdit_opto_max_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto2, "bis", 4, 100}},
-    {"edit_opto_verz_ein2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzEin", 5, 0, FileForm::DelayText}},
-    {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzAus", 6, 0, FileForm::DelayText}},
+    {"edit_opto_verz_ein2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 2"},
+    {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 2"},
     {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -kCableCompensationLimit, kCableCompensationLimit, 0, 1},
 }};
 
@@ -208,6 +212,120 @@ struct ItemStore {
 /// The cell-constant buttons, in the order of their key's and their bits' values (0: 1/cm, 1: 0,1/cm,
 /// 2: 0,01/cm): one radio group in one file key and two header bits.
 inline constexpr std::array<ItemId, 3> kCellConstantGroup{itemId("RB_ZK_1"), itemId("RB_ZK_01"), itemId("RB_ZK_001")};
+
+/* ---- The payloads: each layout's fields in wire order ---- */
+
+/// How a payload field lies on the wire and translates between the device value and the shown one.
+enum class Wire : std::uint8_t {
+    HeaderFlags,        ///< u8: cell-constant bits (standard form), linear compensation, an always-set
+                        ///< bit, NTC (TQ types): items natural, linear, Pt1000, NTC
+    Tenths,             ///< u8: the shown value x 10, rounded half to even, low byte
+    Index,              ///< u8: a list index, low byte
+    RangeEnd,           ///< i32: the range's full scale in device units
+    Conductivity,       ///< i32: a shown conductivity in device units
+    WholeConductivity,  ///< i32: the same, rounded to whole shown units first
+    RelayLow,           ///< i32: the relay's lower switching point (items: point, source, function): 0.1 °C
+                        ///< with source temperature; with pulses 0 (the whole scale) is sent instead
+    RelayHigh,          ///< i32: the upper one; with pulses the scale's end is sent instead
+    Delay,              ///< u8: seconds, low byte
+    PiezoFlags,         ///< u8: items active 0x02, latching 0x04
+    RelayFlags,         ///< u8: items source 0x01, function bits 2,1, inverted 0x08 (switching points only)
+    OptoFlags,          ///< u8: items source 0x01, function bits 2,1, inverted 0x08, 1 kHz 0x10 (and 100 Hz)
+    AnalogFlags,        ///< u8: items source 0x01, current range bits 2,1
+    AnalogEnd,          ///< i32: full scale of the output's source (item): 100.0 °C or the range's
+};
+
+inline constexpr ItemId kNoItem = static_cast<ItemId>(-1);
+
+/// A payload field: its translator and the items it carries; the 1S settings sheet's items where
+/// they differ.
+struct WireField {
+    Wire wire;
+    std::array<ItemId, 5> items{kNoItem, kNoItem, kNoItem, kNoItem, kNoItem};
+    std::array<ItemId, 5> oneS = items;
+
+    constexpr WireField() : WireField(Wire::RangeEnd) {}
+    constexpr WireField(Wire w, std::array<ItemId, 5> i) : wire(w), items(i), oneS(i) {}
+    constexpr WireField(Wire w, std::array<ItemId, 5> i, std::array<ItemId, 5> s) : wire(w), items(i), oneS(s) {}
+    constexpr WireField(Wire w, ItemId i = kNoItem) : wire(w), items{i, kNoItem, kNoItem, kNoItem, kNoItem}, oneS(items) {}
+    constexpr WireField(Wire w, ItemId i, ItemId s) : wire(w), items{i, kNoItem, kNoItem, kNoItem, kNoItem}, oneS{s, kNoItem, kNoItem, kNoItem, kNoItem} {}
+
+    constexpr int width() const noexcept
+    {
+        switch (wire) {
+        case Wire::RangeEnd:
+        case Wire::Conductivity:
+        case Wire::WholeConductivity:
+        case Wire::RelayLow:
+        case Wire::RelayHigh:
+        case Wire::AnalogEnd: return 4;
+        default: return 1;
+        }
+    }
+};
+
+namespace wire {
+using W = Wire;
+inline constexpr std::array<WireField, 4> kHeader{{
+    {W::HeaderFlags,
+     {itemId("RB_TK_NAT"), itemId("RB_TK_LIN"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem},
+     {itemId("RB_TK_NAT_1S"), itemId("RB_TK_LIN_1S"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem}},
+    {W::Tenths, itemId("SE_TK_LIN"), itemId("SE_TK_LIN_1S")},
+    {W::Index, itemId("CB_Messbereich"), itemId("CB_Messbereich_1S")},
+    {W::RangeEnd},
+}};
+inline constexpr std::array<WireField, 4> kLed{{
+    {W::Conductivity, itemId("FloatSpinEdit_r_min")},
+    {W::Conductivity, itemId("FloatSpinEdit_r_max")},
+    {W::Conductivity, itemId("FloatSpinEdit_gr_min")},
+    {W::Conductivity, itemId("FloatSpinEdit_gr_max")},
+}};
+inline constexpr std::array<WireField, 5> kPiezo{{
+    {W::PiezoFlags, {itemId("cbPiezoAktiv"), itemId("cb_piezo_alarm"), kNoItem, kNoItem, kNoItem}},
+    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_min")},
+    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_max")},
+    {W::Delay, itemId("edit_piezo_verz_ein")},
+    {W::Delay, itemId("edit_piezo_verz_aus")},
+}};
+inline constexpr std::array<WireField, 5> kRelay{{
+    {W::RelayFlags, {itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), itemId("CB_Relais_Invert"), kNoItem, kNoItem}},
+    {W::RelayLow, {itemId("FloatSpinEdit_relais_min"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
+    {W::RelayHigh, {itemId("FloatSpinEdit_relais_max"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
+    {W::Delay, itemId("edit_relais_verz_ein")},
+    {W::Delay, itemId("edit_relais_verz_aus")},
+}};
+inline constexpr std::array<WireField, 5> kOpto1{{
+    {W::OptoFlags, {itemId("CB_opto_quelle_1"), itemId("CB_opto1_funktion"), itemId("CB_Opto1_Invert"), itemId("RB_Opto1_1k"), kOpto1At100Hz}},
+    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_1")},
+    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_1")},
+    {W::Delay, itemId("edit_opto_verz_ein1")},
+    {W::Delay, itemId("edit_opto_verz_aus1")},
+}};
+inline constexpr std::array<WireField, 5> kOpto2{{
+    {W::OptoFlags, {itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion"), itemId("CB_Opto2_Invert"), itemId("RB_Opto2_1k"), kOpto2At100Hz}},
+    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_2")},
+    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_2")},
+    {W::Delay, itemId("edit_opto_verz_ein2")},
+    {W::Delay, itemId("edit_opto_verz_aus2")},
+}};
+inline constexpr std::array<WireField, 2> kAnalog1{{
+    {W::AnalogFlags, {itemId("CB_analog1_quelle"), itemId("CB_Analog1Out"), kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, itemId("CB_analog1_quelle")},
+}};
+inline constexpr std::array<WireField, 2> kAnalog2{{
+    {W::AnalogFlags, {itemId("CB_analog2_quelle"), itemId("CB_Analog2Out"), kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, itemId("CB_analog2_quelle")},
+}};
+
+template <std::size_t... N>
+constexpr auto join(const std::array<WireField, N>&... parts)
+{
+    std::array<WireField, (N + ...)> out{WireField{Wire::RangeEnd}};
+    std::size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return out;
+}
+} // namespace wire
 
 /// The item a control holds; a name that is no item does not compile.
 consteval const ConfigItem& item(std::string_view control)

@@ -9,6 +9,7 @@
 
 #include "config/ConfigModel.h"
 #include "config/IniFile.h"
+#include "config/Payload.h"
 #include "support/CaseNames.h"
 
 using config::ConfigModel;
@@ -143,3 +144,62 @@ TEST(ItemTable, EachSectionAndKeyBelongsToOneRow)
         if (item.file.oneSForm)
             EXPECT_EQ(count[std::pair(item.file.section, item.file.key)], 1) << item.control;
 }
+
+class ItemTablePayload : public testing::TestWithParam<int> {};
+
+TEST_P(ItemTablePayload, EachFieldsItemsAreEncodedAndDecodedBack)
+{
+    const config::DeviceTypeInfo& type = typeOf(GetParam());
+    ConfigModel m;
+    m.start(type.code);
+    const config::PayloadResult sent = m.payload(type);
+    ASSERT_TRUE(sent.reason.empty()) << sent.reason;
+    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength);
+
+    /* A window that starts with every item off its default takes each field's items from the payload. */
+    ConfigModel b;
+    b.start(type.code);
+    std::set<ItemId> carried;
+    for (const config::WireField& f : config::wireFields(type.layout)) {
+        const auto& ids = type.header == config::HeaderForm::OneS ? f.oneS : f.items;
+        /* The sensor bits of the header mean something for the TQ types only. */
+        const std::size_t used = f.wire == config::Wire::HeaderFlags && type.layout != config::Layout::Analog ? 2 : ids.size();
+        for (std::size_t i = 0; i < used; ++i)
+            if (ids[i] != config::kNoItem)
+                carried.insert(ids[i]);
+    }
+    ASSERT_FALSE(carried.empty());
+    for (ItemId id : carried) {
+        const double v = b.value(id);
+        switch (id < kItems.size() ? kItems[id].kind : config::ItemKind::Option) {
+        case config::ItemKind::Delay: b.setText(id, "123"); break;
+        case config::ItemKind::Choice: b.set(id, v == 0 ? 1 : 0); break;
+        case config::ItemKind::Flag:
+        case config::ItemKind::Option: b.set(id, v == 0 ? 1 : 0); break;
+        default: b.set(id, v + 1.5); break;
+        }
+    }
+    std::vector<std::uint8_t> received = sent.payload;
+    received[0] = config::kKindRead;
+    b.applyReceived(type, received);
+    for (ItemId id : carried) {
+        if (kItems.size() > id && kItems[id].kind == config::ItemKind::Delay)
+            EXPECT_EQ(b.text(id), m.text(id)) << config::itemName(id);
+        else
+            EXPECT_EQ(b.value(id), m.value(id)) << config::itemName(id);
+    }
+    /* ... and sends the same bytes again. */
+    EXPECT_EQ(b.payload(type).payload, sent.payload);
+}
+
+TEST_P(ItemTablePayload, TheFieldsFillTheLayoutsLength)
+{
+    const config::DeviceTypeInfo& type = typeOf(GetParam());
+    int n = 3;
+    for (const config::WireField& f : config::wireFields(type.layout))
+        n += f.width();
+    EXPECT_EQ(n, type.payloadLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemTable, ItemTablePayload, testing::Values(1, 8, 3, 7, 11, 9, 10),
+                         [](const testing::TestParamInfo<int>& i) { return "code" + std::to_string(i.param); });
