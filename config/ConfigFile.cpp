@@ -57,42 +57,56 @@ struct Slot {
     const FileKey* key;
     ItemId item;
     ColourValue PanelColours::*colour;   ///< set for a colour panel
+    const ConfigItem* row;               ///< the item's row; null for a colour panel
 };
 
 constexpr std::array<std::string_view, 9> kSectionNames{file::kDevice, file::kTemp,    file::kLed,
                                                        file::kRelay,  file::kPiezo,   file::kOpto1,
                                                        file::kOpto2,  file::kAnalog1, file::kAnalog2};
 
-std::vector<Slot> collectSlots(std::string_view section, bool oneS)
+std::vector<Slot> collectSlots(const ItemTable& table, std::string_view section, bool oneS)
 {
     std::vector<Slot> slots;
-    for (ItemId id = 0; id < kItems.size(); ++id) {
-        const FileKey& k = kItems[id].file;
-        if (k.section == section && k.oneSForm == oneS)
-            slots.push_back({&k, id, nullptr});
+    for (ItemId id = 0; id < table.count(); ++id) {
+        const ConfigItem* row = table.row(id);
+        if (row && row->file.section == section && row->file.oneSForm == oneS)
+            slots.push_back({&row->file, id, nullptr, row});
     }
     for (const ColourPanel& c : kColourPanels)
         if (c.file.section == section && !oneS)
-            slots.push_back({&c.file, 0, c.colour});
+            slots.push_back({&c.file, 0, c.colour, nullptr});
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key->order < b.key->order; });
     return slots;
 }
 
-/// The keys of a section in their written order; Device has one set per header form.
-const std::vector<Slot>& slotsOf(std::string_view section, HeaderForm form)
-{
-    static const auto table = [] {
-        std::array<std::array<std::vector<Slot>, 2>, kSectionNames.size()> t;
+/// The keys of every section of a table in their written order; Device has one set per header form.
+class SectionKeys {
+public:
+    explicit SectionKeys(const ItemTable& table)
+    {
         for (std::size_t i = 0; i < kSectionNames.size(); ++i)
             for (bool oneS : {false, true})
-                t[i][oneS ? 1 : 0] = collectSlots(kSectionNames[i], oneS);
-        return t;
-    }();
-    std::size_t i = 0;
-    while (i + 1 < kSectionNames.size() && kSectionNames[i] != section)
-        ++i;
-    return table[i][form == HeaderForm::OneS && section == file::kDevice ? 1 : 0];
-}
+                m_slots[i][oneS ? 1 : 0] = collectSlots(table, kSectionNames[i], oneS);
+    }
+
+    const std::vector<Slot>& of(std::string_view section, HeaderForm form) const
+    {
+        std::size_t i = 0;
+        while (i + 1 < kSectionNames.size() && kSectionNames[i] != section)
+            ++i;
+        return m_slots[i][form == HeaderForm::OneS && section == file::kDevice ? 1 : 0];
+    }
+
+    /// The program's keys are collected once; another table's on each use.
+    static const SectionKeys& of(const ItemTable& table, std::optional<SectionKeys>& own)
+    {
+        static const SectionKeys program(kProgramItems);
+        return &table == &kProgramItems ? program : own.emplace(table);
+    }
+
+private:
+    std::array<std::array<std::vector<Slot>, 2>, kSectionNames.size()> m_slots;
+};
 
 /* ---- Writing ---- */
 
@@ -125,13 +139,13 @@ std::string_view withoutOuterBlanks(std::string_view t) noexcept
 }
 
 /// The delays written as numbers, converted before anything is written.
-using CheckedDelays = std::array<int, kModelItemCount>;
+using CheckedDelays = std::vector<int>;
 
-std::optional<DelayTextError> checkDelays(const DeviceTypeInfo& type, const FileLayout& layout, const ItemStore& s,
-                                          CheckedDelays& out)
+std::optional<DelayTextError> checkDelays(const DeviceTypeInfo& type, const FileLayout& layout, const SectionKeys& keys,
+                                          const ItemStore& s, CheckedDelays& out)
 {
     for (FileSection section : layout.saved)
-        for (const Slot& slot : slotsOf(sectionName(section), type.header)) {
+        for (const Slot& slot : keys.of(sectionName(section), type.header)) {
             if (slot.colour || slot.key->form != FileForm::DelayNumber)
                 continue;
             const std::string& text = s.text[slot.item];
@@ -157,7 +171,7 @@ void writeSlot(const SectionWriter& w, const Slot& slot, const ItemStore& s, con
     case FileForm::Plain:
     case FileForm::ZeroOrOne: break;
     }
-    switch (kItems[slot.item].kind) {
+    switch (slot.row->kind) {
     case ItemKind::Threshold:
     case ItemKind::Coefficient:
     case ItemKind::Calibration: w.decimal(key, v); break;
@@ -169,7 +183,8 @@ void writeSlot(const SectionWriter& w, const Slot& slot, const ItemStore& s, con
 }
 
 /// Device: the opto-couplers' type writes a version first; the cell-constant buttons share one key.
-void writeDevice(const SectionWriter& w, const DeviceTypeInfo& type, const ItemStore& s, const CheckedDelays& d)
+void writeDevice(const SectionWriter& w, const DeviceTypeInfo& type, const SectionKeys& keys, const ItemStore& s,
+                 const CheckedDelays& d)
 {
     if (type.layout == Layout::Opto)
         w.integer(name::kVersion, kOptoDeviceVersion);
@@ -180,7 +195,7 @@ void writeDevice(const SectionWriter& w, const DeviceTypeInfo& type, const ItemS
                 cellKey = i;
         w.integer(name::kZellenkonstante, cellKey);
     }
-    for (const Slot& slot : slotsOf(file::kDevice, type.header))
+    for (const Slot& slot : keys.of(file::kDevice, type.header))
         writeSlot(w, slot, s, d);
 }
 
@@ -204,7 +219,7 @@ FileValue readSlot(const IniDocument& doc, const Slot& slot)
     if (slot.colour)
         return {0, slot.colour, FileValue::Action::Set, static_cast<double>(readInteger(raw, missingInt)), {}};
     const ItemId id = slot.item;
-    const ConfigItem& item = kItems[id];
+    const ConfigItem& item = *slot.row;
     switch (k.form) {
     case FileForm::DelayNumber:
         /* An integer delay shows as decimal text: "007" in the file shows as "7". */
@@ -227,8 +242,10 @@ FileValue readSlot(const IniDocument& doc, const Slot& slot)
     return {id, nullptr, FileValue::Action::SetText, 0, readText(raw, formatInteger(missingInt))};
 }
 
-std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& type)
+std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& type, const ItemTable& table)
 {
+    std::optional<SectionKeys> own;
+    const SectionKeys& keys = SectionKeys::of(table, own);
     std::vector<FileValue> values;
     values.reserve(48);
     if (type.header == HeaderForm::Standard) {
@@ -236,10 +253,10 @@ std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& t
         const std::size_t cell = key == 1 || key == 2 ? static_cast<std::size_t>(key) : 0;
         values.push_back({kCellConstantGroup[cell], nullptr, FileValue::Action::Set, 1, {}});
     }
-    for (const Slot& slot : slotsOf(file::kDevice, type.header))
+    for (const Slot& slot : keys.of(file::kDevice, type.header))
         values.push_back(readSlot(doc, slot));
     for (FileSection s : fileLayout(type).loaded)
-        for (const Slot& slot : slotsOf(sectionName(s), type.header))
+        for (const Slot& slot : keys.of(sectionName(s), type.header))
             values.push_back(readSlot(doc, slot));
     return values;
 }
@@ -269,12 +286,14 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& c
 }
 
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
-                          std::string_view programVersion)
+                          std::string_view programVersion, const ItemTable& table)
 {
     const FileLayout& layout = fileLayout(type);
+    std::optional<SectionKeys> own;
+    const SectionKeys& keys = SectionKeys::of(table, own);
     SaveResult result;
-    CheckedDelays delays{};
-    result.error = checkDelays(type, layout, items, delays);
+    CheckedDelays delays(items.value.size());
+    result.error = checkDelays(type, layout, keys, items, delays);
     if (result.error)
         return result;
     result.foreignFile = foreignFileReason(existingFile);
@@ -286,10 +305,10 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, st
     const SectionWriter prog{doc, name::kProg, refused};
     prog.text(name::kType, kProgramType);
     prog.text(name::kVersion, programVersion);
-    writeDevice({doc, file::kDevice, refused}, type, items, delays);
+    writeDevice({doc, file::kDevice, refused}, type, keys, items, delays);
     for (FileSection s : layout.saved) {
         const SectionWriter w{doc, sectionName(s), refused};
-        for (const Slot& slot : slotsOf(w.section, type.header))
+        for (const Slot& slot : keys.of(w.section, type.header))
             writeSlot(w, slot, items, delays);
     }
     if (!refused.empty()) {
@@ -355,7 +374,8 @@ std::string versionWarningMessage(std::string_view rsversionswarnung1, std::stri
     return text;
 }
 
-LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion)
+LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion,
+                          const ItemTable& table)
 {
     LoadResult result;
     result.refusal = foreignFileReason(bytes);
@@ -368,7 +388,7 @@ LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, st
     if (result.verdict == HeaderVerdict::Rejected)
         return result;
 
-    result.items = readItems(doc, type);
+    result.items = readItems(doc, type, table);
     result.patch = patchOf(type, *result.items);
     return result;
 }

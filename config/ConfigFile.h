@@ -71,7 +71,7 @@ ConfigFileContent initialFileContent(const DeviceTypeInfo& type);
 /// the Device section and of the sections the type writes, each from its item's row of the table.
 struct SaveResult;
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
-                          std::string_view programVersion);
+                          std::string_view programVersion, const ItemTable& table = kProgramItems);
 
 /// One value a loaded file asks the window to set. Loading lists them in the order they are applied:
 /// the cell constant, the keys of Device, then the sections the type reads, each in its keys' order.
@@ -271,6 +271,8 @@ LoadPatch patchOf(const DeviceTypeInfo& type, std::span<const FileValue> values)
 
 /// Reads a configuration file for device type `type`. Any bytes are accepted; a missing file is
 /// read as empty (and so rejected), a foreign one (foreignFileReason) is refused.
-LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion);
+/// The items are those of `table` (the program's by default).
+LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion,
+                          const ItemTable& table = kProgramItems);
 
 } // namespace config

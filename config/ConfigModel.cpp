@@ -65,14 +65,15 @@ constexpr std::string_view kDesignUnit = "µS";
 constexpr std::string_view kMilli = "mS";
 constexpr int kMilliFactor = 1000000;
 
-ItemKind kindOf(ItemId id)
+ItemKind kindOf(const ItemTable& table, ItemId id)
 {
-    return id < kItems.size() ? kItems[id].kind : ItemKind::Option;
+    const ConfigItem* row = table.row(id);
+    return row ? row->kind : ItemKind::Option;
 }
 
-int itemCount(ItemId id)
+int itemCount(const ItemTable& table, ItemId id)
 {
-    return static_cast<int>(kItems[id].maximum) + 1;
+    return static_cast<int>(table.row(id)->maximum) + 1;
 }
 
 /* The blanks a text edit's trimming removes: ASCII white space and the Unicode spaces (UTF-8). */
@@ -196,10 +197,15 @@ double roundToDecimals(double value, int decimals) noexcept
     return result;
 }
 
-ConfigModel::ConfigModel()
+ConfigModel::ConfigModel(const ItemTable& table)
+    : m_table(&table), m_items(table.count()), m_minimum(table.count()), m_maximum(table.count()),
+      m_unit(table.count())
 {
-    for (std::size_t i = 0; i < kItems.size(); ++i) {
-        const ConfigItem& item = kItems[i];
+    for (ItemId i = 0; i < table.count(); ++i) {
+        const ConfigItem* row = table.row(i);
+        if (!row)
+            continue;
+        const ConfigItem& item = *row;
         m_minimum[i] = item.minimum;
         m_maximum[i] = item.maximum;
         m_items.value[i] = item.defaultValue;
@@ -247,11 +253,11 @@ std::optional<ItemLimits> ConfigModel::limits(std::string_view control) const
 
 void ConfigModel::set(ItemId id, double value)
 {
-    switch (kindOf(id)) {
+    switch (kindOf(*m_table, id)) {
     case ItemKind::Threshold:
     case ItemKind::Coefficient:
     case ItemKind::Calibration:
-        m_items.value[id] = std::clamp(roundToDecimals(value, kItems[id].decimals), m_minimum[id], m_maximum[id]);
+        m_items.value[id] = std::clamp(roundToDecimals(value, m_table->row(id)->decimals), m_minimum[id], m_maximum[id]);
         break;
     case ItemKind::Choice: selectIndex(id, static_cast<int>(value)); break;
     case ItemKind::Flag: m_items.value[id] = value != 0 ? 1 : 0; break;
@@ -270,7 +276,7 @@ bool ConfigModel::set(std::string_view control, double value)
 
 void ConfigModel::setText(ItemId id, std::string text)
 {
-    if (kindOf(id) == ItemKind::Delay)
+    if (kindOf(*m_table, id) == ItemKind::Delay)
         m_items.text[id] = std::move(text);
 }
 
@@ -284,13 +290,13 @@ bool ConfigModel::setText(std::string_view control, std::string text)
 
 void ConfigModel::clearSelection(ItemId id)
 {
-    if (kindOf(id) == ItemKind::Choice)
+    if (kindOf(*m_table, id) == ItemKind::Choice)
         m_items.value[id] = -1;
 }
 
 void ConfigModel::selectIndex(ItemId id, int index)
 {
-    if (index >= 0 && index < itemCount(id))
+    if (index >= 0 && index < itemCount(*m_table, id))
         m_items.value[id] = index;
 }
 
@@ -314,7 +320,7 @@ void ConfigModel::setMaximum(ItemId id, double maximum)
 {
     /* As a spin box: the limit takes the box's decimals, the minimum follows a maximum below it, and
        the value is pulled into the new range. */
-    m_maximum[id] = roundToDecimals(maximum, kItems[id].decimals);
+    m_maximum[id] = roundToDecimals(maximum, m_table->row(id)->decimals);
     m_minimum[id] = std::min(m_minimum[id], m_maximum[id]);
     m_items.value[id] = std::clamp(m_items.value[id], m_minimum[id], m_maximum[id]);
 }
@@ -487,7 +493,7 @@ private:
 void ConfigModel::applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload)
 {
     ModelSink sink{*this};
-    decodeItems(type, payload, sink);
+    decodeItems(type, payload, sink, *m_table);
     showDeviceTabs(type.code);
 }
 
@@ -624,18 +630,18 @@ ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
 PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
 {
     /* The delays are texts; what is sent is the whole number of seconds each one holds. */
-    std::array<double, kModelItemCount> values = m_items.value;
+    std::vector<double> values = m_items.value;
     PayloadResult result;
-    for (const WireField& f : wireFields(type.layout)) {
+    for (const WireField& f : m_table->fields(type.layout)) {
         if (f.wire != Wire::Delay)
             continue;
         const ItemId id = f.items[0];
         int seconds = 0;
-        if (!readDelay(m_items.text[id], kItems[id].caption, seconds, result.reason))
+        if (!readDelay(m_items.text[id], m_table->row(id)->caption, seconds, result.reason))
             return result;
         values[id] = seconds;
     }
-    result.payload = encodeItems(type, values);
+    result.payload = encodeItems(type, values, *m_table);
     if (result.payload.empty())
         result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
     return result;

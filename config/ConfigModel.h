@@ -97,7 +97,8 @@ double roundToDecimals(double value, int decimals) noexcept;
 class ConfigModel {
 public:
     /// The window as created: every item at its default, every sheet shown, no range applied.
-    ConfigModel();
+    /// A fresh window's items: those of `table`, the program's by default.
+    explicit ConfigModel(const ItemTable& table = kProgramItems);
 
     /* ---- items by id or control name ---- */
 
@@ -194,10 +195,11 @@ private:
     std::optional<CellConstant> checkedCell() const;
     bool temperatureSource(ItemId source) const { return m_items.value[source] == 1; }
 
+    const ItemTable* m_table;
     ItemStore m_items;
-    std::array<double, kModelItemCount> m_minimum{};
-    std::array<double, kModelItemCount> m_maximum{};
-    std::array<std::string, kModelItemCount> m_unit{};
+    std::vector<double> m_minimum;
+    std::vector<double> m_maximum;
+    std::vector<std::string> m_unit;
     RangeState m_range;
     std::array<CellButton, 3> m_cellButtons{};
     RelayView m_relay;

@@ -198,11 +198,11 @@ LoadPatch patchOf(const DeviceTypeInfo& type, std::span<const FileValue> values)
     return p;
 }
 
-std::array<double, kModelItemCount> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values)
+std::vector<double> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values)
 {
     ConfigFileContent c;
     c.values = values;
-    std::array<double, kModelItemCount> v = itemsOf(type, c).value;
+    std::vector<double> v = itemsOf(type, c).value;
     v[kPiezoOn] = values.piezo.onDelay;
     v[kPiezoOff] = values.piezo.offDelay;
     v[kRelayOn] = values.relay.onDelay;

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "config/DeviceTypes.h"
 
@@ -201,9 +203,12 @@ inline constexpr std::array<ColourPanel, 8> kColourPanels{{
 
 /// Every item's value as the window holds it, by id: list index (-1: none), 1/0 for checked and
 /// unchecked, a spin edit's value; the delays as the texts of their edits; and the panel colours.
+/// It holds `count` items: the program's (kModelItemCount) or those of another ItemTable.
 struct ItemStore {
-    std::array<double, kModelItemCount> value{};
-    std::array<std::string, kModelItemCount> text{};
+    explicit ItemStore(std::size_t count = kModelItemCount) : value(count), text(count) {}
+
+    std::vector<double> value;
+    std::vector<std::string> text;
     PanelColours colours;
 };
 
@@ -325,7 +330,58 @@ constexpr auto join(const std::array<WireField, N>&... parts)
     ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
     return out;
 }
+
+/// Each layout's fields in wire order.
+inline constexpr auto kLedRelayLayout = join(kHeader, kLed, kPiezo, kRelay, kAnalog1);
+inline constexpr auto kLedAnalogLayout = join(kHeader, kLed, kAnalog1, kAnalog2);
+inline constexpr auto kOptoLayout = join(kHeader, kOpto1, kOpto2);
+inline constexpr auto kAnalogLayout = join(kHeader, kAnalog1, kAnalog2);
+
+/// Payload length of a field list: kind byte, the fields, two checksum bytes.
+constexpr int length(std::span<const WireField> fields) noexcept
+{
+    int n = 1 + 2;
+    for (const WireField& f : fields)
+        n += f.width();
+    return n;
+}
 } // namespace wire
+
+/// A description of the configuration items: the rows and each layout's payload fields. The file,
+/// payload and model code loop over the one they are given; the program's is kProgramItems. Another
+/// table (a test's) may add rows after the program's ids: added[i] has the id kModelItemCount + i.
+struct ItemTable {
+    std::span<const ConfigItem> rows;
+    std::span<const ConfigItem> added{};
+    std::span<const WireField> ledRelay{}, ledAnalog{}, opto{}, analog{};
+
+    /// Number of ids, the two buttons without a row included.
+    constexpr std::size_t count() const noexcept { return kModelItemCount + added.size(); }
+
+    /// The row of an id; nothing for the buttons without a row.
+    constexpr const ConfigItem* row(ItemId id) const noexcept
+    {
+        if (id < rows.size())
+            return &rows[id];
+        if (id >= kModelItemCount && id - kModelItemCount < added.size())
+            return &added[id - kModelItemCount];
+        return nullptr;
+    }
+
+    constexpr std::span<const WireField> fields(Layout layout) const noexcept
+    {
+        switch (layout) {
+        case Layout::LedRelay: return ledRelay;
+        case Layout::LedAnalog: return ledAnalog;
+        case Layout::Opto: return opto;
+        case Layout::Analog: return analog;
+        }
+        return {};
+    }
+};
+
+inline constexpr ItemTable kProgramItems{kItems, {}, wire::kLedRelayLayout, wire::kLedAnalogLayout, wire::kOptoLayout,
+                                         wire::kAnalogLayout};
 
 /// The item a control holds; a name that is no item does not compile.
 consteval const ConfigItem& item(std::string_view control)

@@ -328,22 +328,10 @@ std::optional<CurrentRange> currentRangeFromBits(std::uint8_t currentBits) noexc
 
 namespace {
 
-constexpr auto kLedRelayWire = wire::join(wire::kHeader, wire::kLed, wire::kPiezo, wire::kRelay, wire::kAnalog1);
-constexpr auto kLedAnalogWire = wire::join(wire::kHeader, wire::kLed, wire::kAnalog1, wire::kAnalog2);
-constexpr auto kOptoWire = wire::join(wire::kHeader, wire::kOpto1, wire::kOpto2);
-constexpr auto kAnalogWire = wire::join(wire::kHeader, wire::kAnalog1, wire::kAnalog2);
-
-constexpr int wireLength(std::span<const WireField> fields)
-{
-    int n = 1 + 2;   // kind byte, checksum
-    for (const WireField& f : fields)
-        n += f.width();
-    return n;
-}
-static_assert(wireLength(kLedRelayWire) == payloadLength(Layout::LedRelay));
-static_assert(wireLength(kLedAnalogWire) == payloadLength(Layout::LedAnalog));
-static_assert(wireLength(kOptoWire) == payloadLength(Layout::Opto));
-static_assert(wireLength(kAnalogWire) == payloadLength(Layout::Analog));
+static_assert(wire::length(wire::kLedRelayLayout) == payloadLength(Layout::LedRelay));
+static_assert(wire::length(wire::kLedAnalogLayout) == payloadLength(Layout::LedAnalog));
+static_assert(wire::length(wire::kOptoLayout) == payloadLength(Layout::Opto));
+static_assert(wire::length(wire::kAnalogLayout) == payloadLength(Layout::Analog));
 
 const std::array<ItemId, 5>& idsOf(const WireField& f, HeaderForm form)
 {
@@ -353,8 +341,8 @@ const std::array<ItemId, 5>& idsOf(const WireField& f, HeaderForm form)
 /// A list index of a source, function or current range: item 1 sets the bit.
 bool second(double index) { return index == 1; }
 
-std::uint8_t headerFlagsOf(const DeviceTypeInfo& type, const std::array<ItemId, 5>& ids,
-                           std::span<const double, kModelItemCount> v, std::size_t cell)
+std::uint8_t headerFlagsOf(const DeviceTypeInfo& type, const std::array<ItemId, 5>& ids, std::span<const double> v,
+                           std::size_t cell)
 {
     const bool linear = v[ids[1]] != 0;
     const bool sensor = type.layout == Layout::Analog && v[ids[3]] != 0;
@@ -368,18 +356,12 @@ std::uint8_t headerFlagsOf(const DeviceTypeInfo& type, const std::array<ItemId, 
 
 std::span<const WireField> wireFields(Layout layout) noexcept
 {
-    switch (layout) {
-    case Layout::LedRelay: return kLedRelayWire;
-    case Layout::LedAnalog: return kLedAnalogWire;
-    case Layout::Opto: return kOptoWire;
-    case Layout::Analog: return kAnalogWire;
-    }
-    return {};
+    return kProgramItems.fields(layout);
 }
 
-std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double, kModelItemCount> v)
+std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double> v, const ItemTable& table)
 {
-    const std::span<const WireField> fields = wireFields(type.layout);
+    const std::span<const WireField> fields = table.fields(type.layout);
     int rangeIndex = -1;
     for (const WireField& f : fields)
         if (f.wire == Wire::Index)
@@ -395,7 +377,7 @@ std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<cons
     const Scale s{type.header, range->unitFactor, range->fullScale, cellMultiplier(static_cast<CellConstant>(cell))};
 
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(payloadLength(type.layout)));
+    out.reserve(static_cast<std::size_t>(wire::length(fields)));
     Writer w{out};
     w.u8(kKindWrite);
     for (const WireField& f : fields) {
@@ -441,14 +423,16 @@ std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<cons
     return out;
 }
 
-void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink)
+void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
+                 const ItemTable& table)
 {
-    if (payload.size() != static_cast<std::size_t>(payloadLength(type.layout)))
+    const std::span<const WireField> fields = table.fields(type.layout);
+    if (payload.size() != static_cast<std::size_t>(wire::length(fields)))
         return;
     const bool oneS = type.header == HeaderForm::OneS;
     Reader r{payload};
     r.u8();   // kind
-    for (const WireField& f : wireFields(type.layout)) {
+    for (const WireField& f : fields) {
         const std::array<ItemId, 5>& ids = idsOf(f, type.header);
         const auto flag = [&sink](ItemId id, bool on) { sink.set(id, on ? 1 : 0); };
         switch (f.wire) {

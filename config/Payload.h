@@ -215,13 +215,16 @@ std::optional<CurrentRange> currentRangeFromBits(std::uint8_t currentBits) noexc
 
 /* ---- Payloads from and into items ---- */
 
-/// The fields of a layout in wire order, after the kind byte and before the checksum.
+/// The fields of a layout in wire order, after the kind byte and before the checksum (the program's
+/// item table).
 std::span<const WireField> wireFields(Layout layout) noexcept;
 
 /// The "W" payload of a device type from item values by id (delays in seconds, list indexes,
 /// 1/0 for checked buttons, shown values), with its configuration checksum. Empty when the range
-/// index has no entry in the range list of the type's header form.
-std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double, kModelItemCount> values);
+/// index has no entry in the range list of the type's header form. `values` holds table.count() items;
+/// the layout's fields are the table's.
+std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double> values,
+                                      const ItemTable& table = kProgramItems);
 
 /// What taking a payload apart into items asks of the items' holder.
 class ItemSink {
@@ -238,10 +241,12 @@ public:
 };
 
 /// Takes a payload of the type's layout length (kind byte first) apart into items, field by field in
-/// wire order; flag bits without meaning leave their item as it is.
-void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink);
+/// wire order; flag bits without meaning leave their item as it is. A payload of another length than
+/// the table's fields give is left alone.
+void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
+                 const ItemTable& table = kProgramItems);
 
 /// The item values a ConfigValues describes for a device type (for callers that hold that form).
-std::array<double, kModelItemCount> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values);
+std::vector<double> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values);
 
 } // namespace config

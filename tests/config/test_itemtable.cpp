@@ -203,3 +203,87 @@ TEST_P(ItemTablePayload, TheFieldsFillTheLayoutsLength)
 
 INSTANTIATE_TEST_SUITE_P(ItemTable, ItemTablePayload, testing::Values(1, 8, 3, 7, 11, 9, 10),
                          [](const testing::TestParamInfo<int>& i) { return "code" + std::to_string(i.param); });
+
+/* ---- A row added to a copy of the table travels without further code ---- */
+
+namespace {
+
+/// A test-only item: a threshold in the LED section under its own key, carried by a test-only
+/// LED-relay layout after that layout's fields, as a conductivity in device units.
+constexpr std::array<config::ConfigItem, 1> kAddedRows{{
+    {"FloatSpinEdit_test", config::ItemKind::Threshold, config::ItemUnit::Range, 0, config::kThresholdDesignMaximum, 42,
+     1, {config::file::kLed, "test_wert", 7, 17}, "Testschwelle"},
+}};
+constexpr ItemId kAddedId = config::kModelItemCount;
+constexpr auto kTestLedRelay =
+    config::wire::join(config::wire::kLedRelayLayout,
+                       std::array<config::WireField, 1>{{config::WireField{config::Wire::Conductivity, kAddedId}}});
+constexpr config::ItemTable kTestTable{kItems, kAddedRows, kTestLedRelay, config::wire::kLedAnalogLayout,
+                                       config::wire::kOptoLayout, config::wire::kAnalogLayout};
+
+class AddedRow : public testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(AddedRow, TravelsThroughFilePayloadAndModel)
+{
+    const config::DeviceTypeInfo& type = typeOf(GetParam());
+    ASSERT_EQ(type.layout, config::Layout::LedRelay);
+    ASSERT_EQ(kTestTable.row(kAddedId), &kAddedRows[0]);
+
+    /* The model starts it at its row's default and keeps what is set. */
+    ConfigModel m(kTestTable);
+    m.start(type.code);
+    EXPECT_EQ(m.value(kAddedId), 42);
+    m.set(kAddedId, 33.34);
+    EXPECT_EQ(m.value(kAddedId), 33.3);   // the row's one decimal
+
+    /* File: its key is written in its section and read back into another window. */
+    const config::SaveResult saved = config::saveConfigFile(type, m.items(), "", kVersion, kTestTable);
+    ASSERT_TRUE(saved.ok());
+    const config::IniDocument doc = config::IniDocument::parse(saved.bytes);
+    ASSERT_TRUE(doc.value("LED", "test_wert").has_value());
+    EXPECT_EQ(std::string(*doc.value("LED", "test_wert")), config::formatDecimal(33.3));
+    /* The program's table does not know the key: the rest of the file is the program's file. */
+    ConfigModel plain;
+    plain.start(type.code);
+    const config::SaveResult plainSaved = config::saveConfigFile(type, plain.items(), "", kVersion);
+    EXPECT_FALSE(config::IniDocument::parse(plainSaved.bytes).value("LED", "test_wert").has_value());
+
+    ConfigModel fromFile(kTestTable);
+    fromFile.start(type.code);
+    const config::LoadResult loaded = config::loadConfigFile(type, saved.bytes, kVersion, kTestTable);
+    ASSERT_TRUE(loaded.items.has_value());
+    fromFile.applyFile(type, *loaded.items);
+    EXPECT_EQ(fromFile.value(kAddedId), 33.3);
+    /* A file without the key reads it as the row's missing value. */
+    const config::LoadResult old = config::loadConfigFile(type, plainSaved.bytes, kVersion, kTestTable);
+    ASSERT_TRUE(old.items.has_value());
+    fromFile.applyFile(type, *old.items);
+    EXPECT_EQ(fromFile.value(kAddedId), 17);
+
+    /* Payload: the test layout is the program's with the item's four bytes before the checksum. */
+    const config::PayloadResult sent = m.payload(type);
+    ASSERT_TRUE(sent.reason.empty()) << sent.reason;
+    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength + 4);
+    const config::PayloadResult plainSent = plain.payload(type);
+    ASSERT_EQ(static_cast<int>(plainSent.payload.size()), type.payloadLength);
+    EXPECT_TRUE(std::equal(plainSent.payload.begin(), plainSent.payload.end() - 2, sent.payload.begin()));
+    EXPECT_EQ(config::configChecksum(sent.payload),
+              sent.payload[sent.payload.size() - 2] | (sent.payload[sent.payload.size() - 1] << 8));
+
+    std::vector<std::uint8_t> received = sent.payload;
+    received[0] = config::kKindRead;
+    ConfigModel fromDevice(kTestTable);
+    fromDevice.start(type.code);
+    fromDevice.applyReceived(type, received);
+    EXPECT_EQ(fromDevice.value(kAddedId), 33.3);
+    /* A payload of the program's length is no payload of the test layout: nothing is taken. */
+    ConfigModel unchanged(kTestTable);
+    unchanged.start(type.code);
+    unchanged.applyReceived(type, plainSent.payload);
+    EXPECT_EQ(unchanged.value(kAddedId), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemTable, AddedRow, testing::Values(1, 11),
+                         [](const testing::TestParamInfo<int>& i) { return "code" + std::to_string(i.param); });
