@@ -194,7 +194,7 @@ struct LedPatch {
 
 struct RelayPatch {
     ComboPick source, function;          ///< CB_relias_quelle, CB_relais_funktion (always Select 0 or 1)
-    double from = 0, to = 0;             ///< FloatSpinEdit_relais_min, _max
+    double from = 0, to = 0;             ///< the relay's switching points
     std::string onDelay, offDelay;       ///< edit_relais_verz_ein, _aus: the integer as decimal text
     bool inverted = false;               ///< CB_Relais_Invert
     ColourValue colour = 0;              ///< ColorPanelRelais

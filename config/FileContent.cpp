@@ -6,34 +6,7 @@ namespace config {
 
 namespace {
 
-constexpr ItemId kRange = itemId("CB_Messbereich"), kRange1S = itemId("CB_Messbereich_1S");
-constexpr ItemId kTkNat = itemId("RB_TK_NAT"), kTkLin = itemId("RB_TK_LIN"), kTkCoefficient = itemId("SE_TK_LIN");
-constexpr ItemId kTkNat1S = itemId("RB_TK_NAT_1S"), kTkLin1S = itemId("RB_TK_LIN_1S"),
-                 kTkCoefficient1S = itemId("SE_TK_LIN_1S");
-constexpr ItemId kPtc = itemId("RB_ST_PTC"), kNtc = itemId("RB_ST_NTC");
-constexpr ItemId kRedFrom = itemId("FloatSpinEdit_r_min"), kRedTo = itemId("FloatSpinEdit_r_max"),
-                 kGreenFrom = itemId("FloatSpinEdit_gr_min"), kGreenTo = itemId("FloatSpinEdit_gr_max");
-constexpr ItemId kPiezoActive = itemId("cbPiezoAktiv"), kPiezoAlarm = itemId("cb_piezo_alarm"),
-                 kPiezoFrom = itemId("FloatSpinEdit_piezo_min"), kPiezoTo = itemId("FloatSpinEdit_piezo_max"),
-                 kPiezoOn = itemId("edit_piezo_verz_ein"), kPiezoOff = itemId("edit_piezo_verz_aus");
-constexpr ItemId kRelaySource = itemId("CB_relias_quelle"), kRelayFunction = itemId("CB_relais_funktion"),
-                 kRelayInvert = itemId("CB_Relais_Invert"), kRelayFrom = itemId("FloatSpinEdit_relais_min"),
-                 kRelayTo = itemId("FloatSpinEdit_relais_max"), kRelayOn = itemId("edit_relais_verz_ein"),
-                 kRelayOff = itemId("edit_relais_verz_aus");
-constexpr ItemId kAnalog1Source = itemId("CB_analog1_quelle"), kAnalog1Out = itemId("CB_Analog1Out"),
-                 kAnalog2Source = itemId("CB_analog2_quelle"), kAnalog2Out = itemId("CB_Analog2Out");
-
-struct OptoIds {
-    ItemId source, function, invert, at1kHz, from, to, on, off;
-};
-constexpr OptoIds kOpto1{itemId("CB_opto_quelle_1"),         itemId("CB_opto1_funktion"),
-                         itemId("CB_Opto1_Invert"),          itemId("RB_Opto1_1k"),
-                         itemId("FloatSpinEdit_opto_min_1"), itemId("FloatSpinEdit_opto_max_1"),
-                         itemId("edit_opto_verz_ein1"),      itemId("edit_opto_verz_aus1")};
-constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"),         itemId("CB_opto2_funktion"),
-                         itemId("CB_Opto2_Invert"),          itemId("RB_Opto2_1k"),
-                         itemId("FloatSpinEdit_opto_min_2"), itemId("FloatSpinEdit_opto_max_2"),
-                         itemId("edit_opto_verz_ein2"),      itemId("edit_opto_verz_aus2")};
+using namespace ids;
 
 template <typename E>
 double listIndex(E item, bool unset)
