@@ -221,13 +221,13 @@ void ModelBinding::pushDerived()
     for (QWidget* c : {static_cast<QWidget*>(w->Label10), control(config::ids::kRelayFrom),
                        static_cast<QWidget*>(w->eLabel7), static_cast<QWidget*>(w->Label11),
                        control(config::ids::kRelayTo), static_cast<QWidget*>(w->eLabel8),
-                       static_cast<QWidget*>(w->Label14), static_cast<QWidget*>(w->edit_relais_verz_ein),
-                       static_cast<QWidget*>(w->Label15), static_cast<QWidget*>(w->edit_relais_verz_aus),
+                       static_cast<QWidget*>(w->Label14), control(config::ids::kRelayOn),
+                       static_cast<QWidget*>(w->Label15), control(config::ids::kRelayOff),
                        static_cast<QWidget*>(w->Label24), static_cast<QWidget*>(w->Label25)})
         show(c, relay.switchingControlsVisible);
     /* The invert box belongs to switching points; with pulses it goes. */
     if (!relay.switchingControlsVisible)
-        show(w->CB_Relais_Invert, false);
+        show(control(config::ids::kRelayInvert), false);
 
     const auto scale = [this, &range](int output) {
         return m_model.analogScale(output) == config::ScaleText::Temperature ? rs(Rs::prftc) : rs(Rs::prf1) + range;
