@@ -50,7 +50,7 @@ void BM_LoadedFile(benchmark::State& state)
     m.start(1);
     for (auto _ : state) {
         const auto loaded = config::loadConfigFile(krtLed(), file, "0.0.0.5");
-        m.applyFile(krtLed(), *loaded.patch);
+        m.applyFile(krtLed(), *loaded.items);
         benchmark::DoNotOptimize(m.value(0));
     }
 }

@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 
+#include <algorithm>
 #include <array>
 
 #include "config/IniFile.h"
@@ -8,28 +9,18 @@ namespace config {
 
 namespace {
 
-/* Section and key names of the file. The source keys of the relay and the opto-couplers are
-   written "quelle" and read "Quelle"; the case-blind lookup makes them one key. */
+/* The file's own keys; the items' keys are in their rows of the item table. */
 namespace name {
-constexpr std::string_view kProg = "Prog", kDevice = "Device";
+constexpr std::string_view kProg = "Prog";
 constexpr std::string_view kType = "Type", kVersion = "Version";
-constexpr std::string_view kZellenkonstante = "Zellenkonstante", kMessbereich = "Messbereich", kTkNat = "TK_Nat",
-                           kTkLin = "TK_Lin", kLinWert = "LinWert";
-constexpr std::string_view kPtc = "PTC", kNtc = "NTC";
-constexpr std::string_view kRotVon = "rot_von", kRotBis = "rot_bis", kRotColor = "rot_color", kGruenVon = "gruen_von",
-                           kGruenBis = "gruen_bis", kGruenColor = "gruen_color";
-constexpr std::string_view kQuelleWritten = "quelle", kQuelle = "Quelle", kFunktion = "Funktion", kVon = "von",
-                           kBis = "bis", kVerzEin = "VerzEin", kVerzAus = "VerzAus", kInvertiert = "Invertiert",
-                           kOut1k = "Out1k", kColor = "color";
-constexpr std::string_view kAktiv = "Aktiv", kPiezoVon = "Von", kPiezoBis = "Bis", kAlarmfunktion = "Alarmfunktion";
-constexpr std::string_view kScale = "Scale";
+/// The cell-constant buttons' one key (kCellConstantGroup): 0, 1 or 2.
+constexpr std::string_view kZellenkonstante = "Zellenkonstante";
 } // namespace name
 
 constexpr std::string_view kProgramType = "Konfigsoftware";
 constexpr std::string_view kMissingVersion = "n/f";
 /// "KRT-2x Optorelais" writes this as the first key of Device; nothing reads it.
 constexpr int kOptoDeviceVersion = 1;
-constexpr int kTwoItems = 2;   // every source, function and current-range list
 
 struct FileLayout {
     Layout layout;
@@ -58,6 +49,64 @@ const FileLayout& fileLayout(const DeviceTypeInfo& type) noexcept
             return l;
     return kFileLayouts.front();
 }
+
+/* ---- The keys of a section, from the table ---- */
+
+/// A key of a section: an item's or a colour panel's.
+struct Slot {
+    const FileKey* key;
+    ItemId item;
+    ColourValue PanelColours::*colour;   ///< set for a colour panel
+    const ConfigItem* row;               ///< the item's row; null for a colour panel
+};
+
+constexpr std::array<std::string_view, 9> kSectionNames{file::kDevice, file::kTemp,    file::kLed,
+                                                       file::kRelay,  file::kPiezo,   file::kOpto1,
+                                                       file::kOpto2,  file::kAnalog1, file::kAnalog2};
+
+std::vector<Slot> collectSlots(const ItemTable& table, std::string_view section, bool oneS)
+{
+    std::vector<Slot> slots;
+    for (ItemId id = 0; id < table.count(); ++id) {
+        const ConfigItem* row = table.row(id);
+        if (row && row->file.section == section && row->file.oneSForm == oneS)
+            slots.push_back({&row->file, id, nullptr, row});
+    }
+    for (const ColourPanel& c : kColourPanels)
+        if (c.file.section == section && !oneS)
+            slots.push_back({&c.file, 0, c.colour, nullptr});
+    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key->order < b.key->order; });
+    return slots;
+}
+
+/// The keys of every section of a table in their written order; Device has one set per header form.
+class SectionKeys {
+public:
+    explicit SectionKeys(const ItemTable& table)
+    {
+        for (std::size_t i = 0; i < kSectionNames.size(); ++i)
+            for (bool oneS : {false, true})
+                m_slots[i][oneS ? 1 : 0] = collectSlots(table, kSectionNames[i], oneS);
+    }
+
+    const std::vector<Slot>& of(std::string_view section, HeaderForm form) const
+    {
+        std::size_t i = 0;
+        while (i + 1 < kSectionNames.size() && kSectionNames[i] != section)
+            ++i;
+        return m_slots[i][form == HeaderForm::OneS && section == file::kDevice ? 1 : 0];
+    }
+
+    /// The program's keys are collected once; another table's on each use.
+    static const SectionKeys& of(const ItemTable& table, std::optional<SectionKeys>& own)
+    {
+        static const SectionKeys program(kProgramItems);
+        return &table == &kProgramItems ? program : own.emplace(table);
+    }
+
+private:
+    std::array<std::array<std::vector<Slot>, 2>, kSectionNames.size()> m_slots;
+};
 
 /* ---- Writing ---- */
 
@@ -89,306 +138,127 @@ std::string_view withoutOuterBlanks(std::string_view t) noexcept
     return t;
 }
 
-template <typename E>
-int comboIndex(E item, bool unset) noexcept
-{
-    return unset ? -1 : static_cast<int>(item);
-}
+/// The delays written as numbers, converted before anything is written.
+using CheckedDelays = std::vector<int>;
 
-int cellConstantKey(CellConstant c) noexcept
+std::optional<DelayTextError> checkDelays(const DeviceTypeInfo& type, const FileLayout& layout, const SectionKeys& keys,
+                                          const ItemStore& s, CheckedDelays& out)
 {
-    return c == CellConstant::K001 ? 2 : c == CellConstant::K01 ? 1 : 0;
-}
-
-/// Relay and acoustic-signal delays, converted before anything is written.
-struct CheckedDelays {
-    int relayOn = 0, relayOff = 0, piezoOn = 0, piezoOff = 0;
-};
-
-std::optional<DelayTextError> checkDelay(std::string_view section, std::string_view key, const std::string& text,
-                                         int& out)
-{
-    const std::optional<int> v = parseInteger(withoutOuterBlanks(text));
-    if (!v)
-        return DelayTextError{section, key, text};
-    out = *v;
+    for (FileSection section : layout.saved)
+        for (const Slot& slot : keys.of(sectionName(section), type.header)) {
+            if (slot.colour || slot.key->form != FileForm::DelayNumber)
+                continue;
+            const std::string& text = s.text[slot.item];
+            const std::optional<int> v = parseInteger(withoutOuterBlanks(text));
+            if (!v)
+                return DelayTextError{slot.key->section, slot.key->key, text};
+            out[slot.item] = *v;
+        }
     return std::nullopt;
 }
 
-std::optional<DelayTextError> checkDelays(const FileLayout& layout, const DelayTexts& d, CheckedDelays& out)
+void writeSlot(const SectionWriter& w, const Slot& slot, const ItemStore& s, const CheckedDelays& delays)
 {
-    const auto writes = [&](FileSection s) {
-        for (FileSection w : layout.saved)
-            if (w == s)
-                return true;
-        return false;
-    };
-    if (writes(S::Relay)) {
-        if (auto e = checkDelay(sectionName(S::Relay), name::kVerzEin, d.relayOn, out.relayOn))
-            return e;
-        if (auto e = checkDelay(sectionName(S::Relay), name::kVerzAus, d.relayOff, out.relayOff))
-            return e;
+    const std::string_view key = slot.key->key;
+    if (slot.colour) {
+        w.integer(key, s.colours.*slot.colour);
+        return;
     }
-    if (writes(S::Piezo)) {
-        if (auto e = checkDelay(sectionName(S::Piezo), name::kVerzEin, d.piezoOn, out.piezoOn))
-            return e;
-        if (auto e = checkDelay(sectionName(S::Piezo), name::kVerzAus, d.piezoOff, out.piezoOff))
-            return e;
+    const double v = s.value[slot.item];
+    switch (slot.key->form) {
+    case FileForm::DelayNumber: w.integer(key, delays[slot.item]); return;
+    case FileForm::DelayText: w.text(key, withoutOuterBlanks(s.text[slot.item])); return;
+    case FileForm::Plain:
+    case FileForm::ZeroOrOne: break;
     }
-    return std::nullopt;
+    switch (slot.row->kind) {
+    case ItemKind::Threshold:
+    case ItemKind::Coefficient:
+    case ItemKind::Calibration: w.decimal(key, v); break;
+    case ItemKind::Choice: w.integer(key, static_cast<int>(v)); break;
+    case ItemKind::Flag:
+    case ItemKind::Option: w.boolean(key, v != 0); break;
+    case ItemKind::Delay: w.text(key, s.text[slot.item]); break;
+    }
 }
 
-void writeDevice(SectionWriter w, const DeviceTypeInfo& type, const ConfigFileContent& c)
+/// Device: the opto-couplers' type writes a version first; the cell-constant buttons share one key.
+void writeDevice(const SectionWriter& w, const DeviceTypeInfo& type, const SectionKeys& keys, const ItemStore& s,
+                 const CheckedDelays& d)
 {
-    const ConfigValues& v = c.values;
     if (type.layout == Layout::Opto)
         w.integer(name::kVersion, kOptoDeviceVersion);
-    if (type.header == HeaderForm::Standard)
-        w.integer(name::kZellenkonstante, cellConstantKey(v.cell));
-    w.integer(name::kMessbereich, v.rangeIndex);
-    w.boolean(name::kTkNat, !c.unset.compensation && !v.tkLinear);
-    w.boolean(name::kTkLin, !c.unset.compensation && v.tkLinear);
-    w.decimal(name::kLinWert, v.tkCoefficient);
-}
-
-void writeTemp(SectionWriter w, const ConfigFileContent& c)
-{
-    w.boolean(name::kPtc, !c.unset.sensor && !c.values.ntcSensor);
-    w.boolean(name::kNtc, !c.unset.sensor && c.values.ntcSensor);
-}
-
-void writeLed(SectionWriter w, const ConfigFileContent& c)
-{
-    const LedValues& v = c.values.led;
-    w.decimal(name::kRotVon, v.redFrom);
-    w.decimal(name::kRotBis, v.redTo);
-    w.integer(name::kRotColor, c.colours.led1);
-    w.decimal(name::kGruenVon, v.greenFrom);
-    w.decimal(name::kGruenBis, v.greenTo);
-    w.integer(name::kGruenColor, c.colours.led2);
-}
-
-void writeRelay(SectionWriter w, const ConfigFileContent& c, const CheckedDelays& d)
-{
-    const RelayValues& v = c.values.relay;
-    w.integer(name::kQuelleWritten, comboIndex(v.source, c.unset.relaySource));
-    w.integer(name::kFunktion, comboIndex(v.function, c.unset.relayFunction));
-    w.decimal(name::kVon, v.from);
-    w.decimal(name::kBis, v.to);
-    w.integer(name::kVerzEin, d.relayOn);
-    w.integer(name::kVerzAus, d.relayOff);
-    w.boolean(name::kInvertiert, v.inverted);
-    w.integer(name::kColor, c.colours.relay);
-}
-
-void writePiezo(SectionWriter w, const ConfigFileContent& c, const CheckedDelays& d)
-{
-    const PiezoValues& v = c.values.piezo;
-    w.boolean(name::kAktiv, v.active);
-    w.decimal(name::kPiezoVon, v.from);
-    w.decimal(name::kPiezoBis, v.to);
-    w.integer(name::kVerzEin, d.piezoOn);
-    w.integer(name::kVerzAus, d.piezoOff);
-    w.boolean(name::kAlarmfunktion, v.latching);
-    w.integer(name::kColor, c.colours.piezo);
-}
-
-void writeOpto(SectionWriter w, const OptoValues& v, bool unsetSource, bool unsetFunction,
-               const std::string& onDelay, const std::string& offDelay, ColourValue colour)
-{
-    w.integer(name::kQuelleWritten, comboIndex(v.source, unsetSource));
-    w.integer(name::kFunktion, comboIndex(v.function, unsetFunction));
-    w.decimal(name::kVon, v.from);
-    w.decimal(name::kBis, v.to);
-    w.text(name::kVerzEin, withoutOuterBlanks(onDelay));
-    w.text(name::kVerzAus, withoutOuterBlanks(offDelay));
-    w.boolean(name::kInvertiert, v.inverted);
-    w.boolean(name::kOut1k, v.pulse1kHz);
-    w.integer(name::kColor, colour);
-}
-
-void writeAnalog(SectionWriter w, const AnalogValues& v, bool unsetSource, bool unsetCurrent, ColourValue colour)
-{
-    w.integer(name::kQuelle, comboIndex(v.source, unsetSource));
-    w.integer(name::kScale, comboIndex(v.current, unsetCurrent));
-    w.integer(name::kColor, colour);
-}
-
-void writeSection(IniDocument& doc, std::string& refused, FileSection section, const ConfigFileContent& c,
-                  const CheckedDelays& d)
-{
-    const UnsetControls& u = c.unset;
-    const SectionWriter w{doc, sectionName(section), refused};
-    switch (section) {
-    case S::Temp: writeTemp(w, c); break;
-    case S::Led: writeLed(w, c); break;
-    case S::Relay: writeRelay(w, c, d); break;
-    case S::Piezo: writePiezo(w, c, d); break;
-    case S::Opto1:
-        writeOpto(w, c.values.opto1, u.opto1Source, u.opto1Function, c.delays.opto1On, c.delays.opto1Off,
-                  c.colours.opto1);
-        break;
-    case S::Opto2:
-        writeOpto(w, c.values.opto2, u.opto2Source, u.opto2Function, c.delays.opto2On, c.delays.opto2Off,
-                  c.colours.opto2);
-        break;
-    case S::Analog1:
-        writeAnalog(w, c.values.analog1, u.analog1Source, u.analog1Current, c.colours.analog1);
-        break;
-    case S::Analog2:
-        writeAnalog(w, c.values.analog2, u.analog2Source, u.analog2Current, c.colours.analog2);
-        break;
+    if (type.header == HeaderForm::Standard) {
+        int cellKey = 0;
+        for (int i = 0; i < static_cast<int>(kCellConstantGroup.size()); ++i)
+            if (s.value[kCellConstantGroup[static_cast<std::size_t>(i)]] != 0)
+                cellKey = i;
+        w.integer(name::kZellenkonstante, cellKey);
     }
+    for (const Slot& slot : keys.of(file::kDevice, type.header))
+        writeSlot(w, slot, s, d);
 }
 
 /* ---- Reading ---- */
 
-struct SectionReader {
-    const IniDocument& doc;
-    std::string_view section;
-
-    int integer(std::string_view key, int fallback) const { return readInteger(doc.value(section, key), fallback); }
-    bool boolean(std::string_view key, bool fallback) const { return readBoolean(doc.value(section, key), fallback); }
-    double decimal(std::string_view key, double fallback) const
-    {
-        return readDecimal(doc.value(section, key), fallback);
-    }
-    std::string text(std::string_view key, std::string_view fallback) const
-    {
-        return readText(doc.value(section, key), fallback);
-    }
-    /// An integer delay shown as decimal text: "007" in the file shows as "7".
-    std::string delay(std::string_view key) const { return formatInteger(integer(key, 0)); }
-    ColourValue colour(std::string_view key, ColourValue fallback) const { return integer(key, fallback); }
-};
-
-ComboPick pick(int index, int itemCount) noexcept
+/// What a list does with the item index read from the file: select it, clear the selection (-1), or
+/// stay as it is (any other index it does not have).
+FileValue pick(ItemId id, int index, int itemCount)
 {
     if (index >= 0 && index < itemCount)
-        return {ComboPick::Action::Select, index};
-    if (index == -1)
-        return {ComboPick::Action::Clear, index};
-    return {ComboPick::Action::Keep, index};
+        return {id, nullptr, FileValue::Action::Set, static_cast<double>(index), {}};
+    return {id, nullptr, index == -1 ? FileValue::Action::Clear : FileValue::Action::Keep, static_cast<double>(index),
+            {}};
 }
 
-/// The relay's source and function take only 0 and 1; anything else selects item 0.
-ComboPick pickZeroOrOne(int index) noexcept
+FileValue readSlot(const IniDocument& doc, const Slot& slot)
 {
-    return {ComboPick::Action::Select, index == 1 ? 1 : 0};
-}
-
-RadioPair radioPair(bool first, bool second) noexcept
-{
-    return second ? RadioPair::Second : first ? RadioPair::First : RadioPair::Neither;
-}
-
-CellConstant cellConstantFromKey(int key) noexcept
-{
-    return key == 1 ? CellConstant::K01 : key == 2 ? CellConstant::K001 : CellConstant::K1;
-}
-
-/* The defaults below are those of the file format; they differ in places from the window's
-   initial values (e.g. the relay and acoustic-signal colours). */
-
-DevicePatch readDevice(const IniDocument& doc, const DeviceTypeInfo& type)
-{
-    const SectionReader r{doc, name::kDevice};
-    DevicePatch p;
-    if (type.header == HeaderForm::Standard)
-        p.cell = cellConstantFromKey(r.integer(name::kZellenkonstante, 0));
-    p.range = pick(r.integer(name::kMessbereich, 0), static_cast<int>(rangeList(type.header).size()));
-    p.compensation = radioPair(r.boolean(name::kTkNat, true), r.boolean(name::kTkLin, false));
-    p.tkCoefficient = r.decimal(name::kLinWert, 0);
-    return p;
-}
-
-TempPatch readTemp(const IniDocument& doc)
-{
-    const SectionReader r{doc, sectionName(S::Temp)};
-    return {radioPair(r.boolean(name::kPtc, true), r.boolean(name::kNtc, false))};
-}
-
-LedPatch readLed(const IniDocument& doc)
-{
-    const SectionReader r{doc, sectionName(S::Led)};
-    LedPatch p;
-    p.redFrom = r.decimal(name::kRotVon, 160);
-    p.redTo = r.decimal(name::kRotBis, 200);
-    p.redColour = r.colour(name::kRotColor, 255);
-    p.greenFrom = r.decimal(name::kGruenVon, 40);
-    p.greenTo = r.decimal(name::kGruenBis, 120);
-    p.greenColour = r.colour(name::kGruenColor, 32768);
-    return p;
-}
-
-RelayPatch readRelay(const IniDocument& doc)
-{
-    const SectionReader r{doc, sectionName(S::Relay)};
-    RelayPatch p;
-    p.source = pickZeroOrOne(r.integer(name::kQuelle, 0));
-    p.function = pickZeroOrOne(r.integer(name::kFunktion, 0));
-    p.from = r.decimal(name::kVon, 120);
-    p.to = r.decimal(name::kBis, 160);
-    p.onDelay = r.delay(name::kVerzEin);
-    p.offDelay = r.delay(name::kVerzAus);
-    p.inverted = r.boolean(name::kInvertiert, false);
-    p.colour = r.colour(name::kColor, 32768);
-    return p;
-}
-
-PiezoPatch readPiezo(const IniDocument& doc)
-{
-    const SectionReader r{doc, sectionName(S::Piezo)};
-    PiezoPatch p;
-    p.active = r.boolean(name::kAktiv, true);
-    p.from = r.decimal(name::kPiezoVon, 120);
-    p.to = r.decimal(name::kPiezoBis, 200);
-    p.onDelay = r.delay(name::kVerzEin);
-    p.offDelay = r.delay(name::kVerzAus);
-    p.latching = r.boolean(name::kAlarmfunktion, false);
-    p.colour = r.colour(name::kColor, 32768);
-    return p;
-}
-
-OptoPatch readOpto(const IniDocument& doc, FileSection section)
-{
-    const bool first = section == S::Opto1;
-    const SectionReader r{doc, sectionName(section)};
-    OptoPatch p;
-    p.source = pick(r.integer(name::kQuelle, 0), kTwoItems);
-    p.function = pick(r.integer(name::kFunktion, 0), kTwoItems);
-    p.from = r.decimal(name::kVon, first ? 120 : 60);
-    p.to = r.decimal(name::kBis, 100);
-    p.onDelay = r.text(name::kVerzEin, "0");
-    p.offDelay = r.text(name::kVerzAus, "0");
-    p.inverted = r.boolean(name::kInvertiert, false);
-    p.check1kHz = r.boolean(name::kOut1k, false);
-    p.colour = r.colour(name::kColor, first ? 14720512 : 1704162);
-    return p;
-}
-
-AnalogPatch readAnalog(const IniDocument& doc, FileSection section)
-{
-    const SectionReader r{doc, sectionName(section)};
-    AnalogPatch p;
-    p.current = pick(r.integer(name::kScale, 0), kTwoItems);
-    p.source = pick(r.integer(name::kQuelle, 1), kTwoItems);
-    p.colour = r.colour(name::kColor, section == S::Analog1 ? 65280 : 65535);
-    return p;
-}
-
-void readSection(const IniDocument& doc, FileSection section, LoadPatch& p)
-{
-    switch (section) {
-    case S::Temp: p.temp = readTemp(doc); break;
-    case S::Led: p.led = readLed(doc); break;
-    case S::Relay: p.relay = readRelay(doc); break;
-    case S::Piezo: p.piezo = readPiezo(doc); break;
-    case S::Opto1: p.opto1 = readOpto(doc, section); break;
-    case S::Opto2: p.opto2 = readOpto(doc, section); break;
-    case S::Analog1: p.analog1 = readAnalog(doc, section); break;
-    case S::Analog2: p.analog2 = readAnalog(doc, section); break;
+    const FileKey& k = *slot.key;
+    const std::optional<std::string_view> raw = doc.value(k.section, k.key);
+    const int missingInt = static_cast<int>(k.missing);
+    if (slot.colour)
+        return {0, slot.colour, FileValue::Action::Set, static_cast<double>(readInteger(raw, missingInt)), {}};
+    const ItemId id = slot.item;
+    const ConfigItem& item = *slot.row;
+    switch (k.form) {
+    case FileForm::DelayNumber:
+        /* An integer delay shows as decimal text: "007" in the file shows as "7". */
+        return {id, nullptr, FileValue::Action::SetText, 0, formatInteger(readInteger(raw, missingInt))};
+    case FileForm::DelayText:
+        return {id, nullptr, FileValue::Action::SetText, 0, readText(raw, formatInteger(missingInt))};
+    case FileForm::ZeroOrOne:
+        return {id, nullptr, FileValue::Action::Set, readInteger(raw, missingInt) == 1 ? 1.0 : 0.0, {}};
+    case FileForm::Plain: break;
     }
+    switch (item.kind) {
+    case ItemKind::Threshold:
+    case ItemKind::Coefficient:
+    case ItemKind::Calibration: return {id, nullptr, FileValue::Action::Set, readDecimal(raw, k.missing), {}};
+    case ItemKind::Choice: return pick(id, readInteger(raw, missingInt), static_cast<int>(item.maximum) + 1);
+    case ItemKind::Flag:
+    case ItemKind::Option: return {id, nullptr, FileValue::Action::Set, readBoolean(raw, k.missing != 0) ? 1.0 : 0.0, {}};
+    case ItemKind::Delay: break;
+    }
+    return {id, nullptr, FileValue::Action::SetText, 0, readText(raw, formatInteger(missingInt))};
+}
+
+std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& type, const ItemTable& table)
+{
+    std::optional<SectionKeys> own;
+    const SectionKeys& keys = SectionKeys::of(table, own);
+    std::vector<FileValue> values;
+    values.reserve(48);
+    if (type.header == HeaderForm::Standard) {
+        const int key = readInteger(doc.value(file::kDevice, name::kZellenkonstante), 0);
+        const std::size_t cell = key == 1 || key == 2 ? static_cast<std::size_t>(key) : 0;
+        values.push_back({kCellConstantGroup[cell], nullptr, FileValue::Action::Set, 1, {}});
+    }
+    for (const Slot& slot : keys.of(file::kDevice, type.header))
+        values.push_back(readSlot(doc, slot));
+    for (FileSection s : fileLayout(type).loaded)
+        for (const Slot& slot : keys.of(sectionName(s), type.header))
+            values.push_back(readSlot(doc, slot));
+    return values;
 }
 
 } // namespace
@@ -402,17 +272,7 @@ ConfigFileContent initialFileContent(const DeviceTypeInfo& type)
 
 std::string_view sectionName(FileSection section) noexcept
 {
-    switch (section) {
-    case S::Temp: return "Temp";
-    case S::Led: return "LED";
-    case S::Relay: return "RELAIS1";
-    case S::Piezo: return "PIEZO";
-    case S::Opto1: return "OPTO1";
-    case S::Opto2: return "OPTO2";
-    case S::Analog1: return "ANALOG1";
-    case S::Analog2: return "ANALOG2";
-    }
-    return {};
+    return kSectionNames[static_cast<std::size_t>(section) + 1];
 }
 
 std::span<const FileSection> savedSections(const DeviceTypeInfo& type) noexcept { return fileLayout(type).saved; }
@@ -422,10 +282,18 @@ std::span<const FileSection> loadedSections(const DeviceTypeInfo& type) noexcept
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& content,
                           std::string_view existingFile, std::string_view programVersion)
 {
+    return saveConfigFile(type, itemsOf(type, content), existingFile, programVersion);
+}
+
+SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
+                          std::string_view programVersion, const ItemTable& table)
+{
     const FileLayout& layout = fileLayout(type);
+    std::optional<SectionKeys> own;
+    const SectionKeys& keys = SectionKeys::of(table, own);
     SaveResult result;
-    CheckedDelays delays;
-    result.error = checkDelays(layout, content.delays, delays);
+    CheckedDelays delays(items.value.size());
+    result.error = checkDelays(type, layout, keys, items, delays);
     if (result.error)
         return result;
     result.foreignFile = foreignFileReason(existingFile);
@@ -437,9 +305,12 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& c
     const SectionWriter prog{doc, name::kProg, refused};
     prog.text(name::kType, kProgramType);
     prog.text(name::kVersion, programVersion);
-    writeDevice({doc, name::kDevice, refused}, type, content);
-    for (FileSection s : layout.saved)
-        writeSection(doc, refused, s, content, delays);
+    writeDevice({doc, file::kDevice, refused}, type, keys, items, delays);
+    for (FileSection s : layout.saved) {
+        const SectionWriter w{doc, sectionName(s), refused};
+        for (const Slot& slot : keys.of(w.section, type.header))
+            writeSlot(w, slot, items, delays);
+    }
     if (!refused.empty()) {
         result.valueError = std::move(refused);
         return result;
@@ -503,7 +374,8 @@ std::string versionWarningMessage(std::string_view rsversionswarnung1, std::stri
     return text;
 }
 
-LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion)
+LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion,
+                          const ItemTable& table)
 {
     LoadResult result;
     result.refusal = foreignFileReason(bytes);
@@ -516,11 +388,8 @@ LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, st
     if (result.verdict == HeaderVerdict::Rejected)
         return result;
 
-    LoadPatch patch;
-    patch.device = readDevice(doc, type);
-    for (FileSection s : fileLayout(type).loaded)
-        readSection(doc, s, patch);
-    result.patch = std::move(patch);
+    result.items = readItems(doc, type, table);
+    result.patch = patchOf(type, *result.items);
     return result;
 }
 

@@ -11,39 +11,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/DeviceTypes.h"
+#include "config/Items.h"
 #include "config/Payload.h"
 #include "config/Ranges.h"
 
 namespace config {
 
-/// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
-using ColourValue = std::int32_t;
-
-constexpr ColourValue colourValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
-{
-    return red + 256 * green + 65536 * blue;
-}
-
-/// The colours of the eight colour panels; the initialisers are the window's initial colours.
-struct PanelColours {
-    ColourValue led1 = colourValue(255, 0, 0);       ///< ColorPanelLED1
-    ColourValue led2 = colourValue(0, 128, 0);       ///< ColorPanelLED2
-    ColourValue relay = colourValue(0, 0, 255);      ///< ColorPanelRelais
-    ColourValue opto1 = colourValue(0, 158, 224);    ///< ColorPanelOpto1, 14720512
-    ColourValue opto2 = colourValue(226, 0, 26);     ///< ColorPanelOpto2, 1704162
-    ColourValue piezo = colourValue(255, 0, 255);    ///< ColorPanelPiezo
-    ColourValue analog1 = colourValue(0, 255, 0);    ///< ColorPanelAnalog1
-    ColourValue analog2 = colourValue(255, 255, 0);  ///< ColorPanelAnalog2
-};
-
 /// The texts of the delay edits; the initialisers are the window's initial texts.
 struct DelayTexts {
-    std::string relayOn = "0", relayOff = "0";   ///< edit_relais_verz_ein, edit_relais_verz_aus
-    std::string piezoOn = "8", piezoOff = "0";   ///< edit_piezo_verz_ein, edit_piezo_verz_aus
-    std::string opto1On = "0", opto1Off = "0";   ///< edit_opto_verz_ein1, edit_opto_verz_aus1
-    std::string opto2On = "0", opto2Off = "0";   ///< edit_opto_verz_ein2, edit_opto_verz_aus2
+    std::string relayOn = "0", relayOff = "0";   ///< the relay's delays (on, off)
+    std::string piezoOn = "8", piezoOff = "0";   ///< the acoustic signal's delays
+    std::string opto1On = "0", opto1Off = "0";   ///< opto-coupler 1's delays
+    std::string opto2On = "0", opto2Off = "0";   ///< opto-coupler 2's delays
 };
 
 /// Window states that ConfigValues cannot hold, all of them left behind by loading a file: a combo
@@ -51,8 +33,8 @@ struct DelayTexts {
 /// zeros). A range list without selection is ConfigValues::rangeIndex -1. The opto-couplers'
 /// frequency buttons need no flag: the file holds only the state of the "1kHz" button.
 struct UnsetControls {
-    bool compensation = false;   ///< neither RB_TK_NAT nor RB_TK_LIN (1S form: their _1S twins)
-    bool sensor = false;         ///< neither RB_ST_PTC nor RB_ST_NTC
+    bool compensation = false;   ///< neither natural nor linear compensation checked (either sheet)
+    bool sensor = false;         ///< neither Pt1000 nor NTC checked
     bool relaySource = false, relayFunction = false;
     bool opto1Source = false, opto1Function = false;
     bool opto2Source = false, opto2Function = false;
@@ -84,6 +66,28 @@ std::string foreignFileReason(std::string_view bytes);
 ConfigFileContent initialFileContent(const DeviceTypeInfo& type);
 
 /* ---- Saving ---- */
+
+/// Saves the items of a device type (see saveConfigFile below for the ConfigFileContent form): the keys of
+/// the Device section and of the sections the type writes, each from its item's row of the table.
+struct SaveResult;
+SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
+                          std::string_view programVersion, const ItemTable& table = kProgramItems);
+
+/// One value a loaded file asks the window to set. Loading lists them in the order they are applied:
+/// the cell constant, the keys of Device, then the sections the type reads, each in its keys' order.
+struct FileValue {
+    enum class Action : std::uint8_t {
+        Set,       ///< set the item (or the colour) to `value`
+        SetText,   ///< set the delay's text to `text`
+        Clear,     ///< the file says -1: the list has no selection
+        Keep,      ///< an item index the list does not have (`value`): the list stays as it is
+    };
+    ItemId item = 0;
+    ColourValue PanelColours::*colour = nullptr;   ///< a colour panel's colour instead of an item
+    Action action = Action::Set;
+    double value = 0;
+    std::string text;
+};
 
 /// A relay or acoustic-signal delay text that is no whole number (int range); the save is refused.
 /// The caller shows the platform's integer-conversion message for `text`.
@@ -171,54 +175,54 @@ enum class RadioPair : std::uint8_t { First, Second, Neither };
 /// selected lets that range's rule replace it; the file's value survives when the rule of the new
 /// range is applied to it instead: cellConstantAfterSelection(new range, *cell).
 struct DevicePatch {
-    std::optional<CellConstant> cell;   ///< standard form only: the RB_ZK_* button to check
-    ComboPick range;                    ///< CB_Messbereich, 1S form CB_Messbereich_1S
-    RadioPair compensation = RadioPair::First;   ///< First RB_TK_NAT(_1S), Second RB_TK_LIN(_1S)
-    double tkCoefficient = 0;           ///< SE_TK_LIN(_1S)
+    std::optional<CellConstant> cell;   ///< standard form only: the cell constant to check
+    ComboPick range;                    ///< the measuring range (of the type's settings sheet)
+    RadioPair compensation = RadioPair::First;   ///< First natural, Second linear compensation
+    double tkCoefficient = 0;           ///< the linear compensation coefficient
 };
 
 struct TempPatch {
-    RadioPair sensor = RadioPair::First;   ///< First RB_ST_PTC, Second RB_ST_NTC
+    RadioPair sensor = RadioPair::First;   ///< First Pt1000, Second NTC
 };
 
 struct LedPatch {
-    double redFrom = 0, redTo = 0;       ///< FloatSpinEdit_r_min, _r_max
+    double redFrom = 0, redTo = 0;       ///< red LED's thresholds
     ColourValue redColour = 0;           ///< ColorPanelLED1
-    double greenFrom = 0, greenTo = 0;   ///< FloatSpinEdit_gr_min, _gr_max
+    double greenFrom = 0, greenTo = 0;   ///< green LED's thresholds
     ColourValue greenColour = 0;         ///< ColorPanelLED2
 };
 
 struct RelayPatch {
-    ComboPick source, function;          ///< CB_relias_quelle, CB_relais_funktion (always Select 0 or 1)
-    double from = 0, to = 0;             ///< FloatSpinEdit_relais_min, _max
-    std::string onDelay, offDelay;       ///< edit_relais_verz_ein, _aus: the integer as decimal text
-    bool inverted = false;               ///< CB_Relais_Invert
+    ComboPick source, function;          ///< the relay's source and function (always Select 0 or 1)
+    double from = 0, to = 0;             ///< the relay's switching points
+    std::string onDelay, offDelay;       ///< the relay's delays: the integer as decimal text
+    bool inverted = false;               ///< the relay's inverted flag
     ColourValue colour = 0;              ///< ColorPanelRelais
 };
 
 struct PiezoPatch {
-    bool active = false;                 ///< cbPiezoAktiv
-    double from = 0, to = 0;             ///< FloatSpinEdit_piezo_min, _max
-    std::string onDelay, offDelay;       ///< edit_piezo_verz_ein, _aus: the integer as decimal text
-    bool latching = false;               ///< cb_piezo_alarm
+    bool active = false;                 ///< the acoustic signal is active
+    double from = 0, to = 0;             ///< its thresholds
+    std::string onDelay, offDelay;       ///< its delays: the integer as decimal text
+    bool latching = false;               ///< latching alarm
     ColourValue colour = 0;              ///< ColorPanelPiezo
 };
 
 struct OptoPatch {
-    ComboPick source, function;          ///< CB_opto_quelle_N, CB_optoN_funktion
-    double from = 0, to = 0;             ///< FloatSpinEdit_opto_min_N, _max_N
-    std::string onDelay, offDelay;       ///< edit_opto_verz_einN, _ausN: the text as read
-    bool inverted = false;               ///< CB_OptoN_Invert
-    /// The state to set on RB_OptoN_1k: checking it unchecks RB_OptoN_100; unchecking it leaves
-    /// RB_OptoN_100 as it is, so both can end unchecked.
+    ComboPick source, function;          ///< the opto-coupler's source and function
+    double from = 0, to = 0;             ///< its thresholds
+    std::string onDelay, offDelay;       ///< its delays: the text as read
+    bool inverted = false;               ///< its inverted flag
+    /// The state to set on the 1 kHz button: checking it unchecks the 100 Hz one; unchecking it
+    /// leaves the 100 Hz button as it is, so both can end unchecked.
     bool check1kHz = false;
     ColourValue colour = 0;              ///< ColorPanelOptoN
 };
 
 /// Read in this order: current range ("Scale"), source ("Quelle"), colour.
 struct AnalogPatch {
-    ComboPick current;                   ///< CB_AnalogNOut
-    ComboPick source;                    ///< CB_analogN_quelle
+    ComboPick current;                   ///< the output's current range
+    ComboPick source;                    ///< the output's source
     ColourValue colour = 0;              ///< ColorPanelAnalogN
 };
 
@@ -251,14 +255,24 @@ struct LoadPatch {
 struct LoadResult {
     FileHeader header;
     HeaderVerdict verdict = HeaderVerdict::Rejected;
-    std::optional<LoadPatch> patch;   ///< empty when the file is rejected
+    std::optional<std::vector<FileValue>> items;   ///< empty when the file is rejected
+    std::optional<LoadPatch> patch;   ///< the same as `items` in the struct form; empty when rejected
     /// Set, with verdict Rejected, for a file that is refused for what it is (foreignFileReason)
     /// before its header is looked at; the message shows this instead of the header's type.
     std::string refusal;
 };
 
+/* The struct form of a file's content, for callers that still hold it. */
+
+/// The items a ConfigFileContent describes for a device type.
+ItemStore itemsOf(const DeviceTypeInfo& type, const ConfigFileContent& content);
+/// The LoadPatch of a device type that a file's values describe.
+LoadPatch patchOf(const DeviceTypeInfo& type, std::span<const FileValue> values);
+
 /// Reads a configuration file for device type `type`. Any bytes are accepted; a missing file is
 /// read as empty (and so rejected), a foreign one (foreignFileReason) is refused.
-LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion);
+/// The items are those of `table` (the program's by default).
+LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, std::string_view programVersion,
+                          const ItemTable& table = kProgramItems);
 
 } // namespace config

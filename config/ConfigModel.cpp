@@ -11,40 +11,7 @@ namespace config {
 
 namespace {
 
-/* Ids of the items the rules name. */
-constexpr ItemId kRange = itemId("CB_Messbereich");
-constexpr ItemId kRange1S = itemId("CB_Messbereich_1S");
-constexpr ItemId kZk1 = itemId("RB_ZK_1"), kZk01 = itemId("RB_ZK_01"), kZk001 = itemId("RB_ZK_001");
-constexpr ItemId kTkNat = itemId("RB_TK_NAT"), kTkLin = itemId("RB_TK_LIN"), kTkCoefficient = itemId("SE_TK_LIN");
-constexpr ItemId kTkNat1S = itemId("RB_TK_NAT_1S"), kTkLin1S = itemId("RB_TK_LIN_1S"),
-                 kTkCoefficient1S = itemId("SE_TK_LIN_1S");
-constexpr ItemId kPtc = itemId("RB_ST_PTC"), kNtc = itemId("RB_ST_NTC");
-constexpr ItemId kRedFrom = itemId("FloatSpinEdit_r_min"), kRedTo = itemId("FloatSpinEdit_r_max"),
-                 kGreenFrom = itemId("FloatSpinEdit_gr_min"), kGreenTo = itemId("FloatSpinEdit_gr_max");
-constexpr ItemId kPiezoActive = itemId("cbPiezoAktiv"), kPiezoAlarm = itemId("cb_piezo_alarm"),
-                 kPiezoFrom = itemId("FloatSpinEdit_piezo_min"), kPiezoTo = itemId("FloatSpinEdit_piezo_max"),
-                 kPiezoOn = itemId("edit_piezo_verz_ein"), kPiezoOff = itemId("edit_piezo_verz_aus");
-constexpr ItemId kRelaySource = itemId("CB_relias_quelle"), kRelayFunction = itemId("CB_relais_funktion"),
-                 kRelayInvert = itemId("CB_Relais_Invert"), kRelayFrom = itemId("FloatSpinEdit_relais_min"),
-                 kRelayTo = itemId("FloatSpinEdit_relais_max"), kRelayOn = itemId("edit_relais_verz_ein"),
-                 kRelayOff = itemId("edit_relais_verz_aus");
-constexpr ItemId kAnalog1Source = itemId("CB_analog1_quelle"), kAnalog1Out = itemId("CB_Analog1Out"),
-                 kAnalog2Source = itemId("CB_analog2_quelle"), kAnalog2Out = itemId("CB_Analog2Out");
-constexpr ItemId kCalibrationZk = itemId("FSE_ZK"), kCalibrationCable = itemId("FSE_TKOMP");
-
-/// The items of one opto-coupler.
-struct OptoIds {
-    ItemId source, function, invert, at1kHz, at100Hz, from, to, on, off;
-};
-
-constexpr OptoIds kOpto1{itemId("CB_opto_quelle_1"), itemId("CB_opto1_funktion"), itemId("CB_Opto1_Invert"),
-                         itemId("RB_Opto1_1k"),      kOpto1At100Hz,               itemId("FloatSpinEdit_opto_min_1"),
-                         itemId("FloatSpinEdit_opto_max_1"), itemId("edit_opto_verz_ein1"),
-                         itemId("edit_opto_verz_aus1")};
-constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion"), itemId("CB_Opto2_Invert"),
-                         itemId("RB_Opto2_1k"),      kOpto2At100Hz,               itemId("FloatSpinEdit_opto_min_2"),
-                         itemId("FloatSpinEdit_opto_max_2"), itemId("edit_opto_verz_ein2"),
-                         itemId("edit_opto_verz_aus2")};
+using namespace ids;
 
 /* Radio groups: checking one button unchecks the others. */
 constexpr std::array<ItemId, 3> kCellGroup{kZk1, kZk01, kZk001};
@@ -65,14 +32,15 @@ constexpr std::string_view kDesignUnit = "µS";
 constexpr std::string_view kMilli = "mS";
 constexpr int kMilliFactor = 1000000;
 
-ItemKind kindOf(ItemId id)
+ItemKind kindOf(const ItemTable& table, ItemId id)
 {
-    return id < kItems.size() ? kItems[id].kind : ItemKind::Option;
+    const ConfigItem* row = table.row(id);
+    return row ? row->kind : ItemKind::Option;
 }
 
-int itemCount(ItemId id)
+int itemCount(const ItemTable& table, ItemId id)
 {
-    return static_cast<int>(kItems[id].maximum) + 1;
+    return static_cast<int>(table.row(id)->maximum) + 1;
 }
 
 /* The blanks a text edit's trimming removes: ASCII white space and the Unicode spaces (UTF-8). */
@@ -196,20 +164,25 @@ double roundToDecimals(double value, int decimals) noexcept
     return result;
 }
 
-ConfigModel::ConfigModel()
+ConfigModel::ConfigModel(const ItemTable& table)
+    : m_table(&table), m_items(table.count()), m_minimum(table.count()), m_maximum(table.count()),
+      m_unit(table.count())
 {
-    for (std::size_t i = 0; i < kItems.size(); ++i) {
-        const ConfigItem& item = kItems[i];
+    for (ItemId i = 0; i < table.count(); ++i) {
+        const ConfigItem* row = table.row(i);
+        if (!row)
+            continue;
+        const ConfigItem& item = *row;
         m_minimum[i] = item.minimum;
         m_maximum[i] = item.maximum;
-        m_value[i] = item.defaultValue;
+        m_items.value[i] = item.defaultValue;
         if (item.kind == ItemKind::Delay)
-            m_text[i] = formatInteger(static_cast<long long>(item.defaultValue));
+            m_items.text[i] = formatInteger(static_cast<long long>(item.defaultValue));
     }
     for (const OptoIds& o : {kOpto1, kOpto2}) {
         m_minimum[o.at100Hz] = 0;
         m_maximum[o.at100Hz] = 1;
-        m_value[o.at100Hz] = m_value[o.at1kHz] != 0 ? 0 : 1;
+        m_items.value[o.at100Hz] = m_items.value[o.at1kHz] != 0 ? 0 : 1;
     }
     for (ItemId t : kThresholds)
         m_unit[t] = kDesignUnit;
@@ -247,16 +220,16 @@ std::optional<ItemLimits> ConfigModel::limits(std::string_view control) const
 
 void ConfigModel::set(ItemId id, double value)
 {
-    switch (kindOf(id)) {
+    switch (kindOf(*m_table, id)) {
     case ItemKind::Threshold:
     case ItemKind::Coefficient:
     case ItemKind::Calibration:
-        m_value[id] = std::clamp(roundToDecimals(value, kItems[id].decimals), m_minimum[id], m_maximum[id]);
+        m_items.value[id] = std::clamp(roundToDecimals(value, m_table->row(id)->decimals), m_minimum[id], m_maximum[id]);
         break;
     case ItemKind::Choice: selectIndex(id, static_cast<int>(value)); break;
-    case ItemKind::Flag: m_value[id] = value != 0 ? 1 : 0; break;
+    case ItemKind::Flag: m_items.value[id] = value != 0 ? 1 : 0; break;
     case ItemKind::Option: checkRadio(id, value != 0); break;
-    case ItemKind::Delay: m_text[id] = formatInteger(static_cast<long long>(value)); break;
+    case ItemKind::Delay: m_items.text[id] = formatInteger(static_cast<long long>(value)); break;
     }
 }
 
@@ -270,8 +243,8 @@ bool ConfigModel::set(std::string_view control, double value)
 
 void ConfigModel::setText(ItemId id, std::string text)
 {
-    if (kindOf(id) == ItemKind::Delay)
-        m_text[id] = std::move(text);
+    if (kindOf(*m_table, id) == ItemKind::Delay)
+        m_items.text[id] = std::move(text);
 }
 
 bool ConfigModel::setText(std::string_view control, std::string text)
@@ -284,14 +257,14 @@ bool ConfigModel::setText(std::string_view control, std::string text)
 
 void ConfigModel::clearSelection(ItemId id)
 {
-    if (kindOf(id) == ItemKind::Choice)
-        m_value[id] = -1;
+    if (kindOf(*m_table, id) == ItemKind::Choice)
+        m_items.value[id] = -1;
 }
 
 void ConfigModel::selectIndex(ItemId id, int index)
 {
-    if (index >= 0 && index < itemCount(id))
-        m_value[id] = index;
+    if (index >= 0 && index < itemCount(*m_table, id))
+        m_items.value[id] = index;
 }
 
 void ConfigModel::checkRadio(ItemId id, bool checked)
@@ -301,22 +274,22 @@ void ConfigModel::checkRadio(ItemId id, bool checked)
             if (std::find(group.begin(), group.end(), id) == group.end())
                 return;
             for (ItemId other : group)
-                m_value[other] = 0;
+                m_items.value[other] = 0;
         };
         uncheckOthers(kCellGroup);
         for (const auto& pair : kPairGroups)
             uncheckOthers(pair);
     }
-    m_value[id] = checked ? 1 : 0;
+    m_items.value[id] = checked ? 1 : 0;
 }
 
 void ConfigModel::setMaximum(ItemId id, double maximum)
 {
     /* As a spin box: the limit takes the box's decimals, the minimum follows a maximum below it, and
        the value is pulled into the new range. */
-    m_maximum[id] = roundToDecimals(maximum, kItems[id].decimals);
+    m_maximum[id] = roundToDecimals(maximum, m_table->row(id)->decimals);
     m_minimum[id] = std::min(m_minimum[id], m_maximum[id]);
-    m_value[id] = std::clamp(m_value[id], m_minimum[id], m_maximum[id]);
+    m_items.value[id] = std::clamp(m_items.value[id], m_minimum[id], m_maximum[id]);
 }
 
 void ConfigModel::edit(ItemId id, double value)
@@ -354,11 +327,11 @@ void ConfigModel::start(int deviceCode)
 
 std::optional<CellConstant> ConfigModel::checkedCell() const
 {
-    if (m_value[kZk001] != 0)
+    if (m_items.value[kZk001] != 0)
         return CellConstant::K001;
-    if (m_value[kZk01] != 0)
+    if (m_items.value[kZk01] != 0)
         return CellConstant::K01;
-    if (m_value[kZk1] != 0)
+    if (m_items.value[kZk1] != 0)
         return CellConstant::K1;
     return std::nullopt;
 }
@@ -399,7 +372,7 @@ void ConfigModel::applyMeasuringRange()
 {
     m_cellButtons = {};
     if (sheetVisible(sheet::kConfig)) {
-        const int index = static_cast<int>(m_value[kRange]);
+        const int index = static_cast<int>(m_items.value[kRange]);
         if (const MeasuringRange* r = findRange(HeaderForm::Standard, index)) {
             m_range = {r->fullScale, std::string(r->unit), r->unitFactor};
             applyCellConstantRule(index);
@@ -408,7 +381,7 @@ void ConfigModel::applyMeasuringRange()
     if (sheetVisible(sheet::kConfig1S)) {
         m_range.unit = kMilli;
         m_range.unitFactor = kMilliFactor;
-        if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_value[kRange1S])))
+        if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_items.value[kRange1S])))
             m_range.fullScale = r->fullScale;
     }
     for (ItemId id : kRangeLimited) {
@@ -432,17 +405,17 @@ void ConfigModel::applyRelayScale()
 
 void ConfigModel::applyRelayFunction()
 {
-    const double function = m_value[kRelayFunction];
+    const double function = m_items.value[kRelayFunction];
     if (function < 0)
         return;
     const bool switching = function == 0;
     if (!switching) {
         /* Pulses span the whole scale: the switching points and delays are reset. */
-        m_value[kRelayInvert] = 0;
+        m_items.value[kRelayInvert] = 0;
         set(kRelayFrom, 0);
         set(kRelayTo, temperatureSource(kRelaySource) ? kDegreesMaximum : m_range.fullScale);
-        m_text[kRelayOn] = "0";
-        m_text[kRelayOff] = "0";
+        m_items.text[kRelayOn] = "0";
+        m_items.text[kRelayOff] = "0";
     }
     m_relay.scaleVisible = !switching;
     m_relay.frequencyGroupVisible = !switching;
@@ -468,113 +441,32 @@ void ConfigModel::applyOptoLimits()
 
 namespace {
 
-struct ReceivedApplier {
-    ConfigModel& m;
+/// The model as the receiver of a payload's items.
+class ModelSink : public ItemSink {
+public:
+    explicit ModelSink(ConfigModel& m) : m_model(m) {}
+    double value(ItemId id) const override { return m_model.value(id); }
+    void set(ItemId id, double value) override { m_model.set(id, value); }
+    double shown(std::int32_t raw) const override { return m_model.fromDevice(raw); }
+    void applyMeasuringRange() override { m_model.applyMeasuringRange(); }
+    void applyOptoLimits() override { m_model.applyOptoLimits(); }
 
-    void source(ItemId id, bool temperature) { m.set(id, temperature ? 1 : 0); }
-
-    void function(ItemId id, std::uint8_t bits)
-    {
-        if (const auto f = functionFromBits(bits))
-            m.set(id, static_cast<double>(*f));
-    }
-
-    void header(const DeviceTypeInfo& type, const DecodedHeader& h)
-    {
-        const bool tq = type.layout == Layout::Analog;
-        const bool standard = type.header == HeaderForm::Standard;
-        if (standard)
-            if (const auto cell = cellConstantFromBits(h.cellBits))
-                m.set(cellButtonOf(*cell), 1);
-        m.set(h.tkLinear ? (standard ? kTkLin : kTkLin1S) : (standard ? kTkNat : kTkNat1S), 1);
-        if (tq)
-            m.set(h.ntcSensor ? kNtc : kPtc, 1);
-        m.set(standard ? kTkCoefficient : kTkCoefficient1S, h.tkCoefficient / 10.0);
-        m.set(standard ? kRange : kRange1S, h.rangeIndex);
-        m.applyMeasuringRange();
-    }
-
-    void led(const DecodedLed& led)
-    {
-        m.set(kRedFrom, m.fromDevice(led.redFrom));
-        m.set(kRedTo, m.fromDevice(led.redTo));
-        m.set(kGreenFrom, m.fromDevice(led.greenFrom));
-        m.set(kGreenTo, m.fromDevice(led.greenTo));
-    }
-
-    void piezo(const DecodedPiezo& p)
-    {
-        m.set(kPiezoActive, p.active);
-        m.set(kPiezoAlarm, p.latching);
-        m.set(kPiezoFrom, m.fromDevice(p.from));
-        m.set(kPiezoTo, m.fromDevice(p.to));
-        m.set(kPiezoOn, p.onDelay);
-        m.set(kPiezoOff, p.offDelay);
-    }
-
-    void relay(const DecodedOutput& r)
-    {
-        source(kRelaySource, r.sourceTemperature);
-        function(kRelayFunction, r.functionBits);
-        m.applyMeasuringRange();
-        m.set(kRelayInvert, r.inverted);
-        const auto shown = [this, &r](std::int32_t raw) { return r.sourceTemperature ? raw / 10.0 : m.fromDevice(raw); };
-        m.set(kRelayFrom, shown(r.from));
-        m.set(kRelayTo, shown(r.to));
-        m.set(kRelayOn, r.onDelay);
-        m.set(kRelayOff, r.offDelay);
-    }
-
-    void analog(const DecodedAnalog& a, ItemId sourceId, ItemId current)
-    {
-        source(sourceId, a.sourceTemperature);
-        if (const auto c = currentRangeFromBits(a.currentBits))
-            m.set(current, static_cast<double>(*c));
-    }
-
-    void opto(const DecodedOutput& o, const OptoIds& ids)
-    {
-        source(ids.source, o.sourceTemperature);
-        /* The thresholds must fit the limits of the received source. */
-        m.applyOptoLimits();
-        function(ids.function, o.functionBits);
-        m.set(ids.invert, o.inverted);
-        m.set(o.pulse1kHz ? ids.at1kHz : ids.at100Hz, 1);
-        m.set(ids.from, m.fromDevice(o.from));
-        m.set(ids.to, m.fromDevice(o.to));
-        m.set(ids.on, o.onDelay);
-        m.set(ids.off, o.offDelay);
-    }
+private:
+    ConfigModel& m_model;
 };
 
 } // namespace
 
+void ConfigModel::applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload)
+{
+    ModelSink sink{*this};
+    decodeItems(type, payload, sink, *m_table);
+    showDeviceTabs(type.code);
+}
+
 void ConfigModel::applyReceived(const DeviceTypeInfo& type, const DecodedPayload& d)
 {
-    ReceivedApplier a{*this};
-    a.header(type, d.header);
-    switch (type.layout) {
-    case Layout::LedRelay:
-        a.led(d.led);
-        a.piezo(d.piezo);
-        a.relay(d.relay);
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        break;
-    case Layout::LedAnalog:
-        a.led(d.led);
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
-        break;
-    case Layout::Opto:
-        a.opto(d.opto1, kOpto1);
-        a.opto(d.opto2, kOpto2);
-        break;
-    case Layout::Analog:
-        a.analog(d.analog1, kAnalog1Source, kAnalog1Out);
-        a.analog(d.analog2, kAnalog2Source, kAnalog2Out);
-        break;
-    }
-    showDeviceTabs(type.code);
+    applyReceived(type, encodeDecodedPayload(type.layout, d));
 }
 
 void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
@@ -584,115 +476,27 @@ void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
 
 /* ---- loaded file ---- */
 
-namespace {
-
-struct FileApplier {
-    ConfigModel& m;
-
-    void pick(ItemId id, const ComboPick& p)
-    {
-        if (p.action == ComboPick::Action::Select)
-            m.set(id, p.index);
-        else if (p.action == ComboPick::Action::Clear)
-            m.clearSelection(id);
-    }
-
-    void radios(ItemId first, ItemId second, RadioPair p)
-    {
-        m.set(first, p == RadioPair::First);
-        m.set(second, p == RadioPair::Second);
-    }
-
-    void device(const DeviceTypeInfo& type, const DevicePatch& d)
-    {
-        const bool standard = type.header == HeaderForm::Standard;
-        if (standard && d.cell)
-            m.set(cellButtonOf(*d.cell), 1);
-        pick(standard ? kRange : kRange1S, d.range);
-        m.applyMeasuringRange();
-        m.set(standard ? kTkCoefficient : kTkCoefficient1S, d.tkCoefficient);
-        radios(standard ? kTkNat : kTkNat1S, standard ? kTkLin : kTkLin1S, d.compensation);
-    }
-
-    void led(const LedPatch& p)
-    {
-        m.set(kRedFrom, p.redFrom);
-        m.set(kRedTo, p.redTo);
-        m.colours().led1 = p.redColour;
-        m.set(kGreenFrom, p.greenFrom);
-        m.set(kGreenTo, p.greenTo);
-        m.colours().led2 = p.greenColour;
-    }
-
-    void relay(const RelayPatch& p)
-    {
-        pick(kRelaySource, p.source);
-        pick(kRelayFunction, p.function);
-        /* The thresholds must fit the limits of the file's source, not those of the one selected before. */
-        m.applyMeasuringRange();
-        m.set(kRelayFrom, p.from);
-        m.set(kRelayTo, p.to);
-        m.setText(kRelayOn, p.onDelay);
-        m.setText(kRelayOff, p.offDelay);
-        m.set(kRelayInvert, p.inverted);
-        m.colours().relay = p.colour;
-    }
-
-    void piezo(const PiezoPatch& p)
-    {
-        m.set(kPiezoActive, p.active);
-        m.set(kPiezoFrom, p.from);
-        m.set(kPiezoTo, p.to);
-        m.setText(kPiezoOn, p.onDelay);
-        m.setText(kPiezoOff, p.offDelay);
-        m.set(kPiezoAlarm, p.latching);
-        m.colours().piezo = p.colour;
-    }
-
-    void opto(const OptoPatch& p, const OptoIds& ids, ColourValue& colour)
-    {
-        pick(ids.source, p.source);
-        pick(ids.function, p.function);
-        m.applyOptoLimits();
-        m.set(ids.from, p.from);
-        m.set(ids.to, p.to);
-        m.setText(ids.on, p.onDelay);
-        m.setText(ids.off, p.offDelay);
-        m.set(ids.invert, p.inverted);
-        m.set(ids.at1kHz, p.check1kHz);
-        colour = p.colour;
-    }
-
-    void analog(const AnalogPatch& p, ItemId current, ItemId source, ColourValue& colour)
-    {
-        pick(current, p.current);
-        pick(source, p.source);
-        colour = p.colour;
-    }
-
-    void section(FileSection s, const LoadPatch& p)
-    {
-        switch (s) {
-        case FileSection::Temp: radios(kPtc, kNtc, p.temp->sensor); break;
-        case FileSection::Led: led(*p.led); break;
-        case FileSection::Relay: relay(*p.relay); break;
-        case FileSection::Piezo: piezo(*p.piezo); break;
-        case FileSection::Opto1: opto(*p.opto1, kOpto1, m.colours().opto1); break;
-        case FileSection::Opto2: opto(*p.opto2, kOpto2, m.colours().opto2); break;
-        case FileSection::Analog1: analog(*p.analog1, kAnalog1Out, kAnalog1Source, m.colours().analog1); break;
-        case FileSection::Analog2: analog(*p.analog2, kAnalog2Out, kAnalog2Source, m.colours().analog2); break;
-        }
-    }
-};
-
-} // namespace
-
-void ConfigModel::applyFile(const DeviceTypeInfo& type, const LoadPatch& patch)
+void ConfigModel::applyFile(const DeviceTypeInfo& type, std::span<const FileValue> values)
 {
-    FileApplier a{*this};
-    a.device(type, patch.device);
-    for (FileSection s : loadedSections(type))
-        a.section(s, patch);
+    for (const FileValue& f : values) {
+        if (f.colour) {
+            m_items.colours.*f.colour = static_cast<ColourValue>(f.value);
+            continue;
+        }
+        switch (f.action) {
+        case FileValue::Action::Set: set(f.item, f.value); break;
+        case FileValue::Action::SetText: setText(f.item, f.text); break;
+        case FileValue::Action::Clear: clearSelection(f.item); break;
+        case FileValue::Action::Keep: break;
+        }
+        /* The thresholds that follow must fit the limits of the file's range and sources, not those
+           selected before. The cell constant is set before the range on purpose: applying the old
+           range's rule to it would replace the file's value. */
+        if (f.item == kRange || f.item == kRange1S || f.item == kRelayFunction)
+            applyMeasuringRange();
+        else if (f.item == kOpto1.function || f.item == kOpto2.function)
+            applyOptoLimits();
+    }
     showDeviceTabs(type.code);
 }
 
@@ -708,7 +512,7 @@ std::string_view ConfigModel::rangeText() const
 {
     const bool standard = sheetVisible(sheet::kConfig);
     const MeasuringRange* r = findRange(standard ? HeaderForm::Standard : HeaderForm::OneS,
-                                        static_cast<int>(m_value[standard ? kRange : kRange1S]));
+                                        static_cast<int>(m_items.value[standard ? kRange : kRange1S]));
     return r ? r->listText : std::string_view{};
 }
 
@@ -716,7 +520,7 @@ int ConfigModel::cellMultiplier() const
 {
     if (!sheetVisible(sheet::kConfig))
         return 1;
-    return m_value[kZk001] != 0 ? 100 : m_value[kZk01] != 0 ? 10 : 1;
+    return m_items.value[kZk001] != 0 ? 100 : m_items.value[kZk01] != 0 ? 10 : 1;
 }
 
 std::int32_t ConfigModel::toDevice(double shown) const
@@ -733,7 +537,7 @@ double ConfigModel::fromDevice(std::int32_t raw) const
 
 ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
 {
-    const auto& v = m_value;
+    const auto& v = m_items.value;
     const bool standard = type.header == HeaderForm::Standard;
     ConfigValues c;
     c.rangeIndex = static_cast<int>(standard ? v[kRange] : v[kRange1S]);
@@ -767,12 +571,12 @@ ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
 
 ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
 {
-    const auto& v = m_value;
+    const auto& v = m_items.value;
     ConfigFileContent c;
     c.values = values(type);
-    c.colours = m_colours;
-    c.delays = {m_text[kRelayOn],    m_text[kRelayOff],    m_text[kPiezoOn],    m_text[kPiezoOff],
-                m_text[kOpto1.on],   m_text[kOpto1.off],   m_text[kOpto2.on],   m_text[kOpto2.off]};
+    c.colours = m_items.colours;
+    c.delays = {m_items.text[kRelayOn],    m_items.text[kRelayOff],    m_items.text[kPiezoOn],    m_items.text[kPiezoOff],
+                m_items.text[kOpto1.on],   m_items.text[kOpto1.off],   m_items.text[kOpto2.on],   m_items.text[kOpto2.off]};
     const bool standard = type.header == HeaderForm::Standard;
     const auto none = [&v](ItemId id) { return v[id] < 0; };
     c.unset = {v[standard ? kTkNat : kTkNat1S] == 0 && v[standard ? kTkLin : kTkLin1S] == 0,
@@ -792,28 +596,19 @@ ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
 
 PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
 {
-    ConfigValues v = values(type);
+    /* The delays are texts; what is sent is the whole number of seconds each one holds. */
+    std::vector<double> values = m_items.value;
     PayloadResult result;
-    bool ok = true;
-    switch (type.layout) {
-    case Layout::LedRelay:
-        ok = readDelay(m_text[kPiezoOn], "Einschaltverzögerung Signalgeber", v.piezo.onDelay, result.reason)
-             && readDelay(m_text[kPiezoOff], "Ausschaltverzögerung Signalgeber", v.piezo.offDelay, result.reason)
-             && readDelay(m_text[kRelayOn], "Einschaltverzögerung Relais", v.relay.onDelay, result.reason)
-             && readDelay(m_text[kRelayOff], "Ausschaltverzögerung Relais", v.relay.offDelay, result.reason);
-        break;
-    case Layout::Opto:
-        ok = readDelay(m_text[kOpto1.on], "Einschaltverzögerung Optokoppler 1", v.opto1.onDelay, result.reason)
-             && readDelay(m_text[kOpto1.off], "Ausschaltverzögerung Optokoppler 1", v.opto1.offDelay, result.reason)
-             && readDelay(m_text[kOpto2.on], "Einschaltverzögerung Optokoppler 2", v.opto2.onDelay, result.reason)
-             && readDelay(m_text[kOpto2.off], "Ausschaltverzögerung Optokoppler 2", v.opto2.offDelay, result.reason);
-        break;
-    case Layout::LedAnalog:
-    case Layout::Analog: break;
+    for (const WireField& f : m_table->fields(type.layout)) {
+        if (f.wire != Wire::Delay)
+            continue;
+        const ItemId id = f.items[0];
+        int seconds = 0;
+        if (!readDelay(m_items.text[id], m_table->row(id)->caption, seconds, result.reason))
+            return result;
+        values[id] = seconds;
     }
-    if (!ok)
-        return result;
-    result.payload = encodePayload(type, v);
+    result.payload = encodeItems(type, values, *m_table);
     if (result.payload.empty())
         result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
     return result;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,22 +29,6 @@
 #include "config/Ranges.h"
 
 namespace config {
-
-/// An item's position: the index in kItems, or one of the two ids after it.
-using ItemId = std::size_t;
-
-inline constexpr ItemId kOpto1At100Hz = kItems.size();      ///< RB_Opto1_100
-inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;  ///< RB_Opto2_100
-inline constexpr std::size_t kModelItemCount = kItems.size() + 2;
-
-/// The id of an item of the table; a name that is no item does not compile.
-consteval ItemId itemId(std::string_view control)
-{
-    for (std::size_t i = 0; i < kItems.size(); ++i)
-        if (kItems[i].control == control)
-            return i;
-    throw "no such configuration item";
-}
 
 /// The id of a control name at run time (the table's names and "RB_Opto1_100", "RB_Opto2_100").
 std::optional<ItemId> findItem(std::string_view control) noexcept;
@@ -112,15 +97,16 @@ double roundToDecimals(double value, int decimals) noexcept;
 class ConfigModel {
 public:
     /// The window as created: every item at its default, every sheet shown, no range applied.
-    ConfigModel();
+    /// A fresh window's items: those of `table`, the program's by default.
+    explicit ConfigModel(const ItemTable& table = kProgramItems);
 
     /* ---- items by id or control name ---- */
 
     /// List index (-1: none), 1/0 for checked/unchecked, the value of a spin edit. Delays: see text().
-    double value(ItemId id) const { return m_value[id]; }
+    double value(ItemId id) const { return m_items.value[id]; }
     std::optional<double> value(std::string_view control) const;
     /// The text of a delay edit (empty for other items).
-    const std::string& text(ItemId id) const { return m_text[id]; }
+    const std::string& text(ItemId id) const { return m_items.text[id]; }
     std::optional<std::string> text(std::string_view control) const;
     /// Limits: spin edits as they stand now; lists 0 .. count-1; check boxes, radio buttons and delays
     /// as the item table gives them.
@@ -158,12 +144,13 @@ public:
 
     /// A configuration received from the device ("R" reply whose checksum fits), applied in the
     /// window's order: header, range, blocks; the sheets of the type at the end.
+    void applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload);
     void applyReceived(const DeviceTypeInfo& type, const DecodedPayload& payload);
     /// A calibration value in tenths.
     void applyCalibration(CalibrationItem item, int tenths);
     /// A loaded file, in the window's order: cell constant, range (applied), compensation, then the
     /// sections the type reads; the sheets of the type at the end.
-    void applyFile(const DeviceTypeInfo& type, const LoadPatch& patch);
+    void applyFile(const DeviceTypeInfo& type, std::span<const FileValue> values);
 
     /* ---- what the window shows and sends ---- */
 
@@ -184,8 +171,10 @@ public:
     std::int32_t toDevice(double shown) const;
     double fromDevice(std::int32_t raw) const;
 
-    const PanelColours& colours() const { return m_colours; }
-    PanelColours& colours() { return m_colours; }
+    const PanelColours& colours() const { return m_items.colours; }
+    PanelColours& colours() { return m_items.colours; }
+    /// Every item's value, text and the panel colours, as saving a file takes them.
+    const ItemStore& items() const { return m_items; }
 
     /// The configuration the items hold for a device type (delays left at 0: they are texts).
     ConfigValues values(const DeviceTypeInfo& type) const;
@@ -204,19 +193,18 @@ private:
     void applyRelayFunction();
     void applyOptoLimits(ItemId source, ItemId min, ItemId max);
     std::optional<CellConstant> checkedCell() const;
-    bool temperatureSource(ItemId source) const { return m_value[source] == 1; }
+    bool temperatureSource(ItemId source) const { return m_items.value[source] == 1; }
 
-    std::array<double, kModelItemCount> m_value{};
-    std::array<double, kModelItemCount> m_minimum{};
-    std::array<double, kModelItemCount> m_maximum{};
-    std::array<std::string, kModelItemCount> m_text{};
-    std::array<std::string, kModelItemCount> m_unit{};
+    const ItemTable* m_table;
+    ItemStore m_items;
+    std::vector<double> m_minimum;
+    std::vector<double> m_maximum;
+    std::vector<std::string> m_unit;
     RangeState m_range;
     std::array<CellButton, 3> m_cellButtons{};
     RelayView m_relay;
     unsigned m_sheets = 0;
     int m_activePage = 0;
-    PanelColours m_colours;
 };
 
 } // namespace config

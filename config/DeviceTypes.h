@@ -21,12 +21,12 @@ enum class Layout { LedRelay, LedAnalog, Opto, Analog };
 
 /// The log lines a type writes about its configuration, beyond those every type writes.
 struct ConfigLog {
-    bool sentEndValue;       ///< sending: "Endwert: " and the range end value, into the log window
-    bool analogEnds;         ///< sending and receiving: "Endwert AN1: ", "Endwert AN2: "
-    bool sentCrcToIntro;     ///< sending: "CRC Soll: " into the start window's log, not the log window's
-    bool sentCrcAsKonfig;    ///< sending: "CRC Konfig: " into the sent-configuration checksums instead
-    bool receivedEndValue;   ///< receiving: "Endwert: " and the received range end value
-    bool receivedCrcSoll;    ///< a received configuration's checksum error says "CRC Soll: ", not "CRC Empf. Soll: "
+    bool sentEndValue = false;       ///< sending: "Endwert: " and the range end value, into the log window
+    bool analogEnds = false;         ///< sending and receiving: "Endwert AN1: ", "Endwert AN2: "
+    bool sentCrcToIntro = false;     ///< sending: "CRC Soll: " into the start window's log, not the log window's
+    bool sentCrcAsKonfig = false;    ///< sending: "CRC Konfig: " into the sent-configuration checksums instead
+    bool receivedEndValue = false;   ///< receiving: "Endwert: " and the received range end value
+    bool receivedCrcSoll = false;    ///< a received configuration's checksum error says "CRC Soll: ", not "CRC Empf. Soll: "
 };
 
 struct DeviceTypeInfo {
@@ -49,25 +49,25 @@ struct DeviceTypeInfo {
 inline constexpr std::array<DeviceTypeInfo, 7> kDeviceTypes{{
     {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false,
      sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0,
-     {false, false, true, false, true, true}, "krt_lf_led_"},
+     {.sentCrcToIntro = true, .receivedEndValue = true, .receivedCrcSoll = true}, "krt_lf_led_"},
     {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false,
      sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0,
-     {false, false, false, false, false, true}, "krt_lf_2i_"},
+     {.receivedCrcSoll = true}, "krt_lf_2i_"},
     {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto, 32,
      false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0,
-     {true, false, false, true, true, false}, "krt_lf_opto_"},
+     {.sentEndValue = true, .sentCrcAsKonfig = true, .receivedEndValue = true}, "krt_lf_opto_"},
     {3, "KRT-2x Analog 1000mS", 7, "KRT-2x Analog 1000mS", "KRT-2x Analog 1000mS", HeaderForm::OneS,
      Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1,
-     {true, false, false, false, true, false}, "krt_lf_2i_"},
+     {.sentEndValue = true, .receivedEndValue = true}, "krt_lf_2i_"},
     {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true,
      sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1,
-     {false, false, true, false, true, true}, "tq_lf_led_"},
+     {.sentCrcToIntro = true, .receivedEndValue = true, .receivedCrcSoll = true}, "tq_lf_led_"},
     {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false,
      sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0,
-     {false, false, false, false, false, false}, "tq_lf_2i_"},
+     {}, "tq_lf_2i_"},
     {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true,
      sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1,
-     {true, true, false, false, true, false}, "tq_lf_2i_"},
+     {.sentEndValue = true, .analogEnds = true, .receivedEndValue = true}, "tq_lf_2i_"},
 }};
 
 /// The row of a device code, or nothing for a code that is no device code (0, 2, 4, 5, 6, 12..).

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "config/Items.h"
+
 namespace config {
 
 inline constexpr std::uint8_t kTestKind = 'T';
@@ -31,9 +33,8 @@ inline constexpr std::uint8_t kRelayMeasuredValue = 255;
 /// Frequencies the relay test sends: one byte, without the 255 that means "measured value".
 inline constexpr int kRelayFrequencyMin = 3;
 inline constexpr int kRelayFrequencyMax = 254;
-/// Limits of the two calibration values as displayed (percent and Ohm, one decimal).
-inline constexpr double kCellCorrectionLimit = 20.0;
-inline constexpr double kCableCompensationLimit = 100.0;
+/* The limits of the two calibration values, kCellCorrectionLimit and kCableCompensationLimit, are
+   those of their items (config/Items.h). */
 
 /// One test or calibration payload: 2 or 4 bytes.
 struct TestPayload {

@@ -48,118 +48,6 @@ std::uint8_t flagIf(bool on, std::uint8_t bit)
     return on ? bit : std::uint8_t{0};
 }
 
-std::uint8_t headerFlags(const DeviceTypeInfo& type, const ConfigValues& v)
-{
-    const bool sensor = type.layout == Layout::Analog && v.ntcSensor;
-    if (type.header == HeaderForm::OneS)
-        return flagIf(v.tkLinear, bits::kOneSTkLinear) | bits::kOneSAlways | flagIf(sensor, bits::kOneSNtc);
-    return flagIf(v.cell == CellConstant::K01, bits::kStdCell01) | flagIf(v.cell == CellConstant::K001, bits::kStdCell001)
-           | flagIf(v.tkLinear, bits::kStdTkLinear) | bits::kStdAlways | flagIf(sensor, bits::kStdNtc);
-}
-
-/* The values become the fields of a decoded payload (flag bytes and device integers); the writer
-   below lays those out, the same for a configuration from the window and a payload taken apart. */
-
-DecodedHeader header(const DeviceTypeInfo& type, const ConfigValues& v, const Scale& s)
-{
-    DecodedHeader h;
-    h.flags = headerFlags(type, v);
-    h.tkCoefficient = lowByte(roundHalfEven(v.tkCoefficient * 10.0));
-    h.rangeIndex = lowByte(v.rangeIndex);
-    h.rangeEnd = s.endValue();
-    return h;
-}
-
-DecodedLed led(const LedValues& led, const Scale& s)
-{
-    return {s.device(led.redFrom), s.device(led.redTo), s.device(led.greenFrom), s.device(led.greenTo)};
-}
-
-DecodedPiezo piezo(const PiezoValues& p, const Scale& s)
-{
-    DecodedPiezo d;
-    d.flags = flagIf(p.active, bits::kPiezoActive) | flagIf(p.latching, bits::kPiezoLatching);
-    d.from = s.deviceWhole(p.from);
-    d.to = s.deviceWhole(p.to);
-    d.onDelay = lowByte(p.onDelay);
-    d.offDelay = lowByte(p.offDelay);
-    return d;
-}
-
-DecodedOutput relay(const RelayValues& r, const Scale& s)
-{
-    const bool temperature = r.source == Source::Temperature;
-    const bool pulses = r.function == OutputFunction::Pulses;
-    DecodedOutput d;
-    d.flags = flagIf(temperature, bits::kSourceTemperature) | flagIf(pulses, bits::kPulseFunction)
-              | flagIf(!pulses && r.inverted, bits::kInverted);
-    /* In pulse mode the relay spans the whole scale; the window's switching points are not sent. */
-    if (pulses) {
-        d.from = 0;
-        d.to = temperature ? kTemperatureEnd : s.endValue();
-    } else if (temperature) {
-        d.from = tenths(r.from);
-        d.to = tenths(r.to);
-    } else {
-        d.from = s.deviceWhole(r.from);
-        d.to = s.deviceWhole(r.to);
-    }
-    d.onDelay = lowByte(r.onDelay);
-    d.offDelay = lowByte(r.offDelay);
-    return d;
-}
-
-DecodedOutput opto(const OptoValues& o, const Scale& s)
-{
-    DecodedOutput d;
-    d.flags = flagIf(o.source == Source::Temperature, bits::kSourceTemperature)
-              | flagIf(o.function == OutputFunction::Pulses, bits::kPulseFunction) | flagIf(o.inverted, bits::kInverted)
-              | flagIf(o.pulse1kHz, bits::kPulse1kHz);
-    d.from = s.deviceWhole(o.from);
-    d.to = s.deviceWhole(o.to);
-    d.onDelay = lowByte(o.onDelay);
-    d.offDelay = lowByte(o.offDelay);
-    return d;
-}
-
-DecodedAnalog analog(const AnalogValues& a, const Scale& s)
-{
-    const bool temperature = a.source == Source::Temperature;
-    DecodedAnalog d;
-    d.flags = flagIf(temperature, bits::kSourceTemperature) | flagIf(a.current == CurrentRange::From4mA, bits::kCurrent4to20);
-    d.endValue = temperature ? kTemperatureEnd : s.endValue();
-    return d;
-}
-
-DecodedPayload fromValues(const DeviceTypeInfo& type, const ConfigValues& v, const Scale& s)
-{
-    DecodedPayload d;
-    d.kind = kKindWrite;
-    d.header = header(type, v, s);
-    switch (type.layout) {
-    case Layout::LedRelay:
-        d.led = led(v.led, s);
-        d.piezo = piezo(v.piezo, s);
-        d.relay = relay(v.relay, s);
-        d.analog1 = analog(v.analog1, s);
-        break;
-    case Layout::LedAnalog:
-        d.led = led(v.led, s);
-        d.analog1 = analog(v.analog1, s);
-        d.analog2 = analog(v.analog2, s);
-        break;
-    case Layout::Opto:
-        d.opto1 = opto(v.opto1, s);
-        d.opto2 = opto(v.opto2, s);
-        break;
-    case Layout::Analog:
-        d.analog1 = analog(v.analog1, s);
-        d.analog2 = analog(v.analog2, s);
-        break;
-    }
-    return d;
-}
-
 /* ---- writing ---- */
 
 /// Writes little-endian fields front to back, in the order the reader below takes them.
@@ -353,24 +241,24 @@ ConfigValues defaultValues(const DeviceTypeInfo& type)
     return v;
 }
 
+std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept
+{
+    return payload.size() < 3 ? std::span<const std::uint8_t>{} : payload.subspan(1, payload.size() - 3);
+}
+
+std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload) noexcept
+{
+    return payload.empty() ? payload : payload.subspan(1);
+}
+
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept
 {
-    if (payload.size() < 3)
-        return protocol::crc16Modbus({});
-    return protocol::crc16Modbus(payload.subspan(1, payload.size() - 3));
+    return protocol::crc16Modbus(configData(payload));
 }
 
 std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const ConfigValues& values)
 {
-    const MeasuringRange* range = findRange(type.header, values.rangeIndex);
-    if (!range)
-        return {};
-    const Scale scale{type.header, range->unitFactor, range->fullScale, cellMultiplier(values.cell)};
-
-    std::vector<std::uint8_t> out = encodeDecodedPayload(type.layout, fromValues(type, values, scale));
-    const std::uint16_t crc = configChecksum(out);
-    protocol::putLe16(out, out.size() - 2, crc);
-    return out;
+    return encodeItems(type, itemValuesOf(type, values));
 }
 
 std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPayload& d)
@@ -399,7 +287,7 @@ std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std:
     d.receivedChecksum = protocol::le16(payload, n - 2);
     d.expectedChecksum = configChecksum(payload);
     /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
-    d.checksumOk = protocol::crc16Modbus(payload.subspan(1)) == 0;
+    d.checksumOk = protocol::crc16Modbus(checkedData(payload)) == 0;
     return d;
 }
 
@@ -433,6 +321,182 @@ std::optional<CurrentRange> currentRangeFromBits(std::uint8_t currentBits) noexc
     case 0: return CurrentRange::From0mA;
     case 1: return CurrentRange::From4mA;
     default: return std::nullopt;
+    }
+}
+
+/* ---- payloads from and into items ---- */
+
+namespace {
+
+static_assert(wire::length(wire::kLedRelayLayout) == payloadLength(Layout::LedRelay));
+static_assert(wire::length(wire::kLedAnalogLayout) == payloadLength(Layout::LedAnalog));
+static_assert(wire::length(wire::kOptoLayout) == payloadLength(Layout::Opto));
+static_assert(wire::length(wire::kAnalogLayout) == payloadLength(Layout::Analog));
+
+const std::array<ItemId, 5>& idsOf(const WireField& f, HeaderForm form)
+{
+    return form == HeaderForm::OneS ? f.oneS : f.items;
+}
+
+/// A list index of a source, function or current range: item 1 sets the bit.
+bool second(double index) { return index == 1; }
+
+std::uint8_t headerFlagsOf(const DeviceTypeInfo& type, const std::array<ItemId, 5>& ids, std::span<const double> v,
+                           std::size_t cell)
+{
+    const bool linear = v[ids[1]] != 0;
+    const bool sensor = type.layout == Layout::Analog && v[ids[3]] != 0;
+    if (type.header == HeaderForm::OneS)
+        return flagIf(linear, bits::kOneSTkLinear) | bits::kOneSAlways | flagIf(sensor, bits::kOneSNtc);
+    return flagIf(cell == 1, bits::kStdCell01) | flagIf(cell == 2, bits::kStdCell001) | flagIf(linear, bits::kStdTkLinear)
+           | bits::kStdAlways | flagIf(sensor, bits::kStdNtc);
+}
+
+} // namespace
+
+std::span<const WireField> wireFields(Layout layout) noexcept
+{
+    return kProgramItems.fields(layout);
+}
+
+std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double> v, const ItemTable& table)
+{
+    const std::span<const WireField> fields = table.fields(type.layout);
+    int rangeIndex = -1;
+    for (const WireField& f : fields)
+        if (f.wire == Wire::Index)
+            rangeIndex = static_cast<int>(v[idsOf(f, type.header)[0]]);
+    const MeasuringRange* range = findRange(type.header, rangeIndex);
+    if (!range)
+        return {};
+    /* The last checked cell-constant button counts, as the buttons are read from 1 to 0,01. */
+    std::size_t cell = 0;
+    for (std::size_t i = 0; i < kCellConstantGroup.size(); ++i)
+        if (v[kCellConstantGroup[i]] != 0)
+            cell = i;
+    const Scale s{type.header, range->unitFactor, range->fullScale, cellMultiplier(static_cast<CellConstant>(cell))};
+
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(wire::length(fields)));
+    Writer w{out};
+    w.u8(kKindWrite);
+    for (const WireField& f : fields) {
+        const std::array<ItemId, 5>& ids = idsOf(f, type.header);
+        const auto at = [&v, &ids](std::size_t i) { return v[ids[i]]; };
+        switch (f.wire) {
+        case Wire::HeaderFlags: w.u8(headerFlagsOf(type, ids, v, cell)); break;
+        case Wire::Tenths: w.u8(lowByte(roundHalfEven(at(0) * 10.0))); break;
+        case Wire::Index: w.u8(lowByte(static_cast<long long>(at(0)))); break;
+        case Wire::RangeEnd: w.i32(s.endValue()); break;
+        case Wire::Conductivity: w.i32(s.device(at(0))); break;
+        case Wire::WholeConductivity: w.i32(s.deviceWhole(at(0))); break;
+        case Wire::RelayLow:
+        case Wire::RelayHigh: {
+            const bool temperature = second(at(1));
+            /* In pulse mode the relay spans the whole scale; the switching points are not sent. */
+            if (second(at(2)))
+                w.i32(f.wire == Wire::RelayLow ? 0 : temperature ? kTemperatureEnd : s.endValue());
+            else
+                w.i32(temperature ? tenths(at(0)) : s.deviceWhole(at(0)));
+            break;
+        }
+        case Wire::Delay: w.u8(lowByte(static_cast<long long>(at(0)))); break;
+        case Wire::PiezoFlags:
+            w.u8(flagIf(at(0) != 0, bits::kPiezoActive) | flagIf(at(1) != 0, bits::kPiezoLatching));
+            break;
+        case Wire::RelayFlags:
+            w.u8(flagIf(second(at(0)), bits::kSourceTemperature) | flagIf(second(at(1)), bits::kPulseFunction)
+                 | flagIf(!second(at(1)) && at(2) != 0, bits::kInverted));
+            break;
+        case Wire::OptoFlags:
+            w.u8(flagIf(second(at(0)), bits::kSourceTemperature) | flagIf(second(at(1)), bits::kPulseFunction)
+                 | flagIf(at(2) != 0, bits::kInverted) | flagIf(at(3) != 0, bits::kPulse1kHz));
+            break;
+        case Wire::AnalogFlags:
+            w.u8(flagIf(second(at(0)), bits::kSourceTemperature) | flagIf(second(at(1)), bits::kCurrent4to20));
+            break;
+        case Wire::AnalogEnd: w.i32(second(at(0)) ? kTemperatureEnd : s.endValue()); break;
+        }
+    }
+    out.resize(out.size() + 2);
+    protocol::putLe16(out, out.size() - 2, configChecksum(out));
+    return out;
+}
+
+void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
+                 const ItemTable& table)
+{
+    const std::span<const WireField> fields = table.fields(type.layout);
+    if (payload.size() != static_cast<std::size_t>(wire::length(fields)))
+        return;
+    const bool oneS = type.header == HeaderForm::OneS;
+    Reader r{payload};
+    r.u8();   // kind
+    for (const WireField& f : fields) {
+        const std::array<ItemId, 5>& ids = idsOf(f, type.header);
+        const auto flag = [&sink](ItemId id, bool on) { sink.set(id, on ? 1 : 0); };
+        switch (f.wire) {
+        case Wire::HeaderFlags: {
+            const std::uint8_t flags = r.u8();
+            if (!oneS)
+                if (const auto cell = cellConstantFromBits(static_cast<std::uint8_t>(flags & 0x03u)))
+                    sink.set(kCellConstantGroup[static_cast<std::size_t>(*cell)], 1);
+            const bool linear = (flags & (oneS ? bits::kOneSTkLinear : bits::kStdTkLinear)) != 0;
+            sink.set(linear ? ids[1] : ids[0], 1);
+            if (type.layout == Layout::Analog)
+                sink.set((flags & (oneS ? bits::kOneSNtc : bits::kStdNtc)) != 0 ? ids[3] : ids[2], 1);
+            break;
+        }
+        case Wire::Tenths: sink.set(ids[0], r.u8() / 10.0); break;
+        case Wire::Index:
+            sink.set(ids[0], r.u8());
+            sink.applyMeasuringRange();
+            break;
+        case Wire::RangeEnd:
+        case Wire::AnalogEnd: r.i32(); break;
+        case Wire::Conductivity:
+        case Wire::WholeConductivity: sink.set(ids[0], sink.shown(r.i32())); break;
+        case Wire::RelayLow:
+        case Wire::RelayHigh: {
+            const std::int32_t raw = r.i32();
+            sink.set(ids[0], second(sink.value(ids[1])) ? raw / 10.0 : sink.shown(raw));
+            break;
+        }
+        case Wire::Delay: sink.set(ids[0], r.u8()); break;
+        case Wire::PiezoFlags: {
+            const std::uint8_t flags = r.u8();
+            flag(ids[0], (flags & bits::kPiezoActive) != 0);
+            flag(ids[1], (flags & bits::kPiezoLatching) != 0);
+            break;
+        }
+        case Wire::RelayFlags: {
+            const std::uint8_t flags = r.u8();
+            flag(ids[0], (flags & bits::kSourceTemperature) != 0);
+            if (const auto fn = functionFromBits(bits21(flags)))
+                sink.set(ids[1], static_cast<double>(*fn));
+            sink.applyMeasuringRange();
+            flag(ids[2], (flags & bits::kInverted) != 0);
+            break;
+        }
+        case Wire::OptoFlags: {
+            const std::uint8_t flags = r.u8();
+            flag(ids[0], (flags & bits::kSourceTemperature) != 0);
+            /* The switching points must fit the limits of the received source. */
+            sink.applyOptoLimits();
+            if (const auto fn = functionFromBits(bits21(flags)))
+                sink.set(ids[1], static_cast<double>(*fn));
+            flag(ids[2], (flags & bits::kInverted) != 0);
+            sink.set((flags & bits::kPulse1kHz) != 0 ? ids[3] : ids[4], 1);
+            break;
+        }
+        case Wire::AnalogFlags: {
+            const std::uint8_t flags = r.u8();
+            flag(ids[0], (flags & bits::kSourceTemperature) != 0);
+            if (const auto c = currentRangeFromBits(bits21(flags)))
+                sink.set(ids[1], static_cast<double>(*c));
+            break;
+        }
+        }
     }
 }
 

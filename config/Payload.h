@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/DeviceTypes.h"
+#include "config/Items.h"
 #include "config/Ranges.h"
 
 namespace config {
@@ -123,6 +124,12 @@ struct ConfigValues {
 /// The defaults of a fresh configuration of a device type (range "100µS" or, 1S form, "100mS").
 ConfigValues defaultValues(const DeviceTypeInfo& type);
 
+/// The configuration data of a payload: offsets 1 .. n-3, between the kind byte and the checksum
+/// (nothing for a payload shorter than 3 bytes).
+std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept;
+/// Offsets 1 .. n-1: the configuration data followed by its checksum.
+std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload) noexcept;
+
 /// The configuration checksum of a payload: CRC-16/MODBUS over offsets 1 .. n-3 (the data
 /// between kind byte and checksum). A payload shorter than 3 bytes gives the checksum of nothing.
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept;
@@ -205,5 +212,41 @@ std::optional<CellConstant> cellConstantFromBits(std::uint8_t cellBits) noexcept
 std::optional<OutputFunction> functionFromBits(std::uint8_t functionBits) noexcept;
 /// Current range of an analog flag's bits 2,1; nothing for 2 and 3.
 std::optional<CurrentRange> currentRangeFromBits(std::uint8_t currentBits) noexcept;
+
+/* ---- Payloads from and into items ---- */
+
+/// The fields of a layout in wire order, after the kind byte and before the checksum (the program's
+/// item table).
+std::span<const WireField> wireFields(Layout layout) noexcept;
+
+/// The "W" payload of a device type from item values by id (delays in seconds, list indexes,
+/// 1/0 for checked buttons, shown values), with its configuration checksum. Empty when the range
+/// index has no entry in the range list of the type's header form. `values` holds table.count() items;
+/// the layout's fields are the table's.
+std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double> values,
+                                      const ItemTable& table = kProgramItems);
+
+/// What taking a payload apart into items asks of the items' holder.
+class ItemSink {
+public:
+    virtual ~ItemSink() = default;
+    virtual double value(ItemId id) const = 0;
+    virtual void set(ItemId id, double value) = 0;
+    /// A device conductivity as shown, with the range in force.
+    virtual double shown(std::int32_t raw) const = 0;
+    /// The range and the relay's source or function arrived: limits and units follow them.
+    virtual void applyMeasuringRange() = 0;
+    /// An opto-coupler's source arrived: its switching points' limits follow it.
+    virtual void applyOptoLimits() = 0;
+};
+
+/// Takes a payload of the type's layout length (kind byte first) apart into items, field by field in
+/// wire order; flag bits without meaning leave their item as it is. A payload of another length than
+/// the table's fields give is left alone.
+void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
+                 const ItemTable& table = kProgramItems);
+
+/// The item values a ConfigValues describes for a device type (for callers that hold that form).
+std::vector<double> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values);
 
 } // namespace config

@@ -36,6 +36,23 @@ struct FrameChecksum {
     std::uint16_t expected = 0;
     std::uint16_t received = 0;
     std::uint16_t overall = 0;   ///< over offsets 4 .. L+3, the received checksum included: 0 when it fits
+
+    static constexpr std::size_t kFirst = 4;   ///< the first checksummed offset
+    /// Offsets 4 .. L+3 of the report: the checksummed data and the received checksum.
+    std::span<const std::uint8_t> framed(std::span<const std::uint8_t> report) const
+    {
+        return report.subspan(kFirst, static_cast<std::size_t>(length));
+    }
+    /// Offsets 4 .. L+1: the checksummed data.
+    std::span<const std::uint8_t> data(std::span<const std::uint8_t> report) const
+    {
+        return report.subspan(kFirst, static_cast<std::size_t>(length >= 2 ? length - 2 : 0));
+    }
+    /// Offsets L+2, L+3: the received checksum's bytes.
+    std::span<const std::uint8_t> receivedBytes(std::span<const std::uint8_t> report) const
+    {
+        return report.subspan(static_cast<std::size_t>(length) + 2, 2);
+    }
 };
 
 /// The configuration payload of a "W" or "R" reply: the selected type's payload length from

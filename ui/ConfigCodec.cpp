@@ -6,15 +6,8 @@
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
-#include "protocol/LittleEndian.h"
+#include "config/Payload.h"
 #include "ui/TMainForm.h"
-
-namespace {
-std::int32_t int32At(const std::vector<std::uint8_t>& p, std::size_t at)
-{
-    return static_cast<std::int32_t>(protocol::le32(p, at));
-}
-} // namespace
 
 bool SendConfig(const config::DeviceTypeInfo& type)
 {
@@ -24,17 +17,19 @@ bool SendConfig(const config::DeviceTypeInfo& type)
         return false;
     }
     const std::vector<std::uint8_t>& payload = result.payload;
-    const std::size_t n = payload.size();
-    /* The payload carries its checksum (over offsets 1 .. n-3) in its last two bytes. */
-    const std::uint16_t crc = protocol::le16(payload, n - 2);
-    ShowChecksumComputation(std::span<const std::uint8_t>(payload).subspan(1, n - 3), crc);
+    /* The payload carries its checksum over its configuration data; the log names its end values. */
+    const std::optional<config::DecodedPayload> sent = config::decodePayload(type, payload);
+    if (!sent)
+        return false;
+    const std::uint16_t crc = sent->receivedChecksum;
+    ShowChecksumComputation(config::configData(payload), crc);
     const QString crcText = HexWord(crc);
     const config::ConfigLog& log = type.log;
     if (log.sentEndValue)
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(int32At(payload, 4)));
+        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(sent->header.rangeEnd));
     if (log.analogEnds) {
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN1: %1").arg(int32At(payload, 9)));
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN2: %1").arg(int32At(payload, 14)));
+        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN1: %1").arg(sent->analog1.endValue));
+        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN2: %1").arg(sent->analog2.endValue));
     }
     if (log.sentCrcAsKonfig)
         LogForm->MemoCRC_Konfig_send->addLine(QStringLiteral("CRC Konfig: ") + crcText);

@@ -57,7 +57,7 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
         return false;
     }
     const QByteArray existing = readAll(fileName);
-    const SaveResult result = saveConfigFile(type, MainForm->model().fileContent(type), view(existing), GetFileVersion().toStdString());
+    const SaveResult result = saveConfigFile(type, MainForm->model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
         ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, toQString(result.foreignFile)));
         return false;
@@ -108,7 +108,7 @@ void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
             rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
             GetFileVersion().toStdString())));
     const TMainForm::ChartBatch batch(MainForm);
-    MainForm->model().applyFile(type, *result.patch);
+    MainForm->model().applyFile(type, *result.items);
     MainForm->StatusBar1->setPanelText(0, QString());
     MainForm->PushModel(true, true);
 }

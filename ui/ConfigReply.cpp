@@ -18,7 +18,7 @@ using config::DeviceTypeInfo;
 void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
 
 /* The log window's checksum page shows the check of the whole payload (a fitting one gives 0). */
-void showPayloadCheck(const ConfigurationPayload& c) { ShowChecksumComputation(c.payload().subspan(1), c.overall); }
+void showPayloadCheck(const ConfigurationPayload& c) { ShowChecksumComputation(config::checkedData(c.payload()), c.overall); }
 
 void checksumError(const ConfigurationPayload& c, const QString& label, bool alsoMemo1)
 {
@@ -28,7 +28,7 @@ void checksumError(const ConfigurationPayload& c, const QString& label, bool als
     logLine(label + HexWord(c.received));
     /* The page then shows the checksummed bytes and the checksum they should have carried. */
     const std::span<const std::uint8_t> payload = c.payload();
-    ShowChecksumComputation(payload.subspan(1, payload.size() - 3), c.expected);
+    ShowChecksumComputation(config::configData(payload), c.expected);
     logLine(QStringLiteral("CRC Empf: ") + HexWord(c.expected));
     KommunikationForm->FailCommunication(ChecksumErrorText(c.expected, c.received));
 }

@@ -32,16 +32,15 @@ void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(p
 /* Log lines and progress text of a reply whose frame checksum does not fit. */
 void reportChecksumError(const protocol::HidReport& reply, const config::FrameChecksum& check)
 {
-    const int L = check.length;
     const std::span<const std::uint8_t> bytes(reply);
     logLine(QStringLiteral("CRC Fehler."));
     logLine(QStringLiteral("CRC Bereich.: "));
-    logDump(bytes.subspan(4, static_cast<std::size_t>(L)));
+    logDump(check.framed(bytes));
     logLine(QStringLiteral(" Empfangen:"));
-    logDump(bytes.subspan(static_cast<std::size_t>(L) + 2, 2));
+    logDump(check.receivedBytes(bytes));
     /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
     const std::uint16_t expected = check.expected;
-    ShowChecksumComputation(bytes.subspan(4, static_cast<std::size_t>(L >= 2 ? L - 2 : 0)), expected);
+    ShowChecksumComputation(check.data(bytes), expected);
     logLine(QStringLiteral(" Soll: "));
     std::array<std::uint8_t, 2> expectedBytes{};
     protocol::putLe16(expectedBytes, 0, expected);

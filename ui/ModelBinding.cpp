@@ -228,12 +228,12 @@ void ModelBinding::pushDerived()
     TMainForm* w = m_window;
     /* The unit beside each switching point. */
     const std::pair<ItemId, QLabel*> units[] = {
-        {config::itemId("FloatSpinEdit_r_min"), w->eLabel1},      {config::itemId("FloatSpinEdit_r_max"), w->eLabel3},
-        {config::itemId("FloatSpinEdit_gr_min"), w->eLabel2},     {config::itemId("FloatSpinEdit_gr_max"), w->eLabel4},
-        {config::itemId("FloatSpinEdit_piezo_min"), w->eLabel5},  {config::itemId("FloatSpinEdit_piezo_max"), w->eLabel6},
-        {config::itemId("FloatSpinEdit_relais_min"), w->eLabel7}, {config::itemId("FloatSpinEdit_relais_max"), w->eLabel8},
-        {config::itemId("FloatSpinEdit_opto_min_1"), w->eLabel9}, {config::itemId("FloatSpinEdit_opto_max_1"), w->eLabel10},
-        {config::itemId("FloatSpinEdit_opto_min_2"), w->eLabel11}, {config::itemId("FloatSpinEdit_opto_max_2"), w->eLabel12}};
+        {config::ids::kRedFrom, w->eLabel1},      {config::ids::kRedTo, w->eLabel3},
+        {config::ids::kGreenFrom, w->eLabel2},     {config::ids::kGreenTo, w->eLabel4},
+        {config::ids::kPiezoFrom, w->eLabel5},  {config::ids::kPiezoTo, w->eLabel6},
+        {config::ids::kRelayFrom, w->eLabel7}, {config::ids::kRelayTo, w->eLabel8},
+        {config::ids::kOpto1.from, w->eLabel9}, {config::ids::kOpto1.to, w->eLabel10},
+        {config::ids::kOpto2.from, w->eLabel11}, {config::ids::kOpto2.to, w->eLabel12}};
     for (const auto& [id, label] : units)
         setText(label, toQString(m_model.unit(id)));
 
@@ -257,16 +257,16 @@ void ModelBinding::pushDerived()
                                          : rs(Rs::prf1) + range + rs(Rs::prf2_100));
     show(w->LabelRelaisScale, relay.scaleVisible);
     show(w->GroupBoxFrequenz, relay.frequencyGroupVisible);
-    for (QWidget* c : {static_cast<QWidget*>(w->Label10), static_cast<QWidget*>(w->FloatSpinEdit_relais_min),
+    for (QWidget* c : {static_cast<QWidget*>(w->Label10), control(config::ids::kRelayFrom),
                        static_cast<QWidget*>(w->eLabel7), static_cast<QWidget*>(w->Label11),
-                       static_cast<QWidget*>(w->FloatSpinEdit_relais_max), static_cast<QWidget*>(w->eLabel8),
-                       static_cast<QWidget*>(w->Label14), static_cast<QWidget*>(w->edit_relais_verz_ein),
-                       static_cast<QWidget*>(w->Label15), static_cast<QWidget*>(w->edit_relais_verz_aus),
+                       control(config::ids::kRelayTo), static_cast<QWidget*>(w->eLabel8),
+                       static_cast<QWidget*>(w->Label14), control(config::ids::kRelayOn),
+                       static_cast<QWidget*>(w->Label15), control(config::ids::kRelayOff),
                        static_cast<QWidget*>(w->Label24), static_cast<QWidget*>(w->Label25)})
         show(c, relay.switchingControlsVisible);
     /* The invert box belongs to switching points; with pulses it goes. */
     if (!relay.switchingControlsVisible)
-        show(w->CB_Relais_Invert, false);
+        show(control(config::ids::kRelayInvert), false);
 
     const auto scale = [this, &range](int output) {
         return m_model.analogScale(output) == config::ScaleText::Temperature ? rs(Rs::prftc) : rs(Rs::prf1) + range;

@@ -7,7 +7,7 @@
 #include "ui/TMainForm.h"
 
 namespace {
-using config::itemId;
+namespace ids = config::ids;
 
 ChartColours panelColours(const config::PanelColours& c)
 {
@@ -51,21 +51,21 @@ void TMainForm::DrawSwitchingCharts()
     const auto index = [&m](config::ItemId id) { return static_cast<int>(m.value(id)); };
     const auto on = [&m](config::ItemId id) { return m.value(id) != 0; };
     charts::ChartInputs in;
-    in.leds = {sheetVisible(TabSheetLED1), v(itemId("FloatSpinEdit_r_min")), v(itemId("FloatSpinEdit_r_max")),
-               v(itemId("FloatSpinEdit_gr_min")), v(itemId("FloatSpinEdit_gr_max"))};
-    in.relais = {sheetVisible(TabSheetRelais1), index(itemId("CB_relias_quelle")), index(itemId("CB_relais_funktion")),
-                 v(itemId("FloatSpinEdit_relais_min")), v(itemId("FloatSpinEdit_relais_max")),
-                 on(itemId("CB_Relais_Invert"))};
-    in.opto1 = {sheetVisible(TabSheetOpto1), index(itemId("CB_opto_quelle_1")), index(itemId("CB_opto1_funktion")),
-                v(itemId("FloatSpinEdit_opto_min_1")), v(itemId("FloatSpinEdit_opto_max_1")),
-                on(itemId("CB_Opto1_Invert"))};
-    in.opto2 = {sheetVisible(TabSheetOpto2), index(itemId("CB_opto_quelle_2")), index(itemId("CB_opto2_funktion")),
-                v(itemId("FloatSpinEdit_opto_min_2")), v(itemId("FloatSpinEdit_opto_max_2")),
-                on(itemId("CB_Opto2_Invert"))};
-    in.piezo = {sheetVisible(TabSheetPiezo), on(itemId("cbPiezoAktiv")), v(itemId("FloatSpinEdit_piezo_min")),
-                v(itemId("FloatSpinEdit_piezo_max"))};
-    in.analog1 = {sheetVisible(TabSheetAnalog1), index(itemId("CB_analog1_quelle")), index(itemId("CB_Analog1Out"))};
-    in.analog2 = {sheetVisible(TabSheetAnalog2), index(itemId("CB_analog2_quelle")), index(itemId("CB_Analog2Out"))};
+    in.leds = {sheetVisible(TabSheetLED1), v(ids::kRedFrom), v(ids::kRedTo),
+               v(ids::kGreenFrom), v(ids::kGreenTo)};
+    in.relais = {sheetVisible(TabSheetRelais1), index(ids::kRelaySource), index(ids::kRelayFunction),
+                 v(ids::kRelayFrom), v(ids::kRelayTo),
+                 on(ids::kRelayInvert)};
+    in.opto1 = {sheetVisible(TabSheetOpto1), index(ids::kOpto1.source), index(ids::kOpto1.function),
+                v(ids::kOpto1.from), v(ids::kOpto1.to),
+                on(ids::kOpto1.invert)};
+    in.opto2 = {sheetVisible(TabSheetOpto2), index(ids::kOpto2.source), index(ids::kOpto2.function),
+                v(ids::kOpto2.from), v(ids::kOpto2.to),
+                on(ids::kOpto2.invert)};
+    in.piezo = {sheetVisible(TabSheetPiezo), on(ids::kPiezoActive), v(ids::kPiezoFrom),
+                v(ids::kPiezoTo)};
+    in.analog1 = {sheetVisible(TabSheetAnalog1), index(ids::kAnalog1Source), index(ids::kAnalog1Out)};
+    in.analog2 = {sheetVisible(TabSheetAnalog2), index(ids::kAnalog2Source), index(ids::kAnalog2Out)};
     in.rangeFullScale = m.range().fullScale;
     drawSwitchingCharts(*LFChart, *TempChart, in, panelColours(m.colours()));
 }

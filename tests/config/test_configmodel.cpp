@@ -56,7 +56,7 @@ void load(ConfigModel& m, int code, const std::string& sections)
     const std::string file = std::string("[Prog]\r\nType=Konfigsoftware\r\nVersion=") + kVersion + "\r\n" + sections;
     const auto result = config::loadConfigFile(typeOf(code), file, kVersion);
     ASSERT_TRUE(result.patch);
-    m.applyFile(typeOf(code), *result.patch);
+    m.applyFile(typeOf(code), *result.items);
 }
 
 } // namespace
@@ -443,7 +443,7 @@ TEST_P(LoadedFile, SavedContentLoadsBackIntoAFreshModel)
     ConfigModel b = started(type.code);
     const auto loaded = config::loadConfigFile(type, saved.bytes, kVersion);
     ASSERT_TRUE(loaded.patch);
-    b.applyFile(type, *loaded.patch);
+    b.applyFile(type, *loaded.items);
     EXPECT_EQ(b.payload(type).payload, a.payload(type).payload);
     EXPECT_EQ(config::saveConfigFile(type, b.fileContent(type), "", kVersion).bytes, saved.bytes);
     EXPECT_EQ(b.sheets(), type.sheets);

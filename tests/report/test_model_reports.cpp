@@ -68,7 +68,7 @@ TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
 
     config::ConfigModel model;
     model.start(11);
-    model.applyFile(type(11), *loaded.patch);
+    model.applyFile(type(11), *loaded.items);
     EXPECT_TRUE(model.sheetVisible(config::sheet::kConfig1S));
     EXPECT_EQ(model.text("edit_relais_verz_ein"), "7");
 

@@ -267,7 +267,7 @@ protected:
         LoadConfigFile(type(), name);
         const auto loaded = config::loadConfigFile(type(), text, GetFileVersion().toStdString());
         if (loaded.patch)
-            model.applyFile(type(), *loaded.patch);
+            model.applyFile(type(), *loaded.items);
     }
 
     /* A random payload of the type: random flag bits (also the codes without a list entry), range
