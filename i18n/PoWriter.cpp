@@ -1,5 +1,9 @@
 #include "i18n/PoWriter.h"
 
+#include <iterator>
+
+#include "i18n/LanguageNames.h"
+
 namespace i18n {
 namespace {
 std::string escaped(const std::string& text)
@@ -63,16 +67,97 @@ std::string poQuoted(const std::string& text)
     return out;
 }
 
-std::string templateText(const std::vector<KeyText>& keys)
+namespace {
+constexpr const char* kFieldOrder[] = {"Project-Id-Version", "Report-Msgid-Bugs-To", "POT-Creation-Date",
+                                       "PO-Revision-Date",   "Last-Translator",      "Language-Team",
+                                       "Language",           "MIME-Version",         "Content-Type",
+                                       "Content-Transfer-Encoding"};
+
+int rankOf(const std::string& field)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kFieldOrder)); ++i)
+        if (field == kFieldOrder[i])
+            return i;
+    return static_cast<int>(std::size(kFieldOrder));
+}
+
+std::vector<std::string> headerLines(const std::string& header)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < header.size()) {
+        const std::size_t end = header.find('\n', from);
+        const std::size_t stop = end == std::string::npos ? header.size() : end;
+        lines.push_back(header.substr(from, stop - from));
+        from = stop + 1;
+    }
+    return lines;
+}
+
+std::string fieldOf(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    return colon == std::string::npos ? std::string() : line.substr(0, colon);
+}
+} // namespace
+
+std::string poHeader(const HeaderFields& f)
+{
+    const std::string team = f.language.empty() ? std::string("Konfigsoftware") : languageName(f.language);
+    return "Project-Id-Version: konfigsoftware" + (f.version.empty() ? std::string() : " " + f.version) + "\n"
+           "Report-Msgid-Bugs-To: " + std::string(kTranslatorsAddress) + "\n"
+           "POT-Creation-Date: " + f.creationDate + "\n"
+           "PO-Revision-Date: " + f.revisionDate + "\n"
+           "Last-Translator: Konfigsoftware <" + std::string(kTranslatorsAddress) + ">\n"
+           "Language-Team: " + team + " <" + std::string(kTranslatorsAddress) + ">\n"
+           "Language: " + f.language + "\n"
+           "MIME-Version: 1.0\n"
+           "Content-Type: text/plain; charset=UTF-8\n"
+           "Content-Transfer-Encoding: 8bit\n";
+}
+
+std::string headerField(const std::string& header, const std::string& field)
+{
+    for (const std::string& line : headerLines(header))
+        if (fieldOf(line) == field) {
+            std::size_t at = field.size() + 1;
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            return line.substr(at);
+        }
+    return {};
+}
+
+std::string withHeaderField(const std::string& header, const std::string& field, const std::string& value)
+{
+    std::vector<std::string> lines = headerLines(header);
+    const std::string line = field + ": " + value;
+    bool set = false;
+    for (std::string& l : lines)
+        if (fieldOf(l) == field) {
+            l = line;
+            set = true;
+        }
+    if (!set) {
+        auto at = lines.begin();
+        while (at != lines.end() && rankOf(fieldOf(*at)) <= rankOf(field))
+            ++at;
+        lines.insert(at, line);
+    }
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + '\n';
+    return out;
+}
+
+std::string templateText(const std::vector<KeyText>& keys, const std::string& header)
 {
     return "# Translatable texts of the Konfigurationssoftware: every key with its German text.\n"
            "# Written by the build target konfigsoftware-pot from the program's key table; do not edit.\n" +
-           headerEntry("Project-Id-Version: konfigsoftware\n"
-                       "MIME-Version: 1.0\n"
-                       "Content-Type: text/plain; charset=UTF-8\n"
-                       "Content-Transfer-Encoding: 8bit\n") +
-           entries(keys, nullptr);
+           headerEntry(header) + entries(keys, nullptr);
 }
+
+std::string templateText(const std::vector<KeyText>& keys) { return templateText(keys, poHeader({})); }
 
 std::string catalogText(const std::vector<KeyText>& keys, const std::string& header,
                         const std::map<std::string, Translation>& translations)
@@ -82,14 +167,7 @@ std::string catalogText(const std::vector<KeyText>& keys, const std::string& hea
 
 std::string catalogHeader(const std::string& language, const std::string& revisionDate)
 {
-    return "Project-Id-Version: konfigsoftware\n"
-           "PO-Revision-Date: " + revisionDate + "\n"
-           "Last-Translator: Konfigsoftware\n"
-           "Language-Team: " + language + "\n"
-           "Language: " + language + "\n"
-           "MIME-Version: 1.0\n"
-           "Content-Type: text/plain; charset=UTF-8\n"
-           "Content-Transfer-Encoding: 8bit\n";
+    return poHeader({{}, revisionDate, revisionDate, language});
 }
 
 } // namespace i18n

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 
 namespace report {
 
@@ -66,9 +67,14 @@ public:
     QAction* TextAction = nullptr;
     QAction* CloseAction = nullptr;
     QScrollArea* Pages = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+    /// Puts the texts of the present language in.
+    void retranslate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// The page box and the navigation actions for the page now shown.

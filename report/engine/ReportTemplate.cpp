@@ -1,4 +1,5 @@
 #include "report/engine/ReportTemplate.h"
+#include "report/engine/EngineTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,25 +198,25 @@ std::optional<ReportTemplate> loadTemplate(const QString& path, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = et(Et::TemplateUnreadable).arg(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
     QFile file(path);
     if (QFileInfo(path).isDir())
-        return fail(QStringLiteral("Das ist ein Ordner."));
+        return fail(et(Et::TemplateIsFolder));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > kMaxTemplateBytes)
-        return fail(QStringLiteral("Die Datei ist größer als 8 MiB."));
+        return fail(et(Et::TemplateTooLarge));
     const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
-        return fail(QStringLiteral("Die Datei ist kein UTF-8-Text."));
+        return fail(et(Et::TemplateNotUtf8));
     if (!text.contains(QLatin1String("<html"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("Die Datei enthält kein HTML-Dokument."));
+        return fail(et(Et::TemplateNoHtml));
     return parseTemplate(text);
 }
 
@@ -227,7 +228,7 @@ bool saveTemplate(const ReportTemplate& t, const QString& path, QString* error)
     const QByteArray bytes = templateText(t).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Die Berichtsvorlage „%1“ konnte nicht gespeichert werden: %2")
+            *error = et(Et::TemplateNotSaved)
                          .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
