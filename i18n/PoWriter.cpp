@@ -108,7 +108,7 @@ std::string poHeader(const HeaderFields& f)
            "Report-Msgid-Bugs-To: " + std::string(kTranslatorsAddress) + "\n"
            "POT-Creation-Date: " + f.creationDate + "\n"
            "PO-Revision-Date: " + f.revisionDate + "\n"
-           "Last-Translator: Konfigsoftware <" + std::string(kTranslatorsAddress) + ">\n"
+           "Last-Translator: konfigsoftware-pot <" + std::string(kTranslatorsAddress) + ">\n"
            "Language-Team: " + team + " <" + std::string(kTranslatorsAddress) + ">\n"
            "Language: " + f.language + "\n"
            "MIME-Version: 1.0\n"
