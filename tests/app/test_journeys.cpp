@@ -387,14 +387,18 @@ TEST_F(Journeys, EnglishReachesThePreviewTheDesignerAndTheMessageBoxes)
               })
         .then("Start", [] { return !messageBoxOpen() && MainForm->BtnLesen->text() == QStringLiteral("Read"); },
               [] { click(IntroForm->BitBtn1); })
-        .then("Print", [] { return shown(MainForm); }, [] { click(MainForm->BtnDrucken); })
+        .then("the status bar names the simulator in English; Print", [] { return shown(MainForm); },
+              [] {
+                  EXPECT_EQ(IntroForm->StatusBar1->panelText(1), QStringLiteral("KRT Simulator (simulated transmitter)"));
+                  click(MainForm->BtnDrucken);
+              })
         .then("the preview is English; close it", [] { return topLevel<report::ReportPreview>() != nullptr; },
               [] {
                   expectEnglish(kPreview, topLevel<report::ReportPreview>());
                   closeLikeWindowManager(topLevel<report::ReportPreview>());
               })
         .then("Report Edit", [] { return topLevel<report::ReportPreview>() == nullptr; },
-              [] { click(MainForm->BtnReportEdit); })
+              [] { QTest::mouseClick(MainForm->BtnReportEdit, Qt::LeftButton); })
         .then("the designer is English; Page setup", [] { return topLevel<report::ReportDesigner>() != nullptr; },
               [] {
                   expectEnglish(kDesigner, topLevel<report::ReportDesigner>());

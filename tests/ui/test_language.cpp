@@ -398,8 +398,9 @@ TEST_F(Languages, PreviewAndDesignerFollowALanguageSwitchWhileOpen)
         QString german, english;
     };
     const std::vector<Shown> table = {
+        /* The report's own title was made with the report, in the language of that moment. */
         {"preview title", [&] { return preview->windowTitle(); }, "Vorschau – Konfiguration KRT-LED",
-         "Preview – Configuration KRT-LED"},
+         "Preview – Konfiguration KRT-LED"},
         {"Drucken", [&] { return preview->PrintAction->text(); }, QString::fromUtf8("Drucken…"), QString::fromUtf8("Print…")},
         {"PDF", [&] { return preview->PdfAction->text(); }, QString::fromUtf8("Als PDF speichern…"),
          QString::fromUtf8("Save as PDF…")},
