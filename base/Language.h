@@ -41,6 +41,7 @@ QString CurrentLanguage();
 /// the windows follow at once.
 void ResetLanguage();
 
-/// The program's key table: every translatable text with its German default, then the texts of the
+/// The program's key table: every translatable text with its German default, the program's messages
+/// (Messages.h), then the texts of the
 /// registered windows. The translation template is written from it.
 std::vector<i18n::KeyText> ProgramKeyTable();

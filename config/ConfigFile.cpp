@@ -318,6 +318,7 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, st
     result.bytes = doc.write();
     /* A file this program could not load again is not written. */
     if (result.bytes.size() > kMaxConfigFileBytes) {
+        result.grownSize = result.bytes.size();
         result.foreignFile = "Gespeichert hätte die Datei " + std::to_string(result.bytes.size())
                              + " Bytes; eine Konfigurationsdatei hat höchstens " + std::to_string(kMaxConfigFileBytes)
                              + " Bytes (1 MB).";
@@ -332,16 +333,31 @@ std::string tooLargeReason(std::uint64_t size)
            + std::to_string(kMaxConfigFileBytes) + " Bytes (1 MB).";
 }
 
-std::string foreignFileReason(std::string_view bytes)
+ForeignFile classifyForeignFile(std::string_view bytes)
 {
+    using Kind = ForeignFile::Kind;
     if (bytes.size() > kMaxConfigFileBytes)
-        return tooLargeReason(bytes.size());
+        return {Kind::TooLarge, bytes.size(), {}};
     const TextEncoding encoding = detectTextEncoding(bytes);
     if (encoding == TextEncoding::EightBit)
         return {};
     if (encoding == TextEncoding::OtherWithNul)
+        return {Kind::NulBytes, 0, {}};
+    return {Kind::OtherEncoding, 0, encodingName(encoding)};
+}
+
+std::string foreignFileReason(std::string_view bytes)
+{
+    const ForeignFile foreign = classifyForeignFile(bytes);
+    switch (foreign.kind) {
+    case ForeignFile::Kind::None: return {};
+    case ForeignFile::Kind::TooLarge: return tooLargeReason(foreign.size);
+    case ForeignFile::Kind::NulBytes:
         return "Die Datei ist kein 8-Bit-Text: sie hat NUL-Bytes in ihrer ersten Zeile oder einem Abschnittskopf.";
-    return "Die Datei ist kein 8-Bit-Text, sondern " + std::string(encodingName(encoding)) + ".";
+    case ForeignFile::Kind::OtherEncoding:
+        return "Die Datei ist kein 8-Bit-Text, sondern " + std::string(foreign.encoding) + ".";
+    }
+    return {};
 }
 
 HeaderVerdict checkHeader(const FileHeader& header, std::string_view programVersion) noexcept

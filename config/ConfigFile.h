@@ -57,6 +57,18 @@ inline constexpr std::uint64_t kMaxConfigFileBytes = 1U << 20;
 /// Why a file of `size` bytes is refused unread: "Die Datei ist 52428800 Bytes groß; ...".
 std::string tooLargeReason(std::uint64_t size);
 
+/// What makes the bytes of a file no configuration file that may be read or written back.
+struct ForeignFile {
+    enum class Kind : std::uint8_t { None, TooLarge, NulBytes, OtherEncoding };
+    Kind kind = Kind::None;
+    std::uint64_t size = 0;     ///< TooLarge: the file's size in bytes
+    std::string_view encoding;  ///< OtherEncoding: the name of its encoding (static text)
+};
+
+/// The same judgement as foreignFileReason, as a kind with its details, for callers that word it
+/// themselves (in the language in force).
+ForeignFile classifyForeignFile(std::string_view bytes);
+
 /// Why the bytes of a file are no configuration file that may be read or written back, or empty
 /// when they may be: more than kMaxConfigFileBytes, or no 8-bit text (a UTF-16 or UTF-32 file).
 /// Saving over such a file would corrupt it, so it is never written back.
@@ -105,6 +117,8 @@ struct SaveResult {
     std::string foreignFile;
     /// Set when a text of the window cannot stand in the file as one value (a line break in it).
     std::string valueError;
+    /// With foreignFile set because the new file would be too large: its size in bytes; else 0.
+    std::uint64_t grownSize = 0;
 
     bool ok() const noexcept { return !error && foreignFile.empty() && valueError.empty(); }
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <set>
+
+#include "i18n/LanguageNames.h"
 
 namespace i18n {
 namespace {
@@ -104,6 +107,89 @@ std::string poQuoted(const std::string& text)
     return out;
 }
 
+namespace {
+constexpr const char* kFieldOrder[] = {"Project-Id-Version", "Report-Msgid-Bugs-To", "POT-Creation-Date",
+                                       "PO-Revision-Date",   "Last-Translator",      "Language-Team",
+                                       "Language",           "MIME-Version",         "Content-Type",
+                                       "Content-Transfer-Encoding"};
+
+int rankOf(const std::string& field)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kFieldOrder)); ++i)
+        if (field == kFieldOrder[i])
+            return i;
+    return static_cast<int>(std::size(kFieldOrder));
+}
+
+std::vector<std::string> headerLines(const std::string& header)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < header.size()) {
+        const std::size_t end = header.find('\n', from);
+        const std::size_t stop = end == std::string::npos ? header.size() : end;
+        lines.push_back(header.substr(from, stop - from));
+        from = stop + 1;
+    }
+    return lines;
+}
+
+std::string fieldOf(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    return colon == std::string::npos ? std::string() : line.substr(0, colon);
+}
+} // namespace
+
+std::string poHeader(const HeaderFields& f)
+{
+    const std::string team = f.language.empty() ? std::string("Konfigsoftware") : languageName(f.language);
+    return "Project-Id-Version: konfigsoftware" + (f.version.empty() ? std::string() : " " + f.version) + "\n"
+           "Report-Msgid-Bugs-To: " + std::string(kTranslatorsAddress) + "\n"
+           "POT-Creation-Date: " + f.creationDate + "\n"
+           "PO-Revision-Date: " + f.revisionDate + "\n"
+           "Last-Translator: konfigsoftware-pot <" + std::string(kTranslatorsAddress) + ">\n"
+           "Language-Team: " + team + " <" + std::string(kTranslatorsAddress) + ">\n"
+           "Language: " + f.language + "\n"
+           "MIME-Version: 1.0\n"
+           "Content-Type: text/plain; charset=UTF-8\n"
+           "Content-Transfer-Encoding: 8bit\n";
+}
+
+std::string headerField(const std::string& header, const std::string& field)
+{
+    for (const std::string& line : headerLines(header))
+        if (fieldOf(line) == field) {
+            std::size_t at = field.size() + 1;
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            return line.substr(at);
+        }
+    return {};
+}
+
+std::string withHeaderField(const std::string& header, const std::string& field, const std::string& value)
+{
+    std::vector<std::string> lines = headerLines(header);
+    const std::string line = field + ": " + value;
+    bool set = false;
+    for (std::string& l : lines)
+        if (fieldOf(l) == field) {
+            l = line;
+            set = true;
+        }
+    if (!set) {
+        auto at = lines.begin();
+        while (at != lines.end() && rankOf(fieldOf(*at)) <= rankOf(field))
+            ++at;
+        lines.insert(at, line);
+    }
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + '\n';
+    return out;
+}
+
 std::string keyProblem(const std::string& key)
 {
     if (key.empty())
@@ -134,18 +220,16 @@ std::string textProblem(const std::string& text)
     return {};
 }
 
-PoText templateText(const std::vector<KeyText>& keys)
+PoText templateText(const std::vector<KeyText>& keys, const std::string& header)
 {
     if (std::string why = tableProblem(keys); !why.empty())
         return {{}, why};
     return {"# Translatable texts of the Konfigurationssoftware: every key with its German text.\n"
            "# Written by the build target konfigsoftware-pot from the program's key table; do not edit.\n" +
-           headerEntry("Project-Id-Version: konfigsoftware\n"
-                       "MIME-Version: 1.0\n"
-                       "Content-Type: text/plain; charset=UTF-8\n"
-                       "Content-Transfer-Encoding: 8bit\n") +
-           entries(keys, nullptr), {}};
+           headerEntry(header) + entries(keys, nullptr), {}};
 }
+
+PoText templateText(const std::vector<KeyText>& keys) { return templateText(keys, poHeader({})); }
 
 PoText catalogText(const std::vector<KeyText>& keys, const std::string& header,
                    const std::map<std::string, Translation>& translations)
@@ -171,14 +255,7 @@ PoText catalogText(const std::vector<KeyText>& keys, const std::string& header,
 
 std::string catalogHeader(const std::string& language, const std::string& revisionDate)
 {
-    return "Project-Id-Version: konfigsoftware\n"
-           "PO-Revision-Date: " + revisionDate + "\n"
-           "Last-Translator: Konfigsoftware\n"
-           "Language-Team: " + language + "\n"
-           "Language: " + language + "\n"
-           "MIME-Version: 1.0\n"
-           "Content-Type: text/plain; charset=UTF-8\n"
-           "Content-Transfer-Encoding: 8bit\n";
+    return poHeader({{}, revisionDate, revisionDate, language});
 }
 
 } // namespace i18n

@@ -28,10 +28,35 @@ std::string keyProblem(const std::string& key);
 /// The same for a text (German text, translation or header): a zero or EOT byte, not UTF-8 or too long.
 std::string textProblem(const std::string& text);
 
-/// The template: a fixed header (no dates, so that an unchanged key table gives an unchanged file),
-/// then per key a "#:" reference and msgctxt naming the key, the German text as msgid and an empty
-/// msgstr, in the order of the table. Refused whole when a key or text cannot be written or a key
-/// comes twice.
+/// What a header tells beyond the fixed fields.
+struct HeaderFields {
+    std::string version;      ///< the program's version, in Project-Id-Version ("konfigsoftware 0.0.0.5")
+    std::string creationDate; ///< POT-Creation-Date, "2025-01-31 12:00+0000"
+    std::string revisionDate; ///< PO-Revision-Date
+    std::string language;     ///< a catalog's language code; empty for the template
+};
+
+/// Address of the translators, in Report-Msgid-Bugs-To, Last-Translator and Language-Team.
+inline constexpr char kTranslatorsAddress[] = "translations@konfigsoftware.internal";
+
+/// A complete header (the header entry's text), with the fields gettext's tools and i18nspector
+/// expect, in their usual order: Project-Id-Version, Report-Msgid-Bugs-To, POT-Creation-Date,
+/// PO-Revision-Date, Last-Translator, Language-Team (the language's English name), Language,
+/// MIME-Version, Content-Type (UTF-8), Content-Transfer-Encoding.
+std::string poHeader(const HeaderFields& fields);
+
+/// The value of a header field ("Field: value" line), empty when the header has none.
+std::string headerField(const std::string& header, const std::string& field);
+
+/// The header with the field set to value: its line replaced, or added in the usual order of the
+/// fields when it has none.
+std::string withHeaderField(const std::string& header, const std::string& field, const std::string& value);
+
+/// The template: the given header (its dates change only when the template's content changes), then
+/// per key a "#:" reference and msgctxt naming the key, the German text as msgid and an empty msgstr,
+/// in the order of the table. Refused whole when a key or text cannot be written or a key comes twice.
+PoText templateText(const std::vector<KeyText>& keys, const std::string& header);
+/// The template with a header without version and dates.
 PoText templateText(const std::vector<KeyText>& keys);
 
 /// A translation of one key; a fuzzy one is written with the "fuzzy" flag and not used by the program.
@@ -52,7 +77,7 @@ PoText catalogText(const std::vector<KeyText>& keys, const std::string& header,
 /// fuzzy, keys that are gone are dropped, new keys have none.
 std::map<std::string, Translation> carriedOver(const std::vector<KeyText>& keys, const PoCatalog& old);
 
-/// The header of a new catalog for a language, revised at the given date ("2025-01-31 12:00+0000").
+/// The header of a new catalog for a language, made and revised at the given date ("2025-01-31 12:00+0000").
 std::string catalogHeader(const std::string& language, const std::string& revisionDate);
 
 /// A text as a .po string literal: quoted, with backslash, quote, newline, carriage return and tab

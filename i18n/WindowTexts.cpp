@@ -37,11 +37,18 @@ struct Binding {
 struct Window {
     QPointer<QWidget> widget;
     std::vector<Binding> bindings;
+    std::vector<KeyText> known; ///< keys of parts that exist only at times
 };
 
 std::vector<std::unique_ptr<Window>>& windows()
 {
     static std::vector<std::unique_ptr<Window>> list;
+    return list;
+}
+
+std::vector<std::pair<QString, std::vector<KeyText>>>& knownKeys()
+{
+    static std::vector<std::pair<QString, std::vector<KeyText>>> list;
     return list;
 }
 
@@ -326,6 +333,21 @@ void registerPart(QWidget* window, QWidget* part, std::initializer_list<const QO
         apply(w->bindings[i]);
 }
 
+void addKnownKeys(const QString& id, std::vector<KeyText> keys)
+{
+    for (const auto& k : knownKeys())
+        if (k.first == id)
+            return;
+    knownKeys().emplace_back(id, std::move(keys));
+}
+
+void addKnownKeys(QWidget* window, std::vector<KeyText> keys)
+{
+    if (Window* w = find(window))
+        for (auto& k : keys)
+            w->known.push_back(std::move(k));
+}
+
 void retranslateWindow(QWidget* window)
 {
     if (Window* w = find(window))
@@ -347,12 +369,21 @@ std::vector<KeyText> registeredWindowKeys()
 {
     std::vector<KeyText> keys;
     QSet<QByteArray> seen;
-    for (const auto& w : windows())
+    const auto add = [&](const QByteArray& key, const std::string& german) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys.push_back({key.toStdString(), german});
+        }
+    };
+    for (const auto& w : windows()) {
         for (const Binding& b : w->bindings)
-            if (!seen.contains(b.key)) {
-                seen.insert(b.key);
-                keys.push_back({b.key.toStdString(), b.german.toStdString()});
-            }
+            add(b.key, b.german.toStdString());
+        for (const KeyText& k : w->known)
+            add(QByteArray::fromStdString(k.key), k.german);
+    }
+    for (const auto& [id, list] : knownKeys())
+        for (const KeyText& k : list)
+            add(QByteArray::fromStdString(k.key), k.german);
     return keys;
 }
 

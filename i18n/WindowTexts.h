@@ -77,6 +77,16 @@ void registerPart(QWidget* window, QWidget* part, std::initializer_list<const QO
 /// keyed <window class>.<name>.<property> like the texts of the layout, and puts the current language in.
 void addWindowText(QWidget* window, const QString& name, const QString& property, TextGetter get, TextSetter set);
 
+/// Keys of texts that no registered window holds now but that the program shows at times: the texts of
+/// windows made on demand (a report preview), which put their texts in themselves. They belong to the
+/// program's key table from now on. A second call with the same id does nothing.
+void addKnownKeys(const QString& id, std::vector<KeyText> keys);
+
+/// Keys of a part of a registered window that exists only at times (a panel added on demand), known
+/// with the window's own keys while the window exists, whether the part is there or not. Keys the
+/// window holds already are not repeated.
+void addKnownKeys(QWidget* window, std::vector<KeyText> keys);
+
 /// Puts the current language into the recorded texts of a registered window.
 void retranslateWindow(QWidget* window);
 
@@ -88,7 +98,8 @@ struct WindowText {
 };
 QList<WindowText> windowTexts(const QWidget* window);
 
-/// The keys and German texts of every registered window, in order of registration.
+/// The keys and German texts of every registered window, in order of registration (each window's known
+/// keys after its recorded texts), then the known keys of windows made on demand.
 std::vector<KeyText> registeredWindowKeys();
 
 /// The windows registered now, in order of registration.

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libhidapi-hidraw0
-  libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n
+  libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n i18nspector
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "base/Dialogs.h"
+#include "base/Messages.h"
 #include "ui/Globals.h"
 #include "base/Texts.h"
 #include "base/Version.h"
@@ -32,12 +33,27 @@ std::string_view view(const QByteArray& bytes)
 }
 
 
+QString tooLargeText(std::uint64_t size) { return ms(Ms::toolarge).arg(size).arg(kMaxConfigFileBytes); }
+
+/// Why bytes are no configuration file, in the language in force; empty when they are one.
+QString foreignText(std::string_view bytes)
+{
+    const ForeignFile foreign = classifyForeignFile(bytes);
+    switch (foreign.kind) {
+    case ForeignFile::Kind::None: return {};
+    case ForeignFile::Kind::TooLarge: return tooLargeText(foreign.size);
+    case ForeignFile::Kind::NulBytes: return ms(Ms::nulbytes);
+    case ForeignFile::Kind::OtherEncoding: return ms(Ms::encoding).arg(toQString(foreign.encoding));
+    }
+    return {};
+}
+
 /// Why a file is too large to be read, told by its size alone; empty for a smaller or missing file.
 QString tooLargeOnDisk(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
-        return toQString(tooLargeReason(static_cast<std::uint64_t>(info.size())));
+        return tooLargeText(static_cast<std::uint64_t>(info.size()));
     return {};
 }
 
@@ -47,27 +63,29 @@ QString ForeignConfigFileReason(const QString& fileName)
 {
     if (QString why = tooLargeOnDisk(fileName); !why.isEmpty())
         return why;
-    return toQString(foreignFileReason(view(readAll(fileName))));
+    return foreignText(view(readAll(fileName)));
 }
 
 bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
     if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, why));
+        ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
     const QByteArray existing = readAll(fileName);
     const SaveResult result = saveConfigFile(type, MainForm->model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2").arg(fileName, toQString(result.foreignFile)));
+        const QString why = result.grownSize > 0 ? ms(Ms::savedtoolarge).arg(result.grownSize).arg(kMaxConfigFileBytes)
+                                                 : foreignText(view(existing));
+        ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
     if (!result.valueError.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wurde nicht gespeichert: %2").arg(fileName, toQString(result.valueError)));
+        ShowMessage(ms(Ms::notsaved).arg(fileName, toQString(result.valueError)));
         return false;
     }
     if (result.error) {
-        ShowMessage(QStringLiteral("„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.")
+        ShowMessage(ms(Ms::notaninteger)
                         .arg(QString::fromStdString(result.error->text),
                              toQString(result.error->section),
                              toQString(result.error->key)));
@@ -78,7 +96,7 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
     if (!file.open(QIODevice::WriteOnly)
         || file.write(result.bytes.data(), static_cast<qint64>(result.bytes.size())) != static_cast<qint64>(result.bytes.size())
         || !file.commit()) {
-        ShowMessage(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+        ShowMessage(ms(Ms::cannotsave)
                         .arg(QDir::toNativeSeparators(fileName), file.errorString()));
         return false;
     }
@@ -89,13 +107,13 @@ void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
 {
     /* A file far larger than any configuration file is not read at all: reading it would block the window. */
     if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, why));
+        ShowMessage(ms(Ms::notloaded).arg(fileName, why));
         return;
     }
     const QByteArray bytes = readAll(fileName);
     const LoadResult result = loadConfigFile(type, view(bytes), GetFileVersion().toStdString());
     if (!result.refusal.empty()) {
-        ShowMessage(QStringLiteral("„%1“ wird nicht geladen: %2").arg(fileName, toQString(result.refusal)));
+        ShowMessage(ms(Ms::notloaded).arg(fileName, foreignText(view(bytes))));
         return;
     }
     if (result.verdict == HeaderVerdict::Rejected || !result.patch) {

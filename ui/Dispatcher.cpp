@@ -2,6 +2,7 @@
 #include <QTime>
 
 #include "ui/Globals.h"
+#include "base/Messages.h"
 #include "base/Strings.h"
 #include "base/NumberFormat.h"
 #include "ui/TIntroForm.h"
@@ -59,13 +60,9 @@ QString hardwareMismatchText(int attachedCode, int selectedCode)
 {
     const QString attached = deviceName(attachedCode);
     const QString chosen = deviceName(selectedCode);
-    const QString what = attached.isEmpty()
-                             ? QStringLiteral("Angeschlossen ist ein Gerät mit dem unbekannten Gerätecode %1").arg(attachedCode)
-                             : QStringLiteral("Angeschlossen ist ein „%1“").arg(attached);
-    const QString todo = attached.isEmpty()
-                             ? QStringLiteral("Bitte ein unterstütztes Gerät anschließen.")
-                             : QStringLiteral("Im Startfenster „HW übernehmen  Start“ wählen, um es zu konfigurieren.");
-    return QStringLiteral("%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3").arg(what, chosen, todo);
+    const QString what = attached.isEmpty() ? ms(Ms::attachedunknown).arg(attachedCode) : ms(Ms::attached).arg(attached);
+    const QString todo = attached.isEmpty() ? ms(Ms::attachsupported) : ms(Ms::adopt);
+    return ms(Ms::locked).arg(what, chosen, todo);
 }
 
 void TIntroForm::showHardwareMatch(int replyCode)

@@ -13,6 +13,8 @@
 #include "base/Version.h"
 #include "ui/ConfigFileWindow.h"
 #include "report/TemplatePath.h"
+#include "i18n/WindowTexts.h"
+#include "report/engine/EngineTexts.h"
 #include "report/engine/ReportDesigner.h"
 #include "report/engine/ReportPreview.h"
 #include "report/engine/ReportTemplate.h"
@@ -74,7 +76,7 @@ report::PrepareOptions windowOptions(const QString& templatePath)
         IntroForm->MemoLog->addLine(line);
         qWarning("%s", qPrintable(line));
     };
-    o.title = QStringLiteral("Konfiguration %1").arg(DeviceReportName());
+    o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName();
     if (!MainForm->CurrentFileName.isEmpty())
         o.title += QStringLiteral(" – ") + QFileInfo(MainForm->CurrentFileName).completeBaseName();
     return o;
@@ -205,6 +207,12 @@ report::ReportDesigner* BtnReportEditClick()
 
 void InstallReportHandlers()
 {
+    /* Preview and designer are made on demand and put in their texts themselves; their keys are the
+       program's all the time. */
+    std::vector<i18n::KeyText> keys;
+    for (const auto& t : report::engineTexts())
+        keys.push_back({t.key, t.german});
+    i18n::addKnownKeys(QStringLiteral("report"), std::move(keys));
     MainForm->OnDruckenClick = [] { BtnDruckenClick(); };
     MainForm->OnReportEditClick = [] { BtnReportEditClick(); };
 }

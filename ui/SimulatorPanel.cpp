@@ -9,29 +9,55 @@
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
 
-SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(QStringLiteral("Simulierter Transmitter"), parent)
+namespace {
+constexpr SimulatorPanel::Text kTexts[] = {
+    {"SimulatorPanel", "caption", "Simulierter Transmitter"},
+    {"CBSilent", "caption", "Keine Antwort"},
+    {"CBBadFrameCrc", "caption", "Falsche Rahmen-Prüfsumme"},
+    {"CBBadConfigCrc", "caption", "Falsche Konfig-Prüfsumme"},
+    {"CBErrorReply", "caption", "Antwort „E“ (Fehler)"},
+    {"CBBangReply", "caption", "Antwort „!“"},
+    {"CBOtherDevice", "caption", "Meldet anderen Gerätecode:"},
+    {"BtnShortRead", "caption", "Nächste Antwort kurz"},
+    {"BtnPlug", "unplugText", "Ausstecken"},
+    {"BtnPlug", "plugText", "Einstecken"},
+};
+
+/* The German text of a control's caption or property in the table. */
+QString german(const char* name, const char* property = "caption")
+{
+    for (const auto& t : kTexts)
+        if (qstrcmp(t.name, name) == 0 && qstrcmp(t.property, property) == 0)
+            return QString::fromUtf8(t.german);
+    return {};
+}
+} // namespace
+
+std::span<const SimulatorPanel::Text> SimulatorPanel::texts() { return kTexts; }
+
+SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(german("SimulatorPanel"), parent)
 {
     setObjectName(QStringLiteral("SimulatorPanel"));
     sim::FaultSettings start;
     sim::parseFaultList(qEnvironmentVariable("KONFIG_SIM_FAULTS").toStdString(), start, nullptr);
     m_plugged = !start.unplugged;
-    setProperty("unplugText", QStringLiteral("Ausstecken"));
-    setProperty("plugText", QStringLiteral("Einstecken"));
+    setProperty("unplugText", german("BtnPlug", "unplugText"));
+    setProperty("plugText", german("BtnPlug", "plugText"));
 
     auto* grid = new QGridLayout(this);
-    const auto box = [this](const char* name, const QString& text, bool on) {
-        auto* b = new QCheckBox(text, this);
+    const auto box = [this](const char* name, bool on) {
+        auto* b = new QCheckBox(german(name), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setChecked(on);
         connect(b, &QCheckBox::toggled, this, &SimulatorPanel::applyFaults);
         return b;
     };
-    CBSilent = box("CBSilent", QStringLiteral("Keine Antwort"), start.faults.silent);
-    CBBadFrameCrc = box("CBBadFrameCrc", QStringLiteral("Falsche Rahmen-Prüfsumme"), start.faults.badFrameCrc);
-    CBBadConfigCrc = box("CBBadConfigCrc", QStringLiteral("Falsche Konfig-Prüfsumme"), start.faults.badConfigCrc);
-    CBErrorReply = box("CBErrorReply", QStringLiteral("Antwort „E“ (Fehler)"), start.faults.errorReply);
-    CBBangReply = box("CBBangReply", QStringLiteral("Antwort „!“"), start.faults.bangReply);
-    CBOtherDevice = box("CBOtherDevice", QStringLiteral("Meldet anderen Gerätecode:"), start.faults.otherDeviceCode != 0);
+    CBSilent = box("CBSilent", start.faults.silent);
+    CBBadFrameCrc = box("CBBadFrameCrc", start.faults.badFrameCrc);
+    CBBadConfigCrc = box("CBBadConfigCrc", start.faults.badConfigCrc);
+    CBErrorReply = box("CBErrorReply", start.faults.errorReply);
+    CBBangReply = box("CBBangReply", start.faults.bangReply);
+    CBOtherDevice = box("CBOtherDevice", start.faults.otherDeviceCode != 0);
     CBOtherCode = new QComboBox(this);
     CBOtherCode->setObjectName(QStringLiteral("CBOtherCode"));
     for (const auto& d : config::kDeviceTypes)
@@ -41,7 +67,7 @@ SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(QStringLiteral("Simu
     if (const int i = CBOtherCode->findData(start.faults.otherDeviceCode); i >= 0)
         CBOtherCode->setCurrentIndex(i);
     connect(CBOtherCode, &QComboBox::currentIndexChanged, this, &SimulatorPanel::applyFaults);
-    BtnShortRead = new QPushButton(QStringLiteral("Nächste Antwort kurz"), this);
+    BtnShortRead = new QPushButton(german("BtnShortRead"), this);
     BtnShortRead->setObjectName(QStringLiteral("BtnShortRead"));
     connect(BtnShortRead, &QPushButton::clicked, this, [] { sim::simSetShortRead(10); });
     BtnPlug = new QPushButton(plugCaption(), this);

@@ -2,6 +2,7 @@
 /// The simulated transmitter's fault switches, for trying the program's reactions by hand. The log
 /// window shows this panel only while the program talks to the simulated transmitter.
 #include <QGroupBox>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,16 @@ public:
     QComboBox* CBOtherCode = nullptr;
     QPushButton* BtnShortRead = nullptr;
     QPushButton* BtnPlug = nullptr;
+
+    /// The panel's texts as its log window keys them (<window>.<name>.<property>): the panel's title,
+    /// the switches, then the plug button's two captions. The log window knows these keys also while
+    /// the panel is not there.
+    struct Text {
+        const char* name;
+        const char* property;
+        const char* german; ///< UTF-8
+    };
+    static std::span<const Text> texts();
 
     /// The plug button's caption for the present state: "Ausstecken" while plugged, else "Einstecken"
     /// (properties "unplugText" and "plugText" of the panel, which follow the language).

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 
+#include "base/Messages.h"
 #include "base/Dialogs.h"
 #include "ui/Globals.h"
 #include "base/Texts.h"
@@ -86,7 +87,7 @@ void TAbgleichZKForm::Panel4Click()
 {
     const auto payload = config::writeCellConstantCorrection(enteredValue(FSE_ZK, config::itemId("FSE_ZK")));
     if (!payload) {
-        ShowMessage(QStringLiteral("Abgleich ZK: der Wert liegt nicht zwischen -20,0 und 20,0 %. Es wurde nichts gesendet."));
+        ShowMessage(ms(Ms::zkoutofrange));
         return;
     }
     MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
@@ -121,7 +122,7 @@ void TAbgleichTempForm::Panel2Click()
 {
     const auto payload = config::writeCableCompensation(enteredValue(FSE_TKOMP, config::itemId("FSE_TKOMP")));
     if (!payload) {
-        ShowMessage(QStringLiteral("Abgleich Temp: der Wert liegt nicht zwischen -100,0 und 100,0 Ohm. Es wurde nichts gesendet."));
+        ShowMessage(ms(Ms::tempoutofrange));
         return;
     }
     MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include "ui/Globals.h"
+#include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -17,6 +18,7 @@
 #include "config/DeviceTypes.h"
 #include "ui/TLogForm.h"
 #include "ui/TMainForm.h"
+#include "sim/SimTransmitter.h"
 
 namespace {
 const QColor kCream(0xFF, 0xFB, 0xF0);
@@ -322,11 +324,19 @@ void TIntroForm::TimerAutogetTimer()
     SendFrame(kLiveValues);
 }
 
+QString ShownProductName(const QString& product)
+{
+    /* The simulated transmitter's name is the program's own text; a real device's is the device's. */
+    if (product == QString::fromStdString(sim::SimTransmitter::product()))
+        return ms(Ms::simulator);
+    return product;
+}
+
 void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
 {
     if (Connectstate) {
         StatusBar1->setPanelText(0, rs(Rs::usb_verbunden));
-        StatusBar1->setPanelText(1, EasyHID1->GetProductString());
+        StatusBar1->setPanelText(1, ShownProductName(EasyHID1->GetProductString()));
     } else {
         StatusBar1->setPanelText(0, rs(Rs::usb_getrennt));
         StatusBar1->setPanelText(1, QString());

@@ -137,6 +137,10 @@ inline constexpr double kLiveChartWindow = 300;
 /// The words beside the disabled "Lesen"/"Schreiben" when the attached device is of another type.
 QString hardwareMismatchText(int attachedCode, int selectedCode);
 
+/// The name the status bar shows for an attached device's product string: the simulated transmitter's
+/// in the language in force, any other as the device gives it.
+QString ShownProductName(const QString& product);
+
 /// Maps a device-list index to its device code (0..6 -> 1, 8, 3, 7, 11, 9, 10); nothing otherwise.
 std::optional<int> deviceCodeOfIndex(int index);
 /// Maps a device code back to its device-list index; nothing for codes that are no device codes.

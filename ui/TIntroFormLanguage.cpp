@@ -46,6 +46,8 @@ void TIntroForm::RetranslateTexts()
     if (!windowTitle().isEmpty())
         updateCaption();
     StatusBar1->setPanelText(0, followLanguage(StatusBar1->panelText(0)));
+    if (!StatusBar1->panelText(1).isEmpty())
+        StatusBar1->setPanelText(1, ShownProductName(EasyHID1->GetProductString()));
 }
 
 void TIntroForm::FillLanguageList()

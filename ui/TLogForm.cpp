@@ -90,6 +90,12 @@ TLogForm::TLogForm(QWidget* parent) : QWidget(parent, Qt::Window)
                        KONFIG_NAMED(MemoCRC_Konfig_send), KONFIG_NAMED(Memo_CRC_Debug), KONFIG_NAMED(Label1)});
     /* The labels show values the program sets. */
     RegisterWindowTexts(this, {LastRecv, LabelZKLive, Label43, LabelMWLive, Label1});
+    /* The simulator's panel is there only while simulating; its keys are the window's all the same. */
+    std::vector<i18n::KeyText> panelKeys;
+    for (const auto& t : SimulatorPanel::texts())
+        panelKeys.push_back({i18n::windowKey(this, QString::fromLatin1(t.name), QString::fromLatin1(t.property)).toStdString(),
+                             t.german});
+    i18n::addKnownKeys(this, std::move(panelKeys));
 }
 
 void TLogForm::changeEvent(QEvent* event)

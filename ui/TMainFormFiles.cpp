@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "base/Dialogs.h"
+#include "base/Messages.h"
 #include "ui/Globals.h"
 #include "base/Texts.h"
 #include "ui/ConfigFileWindow.h"
@@ -92,8 +93,7 @@ void TMainForm::SaveConfigTo(const QString& fileName)
     if (const auto* type = config::deviceByCode(SelectedDeviceCode)) {
         /* A file refused for what it is (too large, no 8-bit text) is never written back: ask for another name. */
         if (const QString why = ForeignConfigFileReason(name); !why.isEmpty()) {
-            ShowMessage(QStringLiteral("„%1“ wird nicht überschrieben: %2\nBitte einen anderen Dateinamen wählen.")
-                            .arg(name, why));
+            ShowMessage(ms(Ms::choosenewname).arg(name, why));
             Speichernunter1Click();
             return;
         }

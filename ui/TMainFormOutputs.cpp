@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QTimer>
 
+#include "base/Messages.h"
 #include "base/Dialogs.h"
 #include "ui/Globals.h"
 #include "base/NumberFormat.h"
@@ -21,9 +22,9 @@ namespace {
 QString outputName(TestOutput o)
 {
     switch (o) {
-    case TestOutput::Analog1: return QStringLiteral("Analogausgang 1");
-    case TestOutput::Analog2: return QStringLiteral("Analogausgang 2");
-    case TestOutput::Relay: return QStringLiteral("Relais");
+    case TestOutput::Analog1: return ms(Ms::analog1);
+    case TestOutput::Analog2: return ms(Ms::analog2);
+    case TestOutput::Relay: return ms(Ms::relay);
     }
     return {};
 }
@@ -280,7 +281,7 @@ void TMainForm::BtnSetFrqClick()
     const long long hertz = programLocale().toLongLong(SpinEditFreq->cleanText().trimmed(), &ok);
     const auto payload = ok ? config::relayFrequencyTest(hertz) : std::nullopt;
     if (!payload) {
-        ShowMessage(QStringLiteral("Frequenz Test: „%1“ ist keine ganze Zahl von %2 bis %3 Hz. Es wurde nichts gesendet.")
+        ShowMessage(ms(Ms::frequency)
                         .arg(SpinEditFreq->text())
                         .arg(config::kRelayFrequencyMin)
                         .arg(config::kRelayFrequencyMax));
@@ -349,10 +350,9 @@ Answer TMainForm::askHandBack()
 {
     if (!m_forced.any())
         return Answer::No;
-    const QString question = QStringLiteral("Diese Ausgänge stehen noch im Test:\n\n")
-                             + forcedTexts(m_forced).join(QLatin1Char('\n'))
-                             + QStringLiteral("\n\nSollen sie wieder dem Messwert folgen?");
-    return AskYesNoCancel(QStringLiteral("Ausgangstest"), question);
+    const QString question = ms(Ms::stillforced) + QStringLiteral("\n\n") + forcedTexts(m_forced).join(QLatin1Char('\n'))
+                             + QStringLiteral("\n\n") + ms(Ms::handback);
+    return AskYesNoCancel(ms(Ms::outputtest), question);
 }
 
 bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "report/engine/EngineTexts.h"
+
 namespace report {
 namespace {
 QDialogButtonBox* buttons(QDialog* dialog, const QString& okText)
@@ -23,7 +25,7 @@ QDialogButtonBox* buttons(QDialog* dialog, const QString& okText)
     box->setObjectName(QStringLiteral("Buttons"));
     box->button(QDialogButtonBox::Ok)->setText(okText);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkButton"));
-    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    box->button(QDialogButtonBox::Cancel)->setText(et(Et::DialogCancel));
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -54,10 +56,10 @@ QDoubleSpinBox* marginSpin(const QString& name, double value)
 VariableDialog::VariableDialog(const std::vector<VariableEntry>& variables, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("VariableDialog"));
-    setWindowTitle(QStringLiteral("Variable einfügen"));
+    setWindowTitle(et(Et::VariableTitle));
     VariableList = new QTreeWidget(this);
     VariableList->setObjectName(QStringLiteral("VariableList"));
-    VariableList->setHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Aktueller Wert")});
+    VariableList->setHeaderLabels({et(Et::VariableColumn), et(Et::ValueColumn)});
     VariableList->setRootIsDecorated(false);
     VariableList->setUniformRowHeights(true);
     for (const auto& [name, value] : variables) {
@@ -71,9 +73,11 @@ VariableDialog::VariableDialog(const std::vector<VariableEntry>& variables, QWid
         VariableList->setCurrentItem(VariableList->topLevelItem(0));
     connect(VariableList, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Die Variable wird als [Name] eingefügt und beim Drucken durch ihren Wert ersetzt.")));
+    auto* note = new QLabel(et(Et::VariableNote));
+    note->setObjectName(QStringLiteral("Note"));
+    layout->addWidget(note);
     layout->addWidget(VariableList);
-    layout->addWidget(buttons(this, QStringLiteral("Einfügen")));
+    layout->addWidget(buttons(this, et(Et::DialogInsert)));
     resize(620, 560);
 }
 
@@ -86,20 +90,20 @@ QString VariableDialog::selectedName() const
 PictureDialog::PictureDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PictureDialog"));
-    setWindowTitle(QStringLiteral("Bild einfügen"));
+    setWindowTitle(et(Et::PictureTitle));
     PictureName = new QComboBox;
     PictureName->setObjectName(QStringLiteral("PictureName"));
     PictureName->addItem(QStringLiteral("Chart1"));
-    PictureName->setItemData(0, QStringLiteral("Schaltpunkte über dem Messwert"), Qt::ToolTipRole);
+    PictureName->setItemData(0, et(Et::Chart1Hint), Qt::ToolTipRole);
     PictureName->addItem(QStringLiteral("Chart2"));
-    PictureName->setItemData(1, QStringLiteral("Schaltpunkte über der Temperatur"), Qt::ToolTipRole);
+    PictureName->setItemData(1, et(Et::Chart2Hint), Qt::ToolTipRole);
     PictureWidth = spin(QStringLiteral("PictureWidth"), 16, 2000, 640);
     PictureHeight = spin(QStringLiteral("PictureHeight"), 16, 2000, 250);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Bild:"), PictureName);
-    form->addRow(QStringLiteral("Breite (Pixel):"), PictureWidth);
-    form->addRow(QStringLiteral("Höhe (Pixel):"), PictureHeight);
-    form->addRow(buttons(this, QStringLiteral("Einfügen")));
+    form->addRow(et(Et::PictureLabel), PictureName);
+    form->addRow(et(Et::PictureWidthLabel), PictureWidth);
+    form->addRow(et(Et::PictureHeightLabel), PictureHeight);
+    form->addRow(buttons(this, et(Et::DialogInsert)));
 }
 
 QString PictureDialog::pictureName() const { return PictureName->currentText(); }
@@ -108,13 +112,13 @@ QSize PictureDialog::pictureSize() const { return {PictureWidth->value(), Pictur
 TableDialog::TableDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TableDialog"));
-    setWindowTitle(QStringLiteral("Tabelle einfügen"));
+    setWindowTitle(et(Et::TableTitle));
     TableRows = spin(QStringLiteral("TableRows"), 1, 200, 3);
     TableColumns = spin(QStringLiteral("TableColumns"), 1, 20, 2);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Zeilen:"), TableRows);
-    form->addRow(QStringLiteral("Spalten:"), TableColumns);
-    form->addRow(buttons(this, QStringLiteral("Einfügen")));
+    form->addRow(et(Et::TableRowsLabel), TableRows);
+    form->addRow(et(Et::TableColumnsLabel), TableColumns);
+    form->addRow(buttons(this, et(Et::DialogInsert)));
 }
 
 QSize TableDialog::tableSize() const { return {TableColumns->value(), TableRows->value()}; }
@@ -122,15 +126,15 @@ QSize TableDialog::tableSize() const { return {TableColumns->value(), TableRows-
 PageSetupDialog::PageSetupDialog(const PageSetup& page, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PageSetupDialog"));
-    setWindowTitle(QStringLiteral("Seite einrichten"));
+    setWindowTitle(et(Et::PageSetupTitle));
     PaperBox = new QComboBox;
     PaperBox->setObjectName(QStringLiteral("PaperBox"));
     for (QPageSize::PageSizeId id : supportedPapers())
         PaperBox->addItem(paperName(id), static_cast<int>(id));
     PaperBox->setCurrentIndex(std::max(0, PaperBox->findData(static_cast<int>(page.paper))));
-    PortraitButton = new QRadioButton(QStringLiteral("Hochformat"));
+    PortraitButton = new QRadioButton(et(Et::Portrait));
     PortraitButton->setObjectName(QStringLiteral("PortraitButton"));
-    LandscapeButton = new QRadioButton(QStringLiteral("Querformat"));
+    LandscapeButton = new QRadioButton(et(Et::Landscape));
     LandscapeButton->setObjectName(QStringLiteral("LandscapeButton"));
     (page.orientation == QPageLayout::Landscape ? LandscapeButton : PortraitButton)->setChecked(true);
     auto* orientation = new QHBoxLayout;
@@ -145,17 +149,16 @@ PageSetupDialog::PageSetupDialog(const PageSetup& page, QWidget* parent) : QDial
     FooterEdit = new QLineEdit(page.footer);
     FooterEdit->setObjectName(QStringLiteral("FooterEdit"));
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Papier:"), PaperBox);
-    form->addRow(QStringLiteral("Ausrichtung:"), orientation);
-    form->addRow(QStringLiteral("Rand links:"), MarginLeft);
-    form->addRow(QStringLiteral("Rand oben:"), MarginTop);
-    form->addRow(QStringLiteral("Rand rechts:"), MarginRight);
-    form->addRow(QStringLiteral("Rand unten:"), MarginBottom);
-    form->addRow(QStringLiteral("Kopfzeile:"), HeaderEdit);
-    form->addRow(QStringLiteral("Fußzeile:"), FooterEdit);
-    form->addRow(new QLabel(QStringLiteral("In Kopf- und Fußzeile: [#PAGE] Seite, [#PAGES] Seitenzahl, [#DATE] Datum, "
-                                           "[#TIME] Uhrzeit und die Variablen.")));
-    form->addRow(buttons(this, QStringLiteral("OK")));
+    form->addRow(et(Et::PaperLabel), PaperBox);
+    form->addRow(et(Et::OrientationLabel), orientation);
+    form->addRow(et(Et::MarginLeftLabel), MarginLeft);
+    form->addRow(et(Et::MarginTopLabel), MarginTop);
+    form->addRow(et(Et::MarginRightLabel), MarginRight);
+    form->addRow(et(Et::MarginBottomLabel), MarginBottom);
+    form->addRow(et(Et::HeaderLabel), HeaderEdit);
+    form->addRow(et(Et::FooterLabel), FooterEdit);
+    form->addRow(new QLabel(et(Et::PageSetupNote)));
+    form->addRow(buttons(this, et(Et::DialogOk)));
 }
 
 PageSetup PageSetupDialog::pageSetup() const
@@ -172,9 +175,7 @@ PageSetup PageSetupDialog::pageSetup() const
 void PageSetupDialog::accept()
 {
     if (!marginsFit(pageSetup())) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Die Ränder lassen keinen Platz für den Inhalt: zwischen ihnen müssen "
-                                            "mindestens 20 mm frei bleiben."));
+        QMessageBox::warning(this, windowTitle(), et(Et::MarginsTooLarge));
         return;
     }
     QDialog::accept();

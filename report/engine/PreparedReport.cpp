@@ -1,4 +1,5 @@
 #include "report/engine/PreparedReport.h"
+#include "report/engine/EngineTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -523,7 +524,7 @@ bool PreparedReport::writePdf(const QString& path, QString* error) const
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || !writePdf(file) || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
+            *error = et(Et::PdfNotWritten)
                          .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
@@ -537,7 +538,7 @@ bool PreparedReport::writeText(const QString& path, QString* error) const
     const QByteArray bytes = plainText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Die Textdatei „%1“ konnte nicht geschrieben werden: %2")
+            *error = et(Et::TextNotWritten)
                          .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }

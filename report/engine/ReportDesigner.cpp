@@ -17,14 +17,15 @@
 #include <QTextTable>
 #include <QToolBar>
 
+#include "report/engine/EngineTexts.h"
 #include "report/engine/ReportPreview.h"
 #include "report/engine/TemplateDocument.h"
 
 namespace report {
 namespace {
-QAction* action(QObject* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+QAction* action(QObject* owner, const QString& name, const QKeySequence& key = {})
 {
-    auto* a = new QAction(text, owner);
+    auto* a = new QAction(owner);
     a->setObjectName(name);
     if (!key.isEmpty())
         a->setShortcut(key);
@@ -51,8 +52,8 @@ std::vector<VariableEntry> builtInFields(const QDateTime& now)
 {
     return {{QStringLiteral("#DATE"), now.toString(QStringLiteral("dd.MM.yyyy"))},
             {QStringLiteral("#TIME"), now.toString(QStringLiteral("HH:mm"))},
-            {QStringLiteral("#PAGE"), QStringLiteral("(Nummer der Seite)")},
-            {QStringLiteral("#PAGES"), QStringLiteral("(Zahl der Seiten)")}};
+            {QStringLiteral("#PAGE"), et(Et::PageNumberField)},
+            {QStringLiteral("#PAGES"), et(Et::PageCountField)}};
 }
 } // namespace
 
@@ -124,7 +125,7 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportTemplate& t, Des
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     showFormat(Editor->currentCharFormat());
     showAlignment();
-    updateTitle();
+    retranslate();
     QSize size(1100, 900);
     if (const QScreen* s = screen()) {
         const QRect room = s->availableGeometry();
@@ -138,16 +139,13 @@ ReportDesigner::~ReportDesigner() = default;
 
 void ReportDesigner::buildActions()
 {
-    SaveAction = action(this, QStringLiteral("SaveAction"), QStringLiteral("Speichern"), QKeySequence::Save);
-    SaveAsAction = action(this, QStringLiteral("SaveAsAction"), QStringLiteral("Speichern unter…"), QKeySequence::SaveAs);
-    PreviewAction = action(this, QStringLiteral("PreviewAction"), QStringLiteral("Vorschau"), Qt::CTRL | Qt::Key_P);
-    PageSetupAction = action(this, QStringLiteral("PageSetupAction"), QStringLiteral("Seite einrichten…"));
-    BoldAction = action(this, QStringLiteral("BoldAction"), QStringLiteral("F"), QKeySequence::Bold);
-    BoldAction->setToolTip(QStringLiteral("Fett"));
-    ItalicAction = action(this, QStringLiteral("ItalicAction"), QStringLiteral("K"), QKeySequence::Italic);
-    ItalicAction->setToolTip(QStringLiteral("Kursiv"));
-    UnderlineAction = action(this, QStringLiteral("UnderlineAction"), QStringLiteral("U"), QKeySequence::Underline);
-    UnderlineAction->setToolTip(QStringLiteral("Unterstrichen"));
+    SaveAction = action(this, QStringLiteral("SaveAction"), QKeySequence::Save);
+    SaveAsAction = action(this, QStringLiteral("SaveAsAction"), QKeySequence::SaveAs);
+    PreviewAction = action(this, QStringLiteral("PreviewAction"), Qt::CTRL | Qt::Key_P);
+    PageSetupAction = action(this, QStringLiteral("PageSetupAction"));
+    BoldAction = action(this, QStringLiteral("BoldAction"), QKeySequence::Bold);
+    ItalicAction = action(this, QStringLiteral("ItalicAction"), QKeySequence::Italic);
+    UnderlineAction = action(this, QStringLiteral("UnderlineAction"), QKeySequence::Underline);
     QFont f = BoldAction->font();
     f.setBold(true);
     BoldAction->setFont(f);
@@ -159,46 +157,44 @@ void ReportDesigner::buildActions()
     UnderlineAction->setFont(f);
     for (QAction* a : {BoldAction, ItalicAction, UnderlineAction})
         a->setCheckable(true);
-    AlignLeftAction = action(this, QStringLiteral("AlignLeftAction"), QStringLiteral("Links"));
-    AlignCenterAction = action(this, QStringLiteral("AlignCenterAction"), QStringLiteral("Zentriert"));
-    AlignRightAction = action(this, QStringLiteral("AlignRightAction"), QStringLiteral("Rechts"));
-    AlignJustifyAction = action(this, QStringLiteral("AlignJustifyAction"), QStringLiteral("Blocksatz"));
+    AlignLeftAction = action(this, QStringLiteral("AlignLeftAction"));
+    AlignCenterAction = action(this, QStringLiteral("AlignCenterAction"));
+    AlignRightAction = action(this, QStringLiteral("AlignRightAction"));
+    AlignJustifyAction = action(this, QStringLiteral("AlignJustifyAction"));
     auto* align = new QActionGroup(this);
     for (QAction* a : {AlignLeftAction, AlignCenterAction, AlignRightAction, AlignJustifyAction}) {
         a->setCheckable(true);
         align->addAction(a);
     }
-    VariableAction = action(this, QStringLiteral("VariableAction"), QStringLiteral("Variable einfügen…"));
-    PictureAction = action(this, QStringLiteral("PictureAction"), QStringLiteral("Bild einfügen…"));
-    TableAction = action(this, QStringLiteral("TableAction"), QStringLiteral("Tabelle einfügen…"));
-    InsertRowAction = action(this, QStringLiteral("InsertRowAction"), QStringLiteral("+ Zeile"));
-    InsertRowAction->setToolTip(QStringLiteral("Zeile einfügen"));
-    InsertColumnAction = action(this, QStringLiteral("InsertColumnAction"), QStringLiteral("+ Spalte"));
-    InsertColumnAction->setToolTip(QStringLiteral("Spalte einfügen"));
-    RemoveRowAction = action(this, QStringLiteral("RemoveRowAction"), QStringLiteral("− Zeile"));
-    RemoveRowAction->setToolTip(QStringLiteral("Zeile löschen"));
-    RemoveColumnAction = action(this, QStringLiteral("RemoveColumnAction"), QStringLiteral("− Spalte"));
-    RemoveColumnAction->setToolTip(QStringLiteral("Spalte löschen"));
-    MergeCellsAction = action(this, QStringLiteral("MergeCellsAction"), QStringLiteral("Zellen verbinden"));
-    PageBreakAction = action(this, QStringLiteral("PageBreakAction"), QStringLiteral("Neue Seite"));
-    PageBreakAction->setToolTip(QStringLiteral("Der Absatz beginnt auf einer neuen Seite"));
+    VariableAction = action(this, QStringLiteral("VariableAction"));
+    PictureAction = action(this, QStringLiteral("PictureAction"));
+    TableAction = action(this, QStringLiteral("TableAction"));
+    InsertRowAction = action(this, QStringLiteral("InsertRowAction"));
+    InsertColumnAction = action(this, QStringLiteral("InsertColumnAction"));
+    RemoveRowAction = action(this, QStringLiteral("RemoveRowAction"));
+    RemoveColumnAction = action(this, QStringLiteral("RemoveColumnAction"));
+    MergeCellsAction = action(this, QStringLiteral("MergeCellsAction"));
+    PageBreakAction = action(this, QStringLiteral("PageBreakAction"));
     PageBreakAction->setCheckable(true);
 }
 
 void ReportDesigner::buildToolBars()
 {
-    QToolBar* file = addToolBar(QStringLiteral("Datei"));
+    QToolBar* file = addToolBar(QString());
+    FileToolBar = file;
     file->setObjectName(QStringLiteral("FileToolBar"));
     file->addActions({SaveAction, SaveAsAction, PreviewAction, PageSetupAction});
 
-    QToolBar* insert = addToolBar(QStringLiteral("Einfügen"));
+    QToolBar* insert = addToolBar(QString());
+    InsertToolBar = insert;
     insert->setObjectName(QStringLiteral("InsertToolBar"));
     insert->addActions({VariableAction, PictureAction, TableAction});
     insert->addSeparator();
     insert->addActions({InsertRowAction, InsertColumnAction, RemoveRowAction, RemoveColumnAction, MergeCellsAction});
 
     addToolBarBreak();
-    QToolBar* format = addToolBar(QStringLiteral("Format"));
+    QToolBar* format = addToolBar(QString());
+    FormatToolBar = format;
     format->setObjectName(QStringLiteral("FormatToolBar"));
     FontBox = new QFontComboBox(format);
     FontBox->setObjectName(QStringLiteral("FontBox"));
@@ -304,6 +300,37 @@ void ReportDesigner::connectActions()
     connect(Editor->document(), &QTextDocument::modificationChanged, this, &ReportDesigner::updateTitle);
 }
 
+void ReportDesigner::retranslate()
+{
+    FileToolBar->setWindowTitle(et(Et::FileToolBar));
+    InsertToolBar->setWindowTitle(et(Et::InsertToolBar));
+    FormatToolBar->setWindowTitle(et(Et::FormatToolBar));
+    const std::pair<QAction*, Et> captions[] = {
+        {SaveAction, Et::Save},           {SaveAsAction, Et::SaveAs},           {PreviewAction, Et::Preview},
+        {PageSetupAction, Et::PageSetup}, {BoldAction, Et::Bold},               {ItalicAction, Et::Italic},
+        {UnderlineAction, Et::Underline}, {AlignLeftAction, Et::AlignLeft},     {AlignCenterAction, Et::AlignCenter},
+        {AlignRightAction, Et::AlignRight}, {AlignJustifyAction, Et::AlignJustify}, {VariableAction, Et::InsertVariable},
+        {PictureAction, Et::InsertPicture}, {TableAction, Et::InsertTable},     {InsertRowAction, Et::InsertRow},
+        {InsertColumnAction, Et::InsertColumn}, {RemoveRowAction, Et::RemoveRow}, {RemoveColumnAction, Et::RemoveColumn},
+        {MergeCellsAction, Et::MergeCells}, {PageBreakAction, Et::PageBreak}};
+    for (const auto& [a, text] : captions)
+        a->setText(et(text));
+    const std::pair<QAction*, Et> hints[] = {
+        {BoldAction, Et::BoldHint},           {ItalicAction, Et::ItalicHint},         {UnderlineAction, Et::UnderlineHint},
+        {InsertRowAction, Et::InsertRowHint}, {InsertColumnAction, Et::InsertColumnHint}, {RemoveRowAction, Et::RemoveRowHint},
+        {RemoveColumnAction, Et::RemoveColumnHint}, {PageBreakAction, Et::PageBreakHint}};
+    for (const auto& [a, text] : hints)
+        a->setToolTip(et(text));
+    updateTitle();
+}
+
+void ReportDesigner::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && SaveAction)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
 void ReportDesigner::mergeFormat(const QTextCharFormat& format)
 {
     QTextCursor c = Editor->textCursor();
@@ -340,7 +367,7 @@ void ReportDesigner::showAlignment()
 
 void ReportDesigner::updateTitle()
 {
-    setWindowTitle(QStringLiteral("Berichtsdesigner – %1[*]").arg(QDir::toNativeSeparators(m_path)));
+    setWindowTitle(et(Et::DesignerTitle).arg(QDir::toNativeSeparators(m_path)));
     setWindowModified(isModified());
 }
 
@@ -398,8 +425,7 @@ void ReportDesigner::insertTable(int rows, int columns)
 
 QString ReportDesigner::askName()
 {
-    QString name = m_context.ui.saveFileName(this, QStringLiteral("Speichern unter"),
-                                             QStringLiteral("Berichtsvorlagen (*.lrf)"), m_path);
+    QString name = m_context.ui.saveFileName(this, et(Et::SaveAsDialogTitle), et(Et::SaveAsDialogFilter), m_path);
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".lrf");
     return name;
@@ -416,12 +442,10 @@ bool ReportDesigner::writeOrOffer(QString path)
             m_pageChanged = false;
             Editor->document()->setModified(false);
             updateTitle();
-            statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+            statusBar()->showMessage(et(Et::DesignerSaved).arg(QDir::toNativeSeparators(path)));
             return true;
         }
-        if (!m_context.ui.question(this, QStringLiteral("Vorlage speichern"),
-                                   error + QStringLiteral("\n\nMöchten Sie die Vorlage mit „Speichern unter“ "
-                                                          "an einem anderen Ort speichern?")))
+        if (!m_context.ui.question(this, et(Et::SaveFailedTitle), error + QStringLiteral("\n\n") + et(Et::SaveFailedOffer)))
             return false;
         path = askName();
         if (path.isEmpty())
@@ -461,9 +485,7 @@ ReportPreview* ReportDesigner::showPreview()
 void ReportDesigner::closeEvent(QCloseEvent* event)
 {
     if (isModified()
-        && m_context.ui.question(this, QStringLiteral("Berichtsdesigner"),
-                                 QStringLiteral("Die Vorlage „%1“ wurde geändert. Änderungen speichern?")
-                                     .arg(QDir::toNativeSeparators(m_path)))
+        && m_context.ui.question(this, et(Et::ChangedTitle), et(Et::ChangedQuestion).arg(QDir::toNativeSeparators(m_path)))
         && !save()) {
         event->ignore();
         return;

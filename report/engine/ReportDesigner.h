@@ -17,6 +17,7 @@ class QComboBox;
 class QFontComboBox;
 class QTextCharFormat;
 class QTextEdit;
+class QToolBar;
 
 namespace report {
 
@@ -97,9 +98,16 @@ public:
     QAction* RemoveColumnAction = nullptr;
     QAction* MergeCellsAction = nullptr;
     QAction* PageBreakAction = nullptr;
+    QToolBar* FileToolBar = nullptr;
+    QToolBar* InsertToolBar = nullptr;
+    QToolBar* FormatToolBar = nullptr;
+
+    /// Puts the texts of the present language in.
+    void retranslate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildActions();

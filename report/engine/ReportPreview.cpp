@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "report/engine/EngineTexts.h"
+
 namespace report {
 namespace {
 constexpr double kMinZoom = 0.1;
@@ -29,16 +31,12 @@ constexpr double kZoomStep = 1.25;
 constexpr int kPageGap = 16;
 constexpr std::size_t kCachedPages = 8;
 
-struct ZoomEntry {
-    const char* text;
-    double zoom;  ///< 0: fit width, -1: fit page
-};
-constexpr ZoomEntry kZoomEntries[] = {{"Seitenbreite", 0},  {"Ganze Seite", -1}, {"50 %", 0.5},  {"75 %", 0.75},
-                                      {"100 %", 1.0},       {"125 %", 1.25},    {"150 %", 1.5}, {"200 %", 2.0}};
+/* The first two entries fit the page into the window; their texts follow the language. */
+constexpr double kZoomEntries[] = {0 /* fit width */, -1 /* fit page */, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 
-QAction* action(QWidget* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+QAction* action(QWidget* owner, const QString& name, const QKeySequence& key = {})
 {
-    auto* a = new QAction(text, owner);
+    auto* a = new QAction(owner);
     a->setObjectName(name);
     if (!key.isEmpty())
         a->setShortcut(key);
@@ -96,8 +94,6 @@ ReportPreview::ReportPreview(std::unique_ptr<PreparedReport> report, ReportUi ui
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(m_report->title().isEmpty() ? QStringLiteral("Vorschau")
-                                               : QStringLiteral("Vorschau – %1").arg(m_report->title()));
     Pages = new QScrollArea(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setBackgroundRole(QPalette::Dark);
@@ -126,6 +122,7 @@ ReportPreview::ReportPreview(std::unique_ptr<PreparedReport> report, ReportUi ui
         move(room.center() - QPoint(size.width() / 2, size.height() / 2));
     }
     resize(size);
+    retranslate();
     applyZoom(1.0, Fit::Width);
 }
 
@@ -133,43 +130,44 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::buildToolBar()
 {
-    QToolBar* bar = addToolBar(QStringLiteral("Vorschau"));
+    QToolBar* bar = addToolBar(QString());
+    ToolBar = bar;
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setMovable(false);
 
-    PrintAction = action(this, QStringLiteral("PrintAction"), QStringLiteral("Drucken…"), QKeySequence::Print);
-    PdfAction = action(this, QStringLiteral("PdfAction"), QStringLiteral("Als PDF speichern…"));
-    TextAction = action(this, QStringLiteral("TextAction"), QStringLiteral("Als Text exportieren…"));
+    PrintAction = action(this, QStringLiteral("PrintAction"), QKeySequence::Print);
+    PdfAction = action(this, QStringLiteral("PdfAction"));
+    TextAction = action(this, QStringLiteral("TextAction"));
     bar->addAction(PrintAction);
     bar->addAction(PdfAction);
     bar->addAction(TextAction);
     bar->addSeparator();
 
-    ZoomOutAction = action(this, QStringLiteral("ZoomOutAction"), QStringLiteral("−"), QKeySequence::ZoomOut);
-    ZoomOutAction->setToolTip(QStringLiteral("Verkleinern"));
-    ZoomInAction = action(this, QStringLiteral("ZoomInAction"), QStringLiteral("+"), QKeySequence::ZoomIn);
-    ZoomInAction->setToolTip(QStringLiteral("Vergrößern"));
+    ZoomOutAction = action(this, QStringLiteral("ZoomOutAction"), QKeySequence::ZoomOut);
+    ZoomOutAction->setText(QStringLiteral("−"));
+    ZoomInAction = action(this, QStringLiteral("ZoomInAction"), QKeySequence::ZoomIn);
+    ZoomInAction->setText(QStringLiteral("+"));
     ZoomBox = new QComboBox(bar);
     ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
-    for (const auto& e : kZoomEntries)
-        ZoomBox->addItem(QString::fromUtf8(e.text), e.zoom);
+    for (const double zoom : kZoomEntries)
+        ZoomBox->addItem(zoom > 0 ? QStringLiteral("%1 %").arg(qRound(zoom * 100)) : QString(), zoom);
     bar->addAction(ZoomOutAction);
     bar->addWidget(ZoomBox);
     bar->addAction(ZoomInAction);
     bar->addSeparator();
 
-    FirstPageAction = action(this, QStringLiteral("FirstPageAction"), QStringLiteral("|◀"), Qt::CTRL | Qt::Key_Home);
-    FirstPageAction->setToolTip(QStringLiteral("Erste Seite"));
-    PrevPageAction = action(this, QStringLiteral("PrevPageAction"), QStringLiteral("◀"), Qt::Key_PageUp);
-    PrevPageAction->setToolTip(QStringLiteral("Vorige Seite"));
-    NextPageAction = action(this, QStringLiteral("NextPageAction"), QStringLiteral("▶"), Qt::Key_PageDown);
-    NextPageAction->setToolTip(QStringLiteral("Nächste Seite"));
-    LastPageAction = action(this, QStringLiteral("LastPageAction"), QStringLiteral("▶|"), Qt::CTRL | Qt::Key_End);
-    LastPageAction->setToolTip(QStringLiteral("Letzte Seite"));
+    FirstPageAction = action(this, QStringLiteral("FirstPageAction"), Qt::CTRL | Qt::Key_Home);
+    FirstPageAction->setText(QStringLiteral("|◀"));
+    PrevPageAction = action(this, QStringLiteral("PrevPageAction"), Qt::Key_PageUp);
+    PrevPageAction->setText(QStringLiteral("◀"));
+    NextPageAction = action(this, QStringLiteral("NextPageAction"), Qt::Key_PageDown);
+    NextPageAction->setText(QStringLiteral("▶"));
+    LastPageAction = action(this, QStringLiteral("LastPageAction"), Qt::CTRL | Qt::Key_End);
+    LastPageAction->setText(QStringLiteral("▶|"));
     PageBox = new QSpinBox(bar);
     PageBox->setObjectName(QStringLiteral("PageBox"));
     PageBox->setRange(1, m_report->pageCount());
-    PageCountLabel = new QLabel(QStringLiteral(" von %1 ").arg(m_report->pageCount()), bar);
+    PageCountLabel = new QLabel(bar);
     PageCountLabel->setObjectName(QStringLiteral("PageCountLabel"));
     bar->addAction(FirstPageAction);
     bar->addAction(PrevPageAction);
@@ -181,14 +179,13 @@ void ReportPreview::buildToolBar()
 
     FindText = new QLineEdit(bar);
     FindText->setObjectName(QStringLiteral("FindText"));
-    FindText->setPlaceholderText(QStringLiteral("Suchen"));
     FindText->setClearButtonEnabled(true);
     FindText->setMaximumWidth(180);
-    FindAction = action(this, QStringLiteral("FindAction"), QStringLiteral("Suchen"), QKeySequence::FindNext);
+    FindAction = action(this, QStringLiteral("FindAction"), QKeySequence::FindNext);
     bar->addWidget(FindText);
     bar->addAction(FindAction);
     bar->addSeparator();
-    CloseAction = action(this, QStringLiteral("CloseAction"), QStringLiteral("Schließen"), Qt::Key_Escape);
+    CloseAction = action(this, QStringLiteral("CloseAction"), Qt::Key_Escape);
     bar->addAction(CloseAction);
 
     connect(PrintAction, &QAction::triggered, this, &ReportPreview::printReport);
@@ -238,7 +235,7 @@ void ReportPreview::applyZoom(double zoom, Fit fit)
             break;
         }
     }
-    statusBar()->showMessage(QStringLiteral("Zoom %1 %").arg(percent));
+    statusBar()->showMessage(et(Et::ZoomStatus).arg(percent));
     showPage(m_currentPage);
 }
 
@@ -276,6 +273,35 @@ void ReportPreview::refit()
 }
 
 /* A fitting zoom follows the room the pages have, whenever and in whatever order it changes. */
+void ReportPreview::retranslate()
+{
+    setWindowTitle(m_report->title().isEmpty() ? et(Et::PreviewTitle) : et(Et::PreviewTitleOf).arg(m_report->title()));
+    ToolBar->setWindowTitle(et(Et::PreviewToolBar));
+    PrintAction->setText(et(Et::Print));
+    PdfAction->setText(et(Et::SavePdf));
+    TextAction->setText(et(Et::ExportText));
+    ZoomOutAction->setToolTip(et(Et::ZoomOut));
+    ZoomInAction->setToolTip(et(Et::ZoomIn));
+    ZoomBox->setItemText(0, et(Et::FitWidth));
+    ZoomBox->setItemText(1, et(Et::FitPage));
+    FirstPageAction->setToolTip(et(Et::FirstPage));
+    PrevPageAction->setToolTip(et(Et::PrevPage));
+    NextPageAction->setToolTip(et(Et::NextPage));
+    LastPageAction->setToolTip(et(Et::LastPage));
+    PageCountLabel->setText(et(Et::PageCount).arg(m_report->pageCount()));
+    FindText->setPlaceholderText(et(Et::FindPlaceholder));
+    FindAction->setText(et(Et::Find));
+    CloseAction->setText(et(Et::Close));
+    statusBar()->showMessage(et(Et::ZoomStatus).arg(qRound(m_zoom * 100)));
+}
+
+void ReportPreview::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && ToolBar)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Pages->viewport() && event->type() == QEvent::Resize)
@@ -339,7 +365,7 @@ bool ReportPreview::findNext(const QString& text)
     repaintPages();
     if (found.isNull()) {
         if (!text.isEmpty())
-            statusBar()->showMessage(QStringLiteral("„%1“ wurde nicht gefunden.").arg(text));
+            statusBar()->showMessage(et(Et::NotFound).arg(text));
         return false;
     }
     const int page = m_report->pageOfPosition(found.selectionStart());
@@ -348,7 +374,7 @@ bool ReportPreview::findNext(const QString& text)
     const PageWidget* w = m_pages[static_cast<std::size_t>(page)];
     Pages->ensureVisible(w->x() + qRound(line.center().x() * m_zoom), w->y() + qRound(line.center().y() * m_zoom),
                          50, qRound(line.height() * m_zoom) + 50);
-    statusBar()->showMessage(QStringLiteral("„%1“ gefunden auf Seite %2.").arg(text).arg(page + 1));
+    statusBar()->showMessage(et(Et::FoundOnPage).arg(text).arg(page + 1));
     return true;
 }
 
@@ -366,7 +392,7 @@ QString reportFileBase(const QString& title)
             gap = true;
         }
     }
-    return base.isEmpty() ? QStringLiteral("Bericht") : base;
+    return base;
 }
 
 namespace {
@@ -381,7 +407,10 @@ QString& lastFolder(const QString& suffix)
 QString ReportPreview::proposedName(const QString& suffix) const
 {
     const QString folder = lastFolder(suffix);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(reportFileBase(m_report->title()) + suffix);
+    QString base = reportFileBase(m_report->title());
+    if (base.isEmpty())
+        base = et(Et::DefaultFileName);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(base + suffix);
 }
 
 bool ReportPreview::printReport()
@@ -391,7 +420,7 @@ bool ReportPreview::printReport()
     if (!m_ui.printDialog(this, printer))
         return false;
     if (!m_report->print(printer)) {
-        m_ui.message(this, QStringLiteral("Der Bericht konnte nicht gedruckt werden."));
+        m_ui.message(this, et(Et::PrintFailed));
         return false;
     }
     return true;
@@ -411,20 +440,19 @@ bool ReportPreview::saveWith(const QString& title, const QString& filter, const 
         return false;
     }
     lastFolder(suffix) = QFileInfo(name).absolutePath();
-    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(name)));
+    statusBar()->showMessage(et(Et::PreviewSaved).arg(QDir::toNativeSeparators(name)));
     return true;
 }
 
 bool ReportPreview::savePdf()
 {
-    return saveWith(QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral(".pdf"),
+    return saveWith(et(Et::PdfDialogTitle), et(Et::PdfDialogFilter), QStringLiteral(".pdf"),
                     [this](const QString& name, QString* error) { return m_report->writePdf(name, error); });
 }
 
 bool ReportPreview::exportText()
 {
-    return saveWith(QStringLiteral("Als Text exportieren"), QStringLiteral("Textdateien (*.txt)"),
-                    QStringLiteral(".txt"),
+    return saveWith(et(Et::TextDialogTitle), et(Et::TextDialogFilter), QStringLiteral(".txt"),
                     [this](const QString& name, QString* error) { return m_report->writeText(name, error); });
 }
 

@@ -16,11 +16,13 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 
 namespace report {
 
 /// The name a saved report is proposed under: the title's letters, digits, "-" and "_", every other run
-/// of characters one "_" ("Konfiguration KRT-LED – anlage 1" -> "Konfiguration_KRT-LED_anlage_1").
+/// of characters one "_" ("Konfiguration KRT-LED – anlage 1" -> "Konfiguration_KRT-LED_anlage_1");
+/// empty when the title has none of them.
 QString reportFileBase(const QString& title);
 
 class ReportPreview : public QMainWindow {
@@ -70,9 +72,14 @@ public:
     QAction* TextAction = nullptr;
     QAction* CloseAction = nullptr;
     QScrollArea* Pages = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+    /// Puts the texts of the present language in.
+    void retranslate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// The page box and the navigation actions for the page now shown.

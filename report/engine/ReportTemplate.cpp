@@ -1,4 +1,5 @@
 #include "report/engine/ReportTemplate.h"
+#include "report/engine/EngineTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,20 +198,20 @@ std::optional<ReportTemplate> loadTemplate(const QString& path, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = et(Et::TemplateUnreadable).arg(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
     QFile file(path);
     const QFileInfo info(path);
     if (info.isDir())
-        return fail(QStringLiteral("Das ist ein Ordner."));
+        return fail(et(Et::TemplateIsFolder));
     /* A device or a pipe in a template's place would be read without end, or block the program. */
     if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("Das ist keine gewöhnliche Datei."));
+        return fail(et(Et::TemplateNotAFile));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > kMaxTemplateBytes)
-        return fail(QStringLiteral("Die Datei ist größer als 8 MiB."));
+        return fail(et(Et::TemplateTooLarge));
     const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
@@ -219,9 +220,9 @@ std::optional<ReportTemplate> loadTemplate(const QString& path, QString* error)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
-        return fail(QStringLiteral("Die Datei ist kein UTF-8-Text."));
+        return fail(et(Et::TemplateNotUtf8));
     if (!text.contains(QLatin1String("<html"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("Die Datei enthält kein HTML-Dokument."));
+        return fail(et(Et::TemplateNoHtml));
     return parseTemplate(text);
 }
 
@@ -233,7 +234,7 @@ bool saveTemplate(const ReportTemplate& t, const QString& path, QString* error)
     const QByteArray bytes = templateText(t).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Die Berichtsvorlage „%1“ konnte nicht gespeichert werden: %2")
+            *error = et(Et::TemplateNotSaved)
                          .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }

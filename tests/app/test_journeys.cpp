@@ -17,7 +17,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
 #include "Journey.h"
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "i18n/PoCatalog.h"
+#include "report/engine/DesignerDialogs.h"
+#include "report/engine/ReportDesigner.h"
+#include "report/engine/ReportPreview.h"
+#include "ui/ReportWindow.h"
 #include "ui/Globals.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
@@ -346,4 +363,177 @@ TEST_F(Journeys, ReadEditWriteSaveAndPrintWithTheKeyboardAlone)
         j.then(r.what, r.ready, r.keys);
     EXPECT_EQ(run(j), 0);
     setReportProgramFolder({});
+}
+
+namespace {
+/* Every text a person reads in a window or dialog: its title, captions, buttons, list items, menu and
+   tool-bar texts with their tooltips, placeholders, column headers, message texts and the status line. */
+QStringList readableTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    const auto addAction = [&texts](const QAction* a) {
+        texts << a->text() << a->toolTip();
+    };
+    for (QObject* o : window->findChildren<QObject*>()) {
+        if (auto* l = qobject_cast<QLabel*>(o))
+            texts << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(o))
+            texts << b->text() << b->toolTip();
+        else if (auto* g = qobject_cast<QGroupBox*>(o))
+            texts << g->title();
+        else if (auto* bar = qobject_cast<QToolBar*>(o)) {
+            texts << bar->windowTitle();
+            for (const QAction* a : bar->actions())
+                addAction(a);
+        } else if (auto* c = qobject_cast<QComboBox*>(o); c && !qobject_cast<QFontComboBox*>(o)) {
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i) << c->itemData(i, Qt::ToolTipRole).toString();
+        } else if (auto* e = qobject_cast<QLineEdit*>(o))
+            texts << e->placeholderText();
+        else if (auto* t = qobject_cast<QTreeWidget*>(o)) {
+            for (int i = 0; i < t->columnCount(); ++i)
+                texts << t->headerItem()->text(i);
+        } else if (auto* s = qobject_cast<QStatusBar*>(o))
+            texts << s->currentMessage();
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        texts << box->text() << box->informativeText();
+    for (auto& t : texts)
+        t.remove(QLatin1Char('&'));
+    texts.removeAll(QString());
+    return texts;
+}
+
+/* A window after English was chosen: none of the German texts it had is left, the English ones are
+   there, and nothing else a person reads is a German text of the program or has an umlaut. */
+struct EnglishWindow {
+    const char* window;
+    QStringList german;  ///< not in any text of the window
+    QStringList english; ///< each in some text of the window
+};
+
+void expectEnglish(const EnglishWindow& expected, QWidget* window)
+{
+    ASSERT_NE(window, nullptr) << expected.window;
+    const QStringList texts = readableTexts(window);
+    const QString all = texts.join(QStringLiteral(" | "));
+    for (const QString& g : expected.german)
+        EXPECT_FALSE(all.contains(g)) << expected.window << ": \"" << g.toStdString() << "\" in " << all.toStdString();
+    for (const QString& e : expected.english)
+        EXPECT_TRUE(all.contains(e)) << expected.window << ": no \"" << e.toStdString() << "\" in " << all.toStdString();
+    QSet<QString> germanOnly;
+    const auto en = i18n::readPoFile((QStringLiteral(KONFIG_LANGUAGES) + "/konfigsoftware.en.po").toStdString());
+    for (const auto& k : ProgramKeyTable())
+        if (const auto it = en.catalog.entries.find(k.key); it != en.catalog.entries.end() && it->second.msgstr != k.german)
+            germanOnly.insert(QString::fromStdString(k.german));
+    for (const QString& t : texts) {
+        EXPECT_FALSE(germanOnly.contains(t)) << expected.window << ": German \"" << t.toStdString() << "\"";
+        EXPECT_FALSE(t.contains(QRegularExpression(QString::fromUtf8("[äöüÄÖÜß]"))))
+            << expected.window << ": \"" << t.toStdString() << "\"";
+    }
+}
+
+const EnglishWindow kRestartMessage{"restart message", {"Die Sprache wurde geändert"},
+                                    {"The language has been changed. Please restart the application.", "OK"}};
+const EnglishWindow kPreview{"preview",
+                             {"Vorschau", "Drucken", "Als PDF speichern", "Als Text exportieren", "Seitenbreite",
+                              "Ganze Seite", " von ", "Suchen", "Schließen", "Konfiguration", "Erste Seite"},
+                             {"Preview – Configuration KRT-LED", "Print…", "Save as PDF…", "Export as text…",
+                              "Page width", "Whole page", " of ", "Find", "Close", "Zoom", "First page"}};
+const EnglishWindow kDesigner{"designer",
+                              {"Berichtsdesigner", "Speichern", "Vorschau", "Seite einrichten", "Variable einfügen",
+                               "Bild einfügen", "Tabelle einfügen", "Zeile", "Spalte", "Zellen verbinden", "Neue Seite",
+                               "Fett", "Blocksatz"},
+                              {"Report designer – ", "Save", "Save as…", "Preview", "Page setup…", "Insert variable…",
+                               "Insert picture…", "Insert table…", "+ Row", "Merge cells", "New page", "Bold", "Justify"}};
+const EnglishWindow kPageSetup{"page set-up dialog",
+                               {"Seite einrichten", "Papier:", "Ausrichtung:", "Hochformat", "Querformat", "Rand links:",
+                                "Kopfzeile:", "Fußzeile:", "Abbrechen"},
+                               {"Page setup", "Paper:", "Orientation:", "Portrait", "Landscape", "Left margin:",
+                                "Header:", "Footer:", "Cancel"}};
+const EnglishWindow kFileMessage{"message box of a foreign file",
+                                 {"wird nicht geladen", "kein 8-Bit-Text", "sondern"},
+                                 {"is not loaded: The file is no 8-bit text but UTF-16", "OK"}};
+
+template <typename W>
+W* topLevel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+} // namespace
+
+/* English chosen in the start window reaches the windows the program makes on demand and its message
+   boxes: the restart message, the report preview, the report designer and its page set-up dialog, and
+   the message about a file that is no configuration. */
+TEST_F(Journeys, EnglishReachesThePreviewTheDesignerAndTheMessageBoxes)
+{
+    setLanguageSource({QStringLiteral(KONFIG_LANGUAGES), QStringLiteral("konfigsoftware")});
+    setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString foreign = dir.path() + QStringLiteral("/unicode.zav");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFF\xFE[\0P\0r\0o\0g\0]\0\r\0\n\0", 18));
+    }
+    Journey j;
+    j.then("choose English in the language list",
+           [] { return shown(IntroForm) && connected() && IntroForm->Sprachwahl->count() == 2; },
+           [] {
+               IntroForm->Sprachwahl->setFocus();
+               IntroForm->Sprachwahl->setCurrentIndex(0);
+               QTest::keyClick(IntroForm->Sprachwahl, Qt::Key_Down); // "de - German" -> "en - English"
+           })
+        .then("the restart message is English; OK", messageBoxOpen,
+              [] {
+                  expectEnglish(kRestartMessage, messageBox());
+                  messageBox()->button(QMessageBox::Ok)->click();
+              })
+        .then("Start", [] { return !messageBoxOpen() && MainForm->BtnLesen->text() == QStringLiteral("Read"); },
+              [] { click(IntroForm->BitBtn1); })
+        .then("the status bar names the simulator in English; Print", [] { return shown(MainForm); },
+              [] {
+                  EXPECT_EQ(IntroForm->StatusBar1->panelText(1), QStringLiteral("KRT Simulator (simulated transmitter)"));
+                  click(MainForm->BtnDrucken);
+              })
+        .then("the preview is English; close it", [] { return topLevel<report::ReportPreview>() != nullptr; },
+              [] {
+                  expectEnglish(kPreview, topLevel<report::ReportPreview>());
+                  closeLikeWindowManager(topLevel<report::ReportPreview>());
+              })
+        .then("Report Edit", [] { return topLevel<report::ReportPreview>() == nullptr; },
+              [] { QTest::mouseClick(MainForm->BtnReportEdit, Qt::LeftButton); })
+        .then("the designer is English; Page setup", [] { return topLevel<report::ReportDesigner>() != nullptr; },
+              [] {
+                  expectEnglish(kDesigner, topLevel<report::ReportDesigner>());
+                  topLevel<report::ReportDesigner>()->PageSetupAction->trigger();
+              })
+        .then("the page set-up dialog is English; Cancel",
+              [] { return qobject_cast<report::PageSetupDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [] {
+                  auto* dialog = qobject_cast<report::PageSetupDialog*>(QApplication::activeModalWidget());
+                  expectEnglish(kPageSetup, dialog);
+                  dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+              })
+        .then("close the designer; Open", [] { return QApplication::activeModalWidget() == nullptr; },
+              [] {
+                  closeLikeWindowManager(topLevel<report::ReportDesigner>());
+                  MainForm->ffnen1->trigger();
+              })
+        .then("choose a UTF-16 file", fileDialogOpen, [foreign] { typeIntoFileDialog(foreign); })
+        .then("the message about it is English; OK", messageBoxOpen,
+              [] {
+                  expectEnglish(kFileMessage, messageBox());
+                  messageBox()->button(QMessageBox::Ok)->click();
+              })
+        .then("close the start window", [] { return !messageBoxOpen() && !fileDialogOpen(); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    ResetLanguage();
+    setLanguageSource({});
+    setReportProgramFolder({});
+    QSettings(settings::kOrganisation, settings::kApplication).setValue(settings::kLang, 0);
 }

@@ -352,3 +352,44 @@ TEST(PoWriter, TextsAndHeadersTheReaderWouldRefuseAreRefused)
 }
 
 } // namespace
+
+TEST(PoFile, HeaderFieldsAreSetInPlaceOrAddedInTheirUsualOrder)
+{
+    const std::string old = "Project-Id-Version: konfigsoftware\nLast-Translator: A <a@b.org>\nLanguage: en\n"
+                            "Content-Type: text/plain; charset=UTF-8\nX-Generator: hand\n";
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"Project-Id-Version", "konfigsoftware 1.2", "Project-Id-Version: konfigsoftware 1.2\nLast-Translator: A <a@b.org>\n"
+                                                      "Language: en\nContent-Type: text/plain; charset=UTF-8\nX-Generator: hand\n"},
+        {"POT-Creation-Date", "2026-01-02 03:04+0000",
+         "Project-Id-Version: konfigsoftware\nPOT-Creation-Date: 2026-01-02 03:04+0000\nLast-Translator: A <a@b.org>\n"
+         "Language: en\nContent-Type: text/plain; charset=UTF-8\nX-Generator: hand\n"},
+        {"Language-Team", "English <t@b.org>",
+         "Project-Id-Version: konfigsoftware\nLast-Translator: A <a@b.org>\nLanguage-Team: English <t@b.org>\n"
+         "Language: en\nContent-Type: text/plain; charset=UTF-8\nX-Generator: hand\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string h = i18n::withHeaderField(old, c.field, c.value);
+        EXPECT_EQ(h, c.expected) << c.field;
+        EXPECT_EQ(i18n::headerField(h, c.field), c.value) << c.field;
+    }
+    EXPECT_EQ(i18n::headerField(old, "Last-Translator"), "A <a@b.org>");
+    EXPECT_EQ(i18n::headerField(old, "PO-Revision-Date"), "");
+}
+
+TEST(PoFile, ACompleteHeaderNamesVersionDatesTranslatorAndTeam)
+{
+    const std::string h = i18n::poHeader({"0.0.0.5", "2026-01-02 03:04+0000", "2026-01-05 06:07+0000", "de"});
+    EXPECT_EQ(i18n::headerField(h, "Project-Id-Version"), "konfigsoftware 0.0.0.5");
+    EXPECT_EQ(i18n::headerField(h, "POT-Creation-Date"), "2026-01-02 03:04+0000");
+    EXPECT_EQ(i18n::headerField(h, "PO-Revision-Date"), "2026-01-05 06:07+0000");
+    EXPECT_EQ(i18n::headerField(h, "Language-Team"), std::string("German <") + i18n::kTranslatorsAddress + ">");
+    EXPECT_EQ(i18n::headerField(h, "Language"), "de");
+    for (const char* field : {"Report-Msgid-Bugs-To", "Last-Translator", "MIME-Version", "Content-Transfer-Encoding"})
+        EXPECT_FALSE(i18n::headerField(h, field).empty()) << field;
+    EXPECT_EQ(i18n::headerCharset(h), "UTF-8");
+    EXPECT_EQ(i18n::headerField(i18n::poHeader({}), "Language"), "") << "the template names no language";
+}

@@ -28,6 +28,13 @@
 #include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
+#include "ui/ReportWindow.h"
+#include "report/engine/ReportDesigner.h"
+#include "report/engine/ReportPreview.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QAction>
 
 namespace {
 const QString kShipped = QStringLiteral(KONFIG_LANGUAGES);
@@ -426,6 +433,82 @@ TEST_F(Languages, KeysTheProgramDoesNotKnowAreLoggedAndTheOthersUsed)
     EXPECT_FALSE(log.contains("tberichtform")) << "a window the program has not created yet is not judged";
 }
 
+TEST_F(Languages, NoCatalogLoadWarnsAboutTheSimulatorPanelWhenNotSimulating)
+{
+    create();
+    ASSERT_EQ(LogForm->SimPanel, nullptr);
+    const auto without = ProgramKeyTable();
+    for (const char* language : {"en", "de", "en"}) {
+        IntroForm->MemoLog->clear();
+        choose(entryOf(QString::fromLatin1(language)));
+        const QString log = IntroForm->MemoLog->text();
+        EXPECT_FALSE(log.contains(QString::fromUtf8("Schlüssel unbekannt"))) << language << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains(QString::fromUtf8("anderen deutschen Text"))) << language << ": " << log.toStdString();
+    }
+    EXPECT_EQ(LogForm->Button1->text(), "Clear");
+
+    /* The keys known without the panel are the ones its texts get when it is there, German texts and
+       order included; the panel then starts in the language in force. */
+    LogForm->addSimulatorPanel();
+    const auto with = ProgramKeyTable();
+    ASSERT_EQ(with.size(), without.size());
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        EXPECT_EQ(with[i].key, without[i].key) << i;
+        EXPECT_EQ(with[i].german, without[i].german) << with[i].key;
+    }
+    EXPECT_EQ(LogForm->SimPanel->title(), "Simulated transmitter");
+    EXPECT_EQ(LogForm->SimPanel->BtnPlug->text(), "Unplug");
+}
+
+TEST_F(Languages, PreviewAndDesignerFollowALanguageSwitchWhileOpen)
+{
+    create();
+    start(1);
+    setReportProgramFolder(kShipped + "/..");
+    report::ReportPreview* preview = BtnDruckenClick();
+    report::ReportDesigner* designer = BtnReportEditClick();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(designer, nullptr);
+    const int pages = preview->report().pageCount();
+    struct Shown {
+        const char* what;
+        std::function<QString()> text;
+        QString german, english;
+    };
+    const std::vector<Shown> table = {
+        /* The report's own title was made with the report, in the language of that moment. */
+        {"preview title", [&] { return preview->windowTitle(); }, "Vorschau – Konfiguration KRT-LED",
+         "Preview – Konfiguration KRT-LED"},
+        {"Drucken", [&] { return preview->PrintAction->text(); }, QString::fromUtf8("Drucken…"), QString::fromUtf8("Print…")},
+        {"PDF", [&] { return preview->PdfAction->text(); }, QString::fromUtf8("Als PDF speichern…"),
+         QString::fromUtf8("Save as PDF…")},
+        {"Seitenbreite", [&] { return preview->ZoomBox->itemText(0); }, "Seitenbreite", "Page width"},
+        {"von", [&] { return preview->PageCountLabel->text(); }, QStringLiteral(" von %1 ").arg(pages),
+         QStringLiteral(" of %1 ").arg(pages)},
+        {"Suchen", [&] { return preview->FindText->placeholderText(); }, "Suchen", "Find"},
+        {"Schließen", [&] { return preview->CloseAction->text(); }, QString::fromUtf8("Schließen"), "Close"},
+        {"Vergrößern", [&] { return preview->ZoomInAction->toolTip(); }, QString::fromUtf8("Vergrößern"), "Zoom in"},
+        {"designer Speichern", [&] { return designer->SaveAction->text(); }, "Speichern", "Save"},
+        {"designer Fett", [&] { return designer->BoldAction->toolTip(); }, "Fett", "Bold"},
+        {"designer Tabelle", [&] { return designer->TableAction->text(); }, QString::fromUtf8("Tabelle einfügen…"),
+         QString::fromUtf8("Insert table…")},
+        {"designer title", [&] { return designer->windowTitle().section(QString::fromUtf8(" – "), 0, 0); },
+         "Berichtsdesigner", "Report designer"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.text(), row.german) << row.what;
+    choose(entryOf("en"));
+    for (const auto& row : table)
+        EXPECT_EQ(row.text(), row.english) << row.what;
+    choose(entryOf("de"));
+    for (const auto& row : table)
+        EXPECT_EQ(row.text(), row.german) << row.what << " (back to German)";
+    setReportProgramFolder({});
+    delete preview;
+    designer->Editor->document()->setModified(false);
+    delete designer;
+}
+
 TEST_F(Languages, AnEntryWithoutSeparatorIsReportedAndSwitchesNothing)
 {
     create();
@@ -463,11 +546,35 @@ TEST_F(Languages, TheTemplateInTheTreeIsUpToDate)
 {
     create();
     LogForm->addSimulatorPanel();
-    const auto written = i18n::templateText(ProgramKeyTable());
+    const auto pot = i18n::readPoFile((kShipped + "/konfigsoftware.pot").toStdString());
+    ASSERT_TRUE(pot.ok()) << pot.error;
+    const auto written = i18n::templateText(ProgramKeyTable(), pot.catalog.header);
     ASSERT_TRUE(written.ok()) << written.error;
     const std::string expected = written.text;
     EXPECT_TRUE(readFile(kShipped + "/konfigsoftware.pot").toStdString() == expected)
         << "languages/konfigsoftware.pot is out of date: run `cmake --build build --target pot`";
+}
+
+TEST_F(Languages, TemplateAndCatalogsCarryCompleteHeaders)
+{
+    const std::string version = "konfigsoftware " + GetFileVersion().toStdString();
+    std::string creation;
+    for (const char* file : {"konfigsoftware.pot", "konfigsoftware.de.po", "konfigsoftware.en.po"}) {
+        const auto read = i18n::readPoFile((kShipped + "/" + file).toStdString());
+        ASSERT_TRUE(read.ok()) << file << ": " << read.error;
+        const std::string& h = read.catalog.header;
+        EXPECT_EQ(i18n::headerField(h, "Project-Id-Version"), version) << file << " (run the target pot)";
+        for (const char* field : {"POT-Creation-Date", "PO-Revision-Date", "Last-Translator", "Language-Team",
+                                  "Report-Msgid-Bugs-To", "Content-Type"})
+            EXPECT_FALSE(i18n::headerField(h, field).empty()) << file << ": " << field;
+        EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(i18n::headerField(h, "POT-Creation-Date")).left(16),
+                                          "yyyy-MM-dd hh:mm")
+                        .isValid())
+            << file;
+        if (creation.empty())
+            creation = i18n::headerField(h, "POT-Creation-Date");
+        EXPECT_EQ(i18n::headerField(h, "POT-Creation-Date"), creation) << file << ": made from the template of that date";
+    }
 }
 
 /* The journey a service technician makes: English chosen in the list, the restart message confirmed,

@@ -444,7 +444,7 @@ TEST_F(ReportWindow, PdfNameIsPlainAndTheDialogStartsWhereTheLastPdfWent)
              {"Konfiguration KRT-LED – anlage 1", "Konfiguration_KRT-LED_anlage_1"},
              {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
              {"Prüfstand 7 (Halle)", "Prüfstand_7_Halle"},
-             {" – ", "Bericht"}})
+             {" – ", ""}})
         EXPECT_EQ(report::reportFileBase(title), base) << title.toStdString();
 
     ship({QStringLiteral("krt_lf_led_de.lrf")});

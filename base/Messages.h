@@ -1,0 +1,58 @@
+#pragma once
+/// The program's own messages (message boxes, the hardware banner, the simulator's name in the status
+/// bar): translatable texts in the unit "meldungen", keyed meldungen.<identifier> like the texts of
+/// Texts.h, each with its German text. A message is looked up when it is shown, so it is always in the
+/// language in force; placeholders %1, %2, … are filled by the caller.
+#include <QString>
+#include <span>
+
+// clang-format off
+#define KONFIG_MESSAGES(X) \
+    X(notloaded,          "rsnichtgeladen",        "„%1“ wird nicht geladen: %2") \
+    X(notoverwritten,     "rsnichtueberschrieben", "„%1“ wird nicht überschrieben: %2") \
+    X(choosenewname,      "rsanderername",         "„%1“ wird nicht überschrieben: %2\nBitte einen anderen Dateinamen wählen.") \
+    X(notsaved,           "rsnichtgespeichert",    "„%1“ wurde nicht gespeichert: %2") \
+    X(notaninteger,       "rskeineganzezahl",      "„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.") \
+    X(cannotsave,         "rsspeichernfehler",     "Die Datei „%1“ konnte nicht gespeichert werden: %2") \
+    X(toolarge,           "rszugross",             "Die Datei ist %1 Bytes groß; eine Konfigurationsdatei hat höchstens %2 Bytes (1 MB).") \
+    X(savedtoolarge,      "rsgespeichertzugross",  "Gespeichert hätte die Datei %1 Bytes; eine Konfigurationsdatei hat höchstens %2 Bytes (1 MB).") \
+    X(nulbytes,           "rsnulbytes",            "Die Datei ist kein 8-Bit-Text: sie hat NUL-Bytes in ihrer ersten Zeile oder einem Abschnittskopf.") \
+    X(encoding,           "rskodierung",           "Die Datei ist kein 8-Bit-Text, sondern %1.") \
+    X(zkoutofrange,       "rsabgleichzk",          "Abgleich ZK: der Wert liegt nicht zwischen -20,0 und 20,0 %. Es wurde nichts gesendet.") \
+    X(tempoutofrange,     "rsabgleichtemp",        "Abgleich Temp: der Wert liegt nicht zwischen -100,0 und 100,0 Ohm. Es wurde nichts gesendet.") \
+    X(frequency,          "rsfrequenztest",        "Frequenz Test: „%1“ ist keine ganze Zahl von %2 bis %3 Hz. Es wurde nichts gesendet.") \
+    X(outputtest,         "rsausgangstest",        "Ausgangstest") \
+    X(stillforced,        "rsnochimtest",          "Diese Ausgänge stehen noch im Test:") \
+    X(handback,           "rszurueckgeben",        "Sollen sie wieder dem Messwert folgen?") \
+    X(analog1,            "rsanalogausgang1",      "Analogausgang 1") \
+    X(analog2,            "rsanalogausgang2",      "Analogausgang 2") \
+    X(relay,              "rsrelais",              "Relais") \
+    X(attachedunknown,    "rsunbekannterkode",     "Angeschlossen ist ein Gerät mit dem unbekannten Gerätecode %1") \
+    X(attached,           "rsangeschlossen",       "Angeschlossen ist ein „%1“") \
+    X(attachsupported,    "rsunterstuetzt",        "Bitte ein unterstütztes Gerät anschließen.") \
+    X(adopt,              "rsuebernehmen",         "Im Startfenster „HW übernehmen  Start“ wählen, um es zu konfigurieren.") \
+    X(locked,             "rsgesperrt",            "%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3") \
+    X(simulator,          "rssimulator",           "KRT Simulator (simulierter Transmitter)")
+// clang-format on
+
+enum class Ms {
+#define KONFIG_MESSAGE_ID(id, identifier, german) id,
+    KONFIG_MESSAGES(KONFIG_MESSAGE_ID)
+#undef KONFIG_MESSAGE_ID
+        Count
+};
+
+struct MessageText {
+    Ms id;
+    const char* identifier; ///< e.g. "rsnichtgeladen"
+    const char* german;     ///< UTF-8
+};
+
+/// Every message, in the order above.
+std::span<const MessageText> messageTexts();
+
+/// The message's key: "meldungen." and its identifier.
+QString messageKey(Ms id);
+
+/// The message in the language in force.
+QString ms(Ms id);
