@@ -86,9 +86,11 @@ TEST_P(ItemTableFile, EachRowsDefaultIsWrittenOnceAndReadBack)
         else
             EXPECT_EQ(f.value, written ? m.value(f.item) : item.file.missing) << item.control;
     }
-    for (ItemId id = 0; id < kItems.size(); ++id)
-        if (belongs(kItems[id].file, type, false))
+    for (ItemId id = 0; id < kItems.size(); ++id) {
+        if (belongs(kItems[id].file, type, false)) {
             EXPECT_TRUE(seen.contains(id)) << kItems[id].control << " is not read";
+        }
+    }
 
     /* Applied to a fresh window, the file gives the same items and the same bytes again. */
     ConfigModel b;
@@ -111,9 +113,11 @@ TEST_P(ItemTableFile, AMissingKeyReadsAsItsRowSays)
     ASSERT_TRUE(loaded.items);
     for (const FileValue& f : *loaded.items) {
         if (f.colour) {
-            for (const config::ColourPanel& panel : config::kColourPanels)
-                if (panel.colour == f.colour)
+            for (const config::ColourPanel& panel : config::kColourPanels) {
+                if (panel.colour == f.colour) {
                     EXPECT_EQ(f.value, panel.file.missing) << panel.file.section << "/" << panel.file.key;
+                }
+            }
             continue;
         }
         const config::ConfigItem& item = kItems[f.item];
@@ -140,9 +144,11 @@ TEST(ItemTable, EachSectionAndKeyBelongsToOneRow)
     for (const auto& [key, n] : count)
         EXPECT_EQ(n, 1) << key.first << "/" << key.second;
     /* The 1S sheet's items share the keys of the standard sheet's. */
-    for (const config::ConfigItem& item : kItems)
-        if (item.file.oneSForm)
+    for (const config::ConfigItem& item : kItems) {
+        if (item.file.oneSForm) {
             EXPECT_EQ(count[std::pair(item.file.section, item.file.key)], 1) << item.control;
+        }
+    }
 }
 
 class ItemTablePayload : public testing::TestWithParam<int> {};
