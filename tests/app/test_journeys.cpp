@@ -492,7 +492,7 @@ TEST_F(Journeys, EnglishReachesThePreviewTheDesignerAndTheMessageBoxes)
                   expectEnglish(kRestartMessage, messageBox());
                   messageBox()->button(QMessageBox::Ok)->click();
               })
-        .then("Start", [] { return !messageBoxOpen() && MainForm->BtnLesen->text() == QStringLiteral("Read"); },
+        .then("Start", [] { return !messageBoxOpen() && MainForm->BtnLesen->text() == QStringLiteral("&Read"); },
               [] { click(IntroForm->BitBtn1); })
         .then("the status bar names the simulator in English; Print", [] { return shown(MainForm); },
               [] {

@@ -263,3 +263,29 @@ TEST_F(Usability, TheSimulatorPanelSwitchesFaults)
     sim::withSimDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
     EXPECT_FALSE(seen.silent);
 }
+
+/* A number field tells its allowed range in the unit beside it, following the measuring range; a "von"
+   above its "bis" tints both fields and changes nothing that is kept or sent. */
+TEST_F(Usability, NumberFieldsTellTheirRangeAndAReversedPairIsTinted)
+{
+    create();
+    start(1);
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_min->toolTip(), QString::fromUtf8("0,0 … 100,0 µS"));
+    EXPECT_EQ(MainForm->SE_TK_LIN->toolTip(), QString::fromUtf8("0,0 … 6,0 %"));
+    MainForm->CB_Messbereich->setCurrentIndex(9); // "200µS"
+    MainForm->ApplyMeasuringRange();
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_max->toolTip(), QString::fromUtf8("0,0 … 200,0 µS"));
+
+    const QColor plain = MainForm->FloatSpinEdit_gr_min->palette().color(QPalette::Base);
+    const auto tinted = [](QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 214, 214); };
+    MainForm->FloatSpinEdit_r_min->setValue(90);
+    MainForm->FloatSpinEdit_r_max->setValue(30);
+    EXPECT_TRUE(tinted(MainForm->FloatSpinEdit_r_min));
+    EXPECT_TRUE(tinted(MainForm->FloatSpinEdit_r_max));
+    EXPECT_FALSE(tinted(MainForm->FloatSpinEdit_gr_min)) << "the other pair stays plain";
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_min->value(), 90.0) << "nothing is swapped or clamped";
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_max->value(), 30.0);
+    MainForm->FloatSpinEdit_r_max->setValue(95);
+    EXPECT_FALSE(tinted(MainForm->FloatSpinEdit_r_min));
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_min->palette().color(QPalette::Base), plain);
+}
