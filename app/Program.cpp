@@ -26,14 +26,20 @@
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
 
+namespace {
+DeviceSession* gSession = nullptr;
+}
+
 void CreateWindows()
 {
-    IntroForm = new TIntroForm;
+    gSession = new DeviceSession;
+    IntroForm = new TIntroForm(*gSession);
     IntroForm->FormCreate();
     MainForm = new TMainForm;
     InstallReportHandlers();
-    LogForm = new TLogForm;
-    KommunikationForm = new TKommunikationForm;
+    LogForm = new TLogForm(*gSession);
+    QObject::connect(LogForm, &TLogForm::adoptReportedType, IntroForm, &TIntroForm::AdoptReportedType);
+    KommunikationForm = new TKommunikationForm(*gSession);
     AbgleichZKForm = new TAbgleichZKForm;
     AbgleichTempForm = new TAbgleichTempForm;
 }
@@ -53,6 +59,8 @@ void DestroyWindows()
     LogForm = nullptr;
     delete MainForm;
     MainForm = nullptr;
+    delete gSession;
+    gSession = nullptr;
 }
 
 std::optional<int> simulatorCodeFromEnvironment(QString* error)

@@ -32,7 +32,9 @@
     X(attachsupported,    "rsunterstuetzt",        "Bitte ein unterstütztes Gerät anschließen.") \
     X(adopt,              "rsuebernehmen",         "Im Startfenster „HW übernehmen  Start“ wählen, um es zu konfigurieren.") \
     X(locked,             "rsgesperrt",            "%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3") \
-    X(simulator,          "rssimulator",           "KRT Simulator (simulierter Transmitter)")
+    X(simulator,          "rssimulator",           "KRT Simulator (simulierter Transmitter)") \
+    X(silentsince,        "rskeineantwort",        "Keine Antwort seit %1 s") \
+    X(pollingstopped,     "rsabfrageangehalten",   "Abfrage angehalten")
 // clang-format on
 
 enum class Ms {

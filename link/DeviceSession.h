@@ -1,35 +1,69 @@
 #pragma once
-/// The link to the transmitter: it owns the HID component, wraps payloads into request frames and
-/// writes them, keeps the last frame for resending, holds the send lock while a request waits for its
-/// reply, and classifies every received report. It knows no window; the windows learn what happened
-/// through its signals.
+/// The link to the transmitter. It owns the HID component and all traffic over it: it wraps payloads
+/// into request frames and writes them, keeps the last frame for resending, classifies every received
+/// report, and runs the request lifecycle: one request in flight at a time (the send lock), its
+/// three-second reply window in 100 ms ticks, and its end (finished, failed with a reason, timed out).
+/// It also polls the live values once a second, says when the device has gone silent, and runs small
+/// sequences of requests one after another. It knows no window; windows watch its signals.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "config/ReplyClassifier.h"
 #include "hid/TEasyHID.h"
 #include "protocol/Frame.h"
+
+class QTimer;
+
+/// Why a watched request failed; the window words it.
+struct RequestFailure {
+    enum class Kind : std::uint8_t {
+        FrameChecksum,    ///< the reply's frame checksum does not fit: expected, received
+        DeviceError,      ///< the device answered "E"
+        ConfigChecksum,   ///< a configuration reply's checksum does not fit: expected, received
+        TimedOut,         ///< no reply ended the request within the reply window
+        NotSent,          ///< the request could not go out (no device, or another request in flight)
+    };
+    Kind kind = Kind::FrameChecksum;
+    std::uint16_t expected = 0;
+    std::uint16_t received = 0;
+};
+Q_DECLARE_METATYPE(RequestFailure)
 
 class DeviceSession : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kVendorId = 58039;
     static constexpr quint16 kProductId = 9;
+    /// The reply window: this many ticks of kTickMs, the time-out one tick later.
+    static constexpr int kReplyTicks = 30;
+    static constexpr int kTickMs = 100;
+    /// The live values are asked for this often while polling runs.
+    static constexpr int kPollMs = 1000;
+    /// No valid live-value reply for this long while polling runs: the device counts as silent.
+    static constexpr int kSilentAfterMs = 3000;
 
     explicit DeviceSession(QObject* parent = nullptr);
+    ~DeviceSession() override;
 
-    /// The HID component (vendor 58039, product 9, 64-byte reports).
+    /// The HID component (vendor 58039, product 9, 64-byte reports). The session handles its events.
     TEasyHID* hid() const { return m_hid; }
     bool isConnected() const { return m_hid->IsConnected(); }
+    /// Starts the reader that opens the device; polling (when running) asks at once once it is open.
+    void open();
+    /// Stops polling, the reply window and the reader.
+    void close();
 
-    /// Where the device code of requests and of the reply classification comes from: the start
-    /// window's choice. Until set, 0.
-    void setSelectedCodeSource(std::function<int()> source) { m_selectedCode = std::move(source); }
-    int selectedCode() const { return m_selectedCode ? m_selectedCode() : 0; }
+    /// The device code of requests and of the reply classification: the type the user chose.
+    void setSelectedCode(int code) { m_selected = code; }
+    /// Overrides the chosen code with another source (tests of the session alone).
+    void setSelectedCodeSource(std::function<int()> source) { m_selectedSource = std::move(source); }
+    int selectedCode() const { return m_selectedSource ? m_selectedSource() : m_selected; }
 
     /// Device code of the last reply that passed the frame checks and was no device error; 0 until then.
     int reportedCode() const { return m_reportedCode; }
@@ -37,6 +71,9 @@ public:
 
     /// Copy of the last request frame handed to the HID layer; all zero at start.
     const protocol::HidReport& lastFrame() const { return m_lastFrame; }
+    /// The last live values received (0 until the first).
+    double liveTemperature() const { return m_liveTemperature; }
+    double liveConductivity() const { return m_liveConductivity; }
 
     /// The send lock: while a request waits for its reply, send() drops every other request.
     bool inFlight() const { return m_inFlight; }
@@ -50,10 +87,54 @@ public:
     void resendLast();
 
     /// A received 64-byte report (valid only during the call): classified for the selected device
-    /// code, the reported code recorded, then announced with replyReceived.
+    /// code, the reported code recorded, announced with replyReceived, and a watched request ended
+    /// when the reply ends it.
     void receive(const std::uint8_t* data);
 
+    // --- The watched request -------------------------------------------------------------------
+    /// Watches the request just sent (or dropped): the send lock is set and the reply window starts;
+    /// text says what is under way. requestStarted follows.
+    void beginRequest(const QString& text = {});
+    /// The watcher is done with the request (closed its window): the reply window stops and the send
+    /// lock is released, without a signal of its end.
+    void endRequest();
+    /// Ticks of the reply window counted so far (0 .. kReplyTicks).
+    int ticks() const { return m_ticks; }
+    bool replyWindowRunning() const;
+    /// One tick of the reply window (its timer's; tests call it instead of waiting).
+    void tick();
+
+    // --- Live-value polling --------------------------------------------------------------------
+    /// Polls now (when the device is open) and then every kPollMs.
+    void startPolling();
+    void stopPolling();
+    bool polling() const;
+    /// One poll: asks for the live values unless a request is in flight (the poll is paused then),
+    /// and checks for silence (its timer's; tests call it instead of waiting).
+    void poll();
+    /// Whole seconds without a valid live-value reply while polling runs; 0 while the device answers
+    /// (or polling is stopped, or no device is open).
+    int silentSeconds() const { return m_silentSeconds; }
+    /// The clock silence is measured with, in milliseconds (tests set their own).
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    /// Tests drive the reply window and the polling by calling tick() and poll(); the session's own
+    /// timers then stay idle.
+    void driveTimersByHand() { m_byHand = true; }
+    /// The reply window's 100 ms timer and the one-second polling timer.
+    QTimer* replyTimer() const { return m_tickTimer; }
+    QTimer* pollTimer() const { return m_pollTimer; }
+
+    // --- Sequences ------------------------------------------------------------------------------
+    /// Sends the payloads one after another as watched requests, each once the previous one finished;
+    /// text is each request's text. A failure or time-out stops the sequence (sequenceStopped).
+    void runSequence(std::vector<std::vector<std::uint8_t>> payloads, const QString& text);
+    bool sequenceRunning() const { return m_sequenceRunning; }
+    /// Drops the rest of a running sequence (no signal).
+    void cancelSequence();
+
 signals:
+    /// The device was opened (true) or lost (false).
+    void connectionChanged(bool connected);
     /// A checksum was computed over bytes (request frames, and each reply whose length fits).
     void checksumComputed(std::span<const std::uint8_t> bytes, std::uint16_t crc);
     /// A request frame is about to be written; crc is its frame checksum.
@@ -64,12 +145,62 @@ signals:
     /// Every received report, with what it is.
     void replyReceived(const config::ReplyClass& reply, const protocol::HidReport& report);
 
+    /// A watched request began; text says what is under way.
+    void requestStarted(const QString& text);
+    /// The reply window advanced to tick (1 .. kReplyTicks).
+    void requestTick(int tick);
+    /// The reply window ran out without an ending reply; the send lock stays until endRequest.
+    void requestTimedOut();
+    /// The watched request got its reply; the send lock is released.
+    void requestFinished();
+    /// The watched request got a reply that fails it; the send lock stays until endRequest.
+    void requestFailed(const RequestFailure& failure);
+
+    /// Polling started (true) or stopped (false).
+    void pollingChanged(bool running);
+    /// The device's silence changed: whole seconds without a valid live-value reply, 0 when it answers.
+    void silenceChanged(int seconds);
+
+    /// Request index (0-based) of a running sequence is about to go out.
+    void sequenceStep(int index);
+    /// Every request of the sequence finished.
+    void sequenceFinished();
+    /// The sequence stopped at request index: it failed (failure) or timed out, or could not go out.
+    void sequenceStopped(int index, const RequestFailure& failure);
+
 private:
     void write(const protocol::HidReport& report);
+    void connectionEvent(bool connected);
+    /// A reply ends the watched request or not; by its kind, as the windows have always handled them.
+    void settleRequest(const config::ReplyClass& reply);
+    void finishRequest();
+    void failRequest(const RequestFailure& failure);
+    void setSilent(int seconds);
+    void resetSilence();
+    void sendNextInSequence();
+    void stopSequence(const RequestFailure& failure);
 
     TEasyHID* m_hid = nullptr;
-    std::function<int()> m_selectedCode;
+    int m_selected = 0;
+    std::function<int()> m_selectedSource;
     int m_reportedCode = 0;
     protocol::HidReport m_lastFrame{};
     bool m_inFlight = false;
+    double m_liveTemperature = 0;
+    double m_liveConductivity = 0;
+
+    QTimer* m_tickTimer = nullptr;
+    int m_ticks = 0;
+    bool m_byHand = false;
+
+    QTimer* m_pollTimer = nullptr;
+    bool m_polling = false;
+    std::function<qint64()> m_now;
+    qint64 m_answeredAt = 0;   ///< last valid live value, or when waiting for one began
+    int m_silentSeconds = 0;
+
+    std::deque<std::vector<std::uint8_t>> m_sequence;
+    QString m_sequenceText;
+    int m_sequenceIndex = 0;
+    bool m_sequenceRunning = false;
 };

@@ -30,7 +30,6 @@ void checksumError(const ConfigurationPayload& c, const QString& label, bool als
     const std::span<const std::uint8_t> payload = c.payload();
     ShowChecksumComputation(config::configData(payload), c.expected);
     logLine(QStringLiteral("CRC Empf: ") + HexWord(c.expected));
-    KommunikationForm->FailCommunication(ChecksumErrorText(c.expected, c.received));
 }
 
 /* The values of the received blocks as the log shows them: the LED thresholds in device units, and
@@ -56,9 +55,7 @@ void writeAcknowledged(const ConfigurationPayload& c)
     MainForm->Memo1->addLine(QStringLiteral("Konfig Schreiben"));
     logLine(QStringLiteral("Konfig Schreiben"));
     showPayloadCheck(c);
-    if (c.checksumOk)
-        KommunikationForm->FinishCommunication();
-    else
+    if (!c.checksumOk)
         checksumError(c, QStringLiteral("CRC Empf. Soll: "), false);
 }
 
@@ -76,7 +73,6 @@ void configurationRead(const ConfigurationPayload& c)
                       opto);
         return;
     }
-    KommunikationForm->FinishCommunication();
     const auto decoded = config::decodePayload(type, c.payload());
     if (!decoded)
         return;
@@ -99,7 +95,6 @@ void HandleConfigReply(const config::ReplyClass& reply)
     case config::ReplyKind::CalibrationValue: {
         const bool cable = reply.calibration.target == config::CalibrationTarget::Cable;
         logLine(cable ? QStringLiteral("T Kompwert empfangen") : QStringLiteral("ZK Kompwert empfangen"));
-        KommunikationForm->FinishCommunication();
         MainForm->model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
                                            reply.calibration.tenths);
         MainForm->PushModel();

@@ -46,7 +46,6 @@ void reportChecksumError(const protocol::HidReport& reply, const config::FrameCh
     std::array<std::uint8_t, 2> expectedBytes{};
     protocol::putLe16(expectedBytes, 0, expected);
     logDump(expectedBytes);
-    KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
 }
 QString deviceName(int code)
 {
@@ -99,7 +98,6 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
         return;
     case ReplyKind::DeviceError:
         logLine(QStringLiteral("KRT meldet Fehler."));
-        KommunikationForm->FailCommunication(rs(Rs::versionskonflikt));
         return;
     default: break;
     }

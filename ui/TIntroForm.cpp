@@ -81,20 +81,17 @@ std::optional<int> indexOfDeviceCode(int code)
     return std::nullopt;
 }
 
-TIntroForm::TIntroForm(QWidget* parent) : QMainWindow(parent)
+TIntroForm::TIntroForm(DeviceSession& session, QWidget* parent) : QMainWindow(parent), Session(&session)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     buildLayout();
-    Session = new DeviceSession(this);
     Session->setSelectedCodeSource([] { return SelectedDeviceCode; });
     connectSession();
     EasyHID1 = Session->hid();
-    EasyHID1->OnConnectionEvent = [this](bool c) { EasyHID1ConnectionEvent(c); };
-    EasyHID1->OnRecvData = [this](const std::uint8_t* d, qint64 n) { EasyHID1RecvData(d, n); };
-
-    TimerAutoget = new QTimer(this);
-    TimerAutoget->setInterval(1000);
-    connect(TimerAutoget, &QTimer::timeout, this, &TIntroForm::TimerAutogetTimer);
+    connect(Session, &DeviceSession::connectionChanged, this, &TIntroForm::EasyHID1ConnectionEvent);
+    TimerAutoget = Session->pollTimer();
+    connect(Session, &DeviceSession::pollingChanged, this, &TIntroForm::showLinkState);
+    connect(Session, &DeviceSession::silenceChanged, this, &TIntroForm::showLinkState);
 
     ColorDialog1 = [this](const QColor& current) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(current, this);
@@ -177,6 +174,11 @@ void TIntroForm::buildLayout()
 
     StatusBar1 = new TStatusBar({100, 100, 150, 150, 50}, this);
     setStatusBar(StatusBar1);
+    LabelLinkState = new QLabel(StatusBar1);
+    LabelLinkState->setObjectName(QStringLiteral("LabelLinkState"));
+    LabelLinkState->setStyleSheet(QStringLiteral("QLabel { color: rgb(192, 0, 0); font-weight: bold; }"));
+    LabelLinkState->hide();
+    StatusBar1->insertPermanentWidget(0, LabelLinkState);
     centreOnScreen(this);
 }
 
@@ -248,8 +250,8 @@ void TIntroForm::FormCreate()
     CB_Gereateauswahl->setCurrentIndex(stored.last >= 0 && stored.last < CB_Gereateauswahl->count() ? stored.last : -1);
     CB_GereateauswahlChange();
 
-    EasyHID1->StartReader();
-    TimerAutoget->start();
+    Session->open();
+    Session->startPolling();
     CBSendepause->setChecked(false);
 }
 
@@ -291,12 +293,17 @@ void TIntroForm::openConfigurationWindow()
 
 void TIntroForm::BitBtn1Click() { openConfigurationWindow(); }
 
-void TIntroForm::Panel1Click()
+void TIntroForm::AdoptReportedType()
 {
     if (const auto index = indexOfDeviceCode(Session->reportedCode()))
         CB_Gereateauswahl->setCurrentIndex(*index);
     Panel1->hide();
     CB_GereateauswahlChange();
+}
+
+void TIntroForm::Panel1Click()
+{
+    AdoptReportedType();
     openConfigurationWindow();
 }
 
@@ -318,10 +325,19 @@ void TIntroForm::Button1Click()
         LogForm->showBeside(this);
 }
 
-void TIntroForm::TimerAutogetTimer()
+void TIntroForm::TimerAutogetTimer() { Session->poll(); }
+
+void TIntroForm::showLinkState()
 {
-    static constexpr std::uint8_t kLiveValues[] = {'M'};
-    SendFrame(kLiveValues);
+    QString text;
+    if (!Session->polling())
+        text = ms(Ms::pollingstopped);
+    else if (Session->silentSeconds() > 0)
+        text = ms(Ms::silentsince).arg(Session->silentSeconds());
+    LabelLinkState->setText(text);
+    LabelLinkState->setVisible(!text.isEmpty());
+    if (MainForm)
+        MainForm->ShowLinkState(text);
 }
 
 QString ShownProductName(const QString& product)
@@ -433,8 +449,7 @@ void TIntroForm::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    TimerAutoget->stop();
-    EasyHID1->StopReader();
+    Session->close();
     settings::write({Lang, CB_Gereateauswahl->currentIndex()});
     emit closed();
 }

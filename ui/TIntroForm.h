@@ -1,6 +1,6 @@
 #pragma once
 /// The start window: device-type choice, link state, live chart, settings kept between runs.
-/// It owns the HID component, the one-second live-value timer and the frame sender.
+/// It watches the device session: connection, live values, and whether the device answers.
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -27,7 +27,7 @@ class QCPGraph;
 class TIntroForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TIntroForm(QWidget* parent = nullptr);
+    explicit TIntroForm(DeviceSession& session, QWidget* parent = nullptr);
     ~TIntroForm() override;
 
     // Controls, named as in the window's design.
@@ -53,10 +53,13 @@ public:
     QPushButton* BtnClear = nullptr;
     QPushButton* Button1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    /// The device session: HID component, request frames, send lock and reply classification.
+    /// Beside the connection text: "Keine Antwort seit 5 s" while the device is silent, "Abfrage
+    /// angehalten" while polling is stopped; hidden otherwise.
+    QLabel* LabelLinkState = nullptr;
+    /// The device session: HID component, requests, polling and reply classification.
     DeviceSession* Session = nullptr;
     TEasyHID* EasyHID1 = nullptr;   ///< the session's HID component
-    QTimer* TimerAutoget = nullptr;
+    QTimer* TimerAutoget = nullptr; ///< the session's one-second polling timer
     QList<QIcon> ImageList1;
     /// The colour dialog: current colour in, the confirmed colour out (nothing when cancelled).
     std::function<std::optional<QColor>(const QColor&)> ColorDialog1;
@@ -70,6 +73,8 @@ public:
     void CB_GereateauswahlChange();
     void BitBtn1Click();
     void Panel1Click();
+    /// Chooses the type of the attached device (the one that answered last) and hides the banner.
+    void AdoptReportedType();
     void Panel2Click();
     void Panel3Click();
     void BtnClearClick();
@@ -102,6 +107,8 @@ protected:
 
 private:
     void connectSession();
+    /// The link state beside the connection text, from the session's polling and silence.
+    void showLinkState();
     /// Applies a classified reply to the windows: log lines, hardware match, live values, and the
     /// configuration window's share.
     void applyReply(const config::ReplyClass& reply, const protocol::HidReport& report);

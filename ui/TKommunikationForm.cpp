@@ -5,14 +5,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/Globals.h"
-#include "ui/TIntroForm.h"
 #include "base/Texts.h"
+#include "link/DeviceSession.h"
+#include "ui/FrameCrc.h"
 #include "i18n/WindowTexts.h"
 #include "base/Translation.h"
 
-TKommunikationForm::TKommunikationForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+TKommunikationForm::TKommunikationForm(DeviceSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_session(&session)
 {
     setWindowTitle(QStringLiteral("Kommunikation"));
     resize(423, 247);
@@ -41,9 +41,13 @@ TKommunikationForm::TKommunikationForm(QWidget* parent)
     root->addWidget(Panel1);
     root->addWidget(ProgressBar1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TKommunikationForm::Timer1Timer);
+    Timer1 = m_session->replyTimer();
+    connect(m_session, &DeviceSession::requestStarted, this, &TKommunikationForm::requestStarted);
+    connect(m_session, &DeviceSession::requestTick, this, &TKommunikationForm::showTick);
+    connect(m_session, &DeviceSession::requestTimedOut, this, &TKommunikationForm::timedOut);
+    connect(m_session, &DeviceSession::requestFinished, this, &TKommunikationForm::FinishCommunication);
+    connect(m_session, &DeviceSession::requestFailed, this,
+            [this](const RequestFailure& failure) { FailCommunication(FailureText(failure)); });
     connect(Button1, &QPushButton::clicked, this, &TKommunikationForm::Button1Click);
     connect(ResendButton, &QPushButton::clicked, this, &TKommunikationForm::ResendButtonClick);
     if (const QScreen* s = screen())
@@ -67,12 +71,14 @@ void TKommunikationForm::RetranslateTexts()
     Label1->setText(followLanguage(Label1->text()));
 }
 
-void TKommunikationForm::StartCommunication(const QString& text)
+void TKommunikationForm::StartCommunication(const QString& text) { m_session->beginRequest(text); }
+
+/* Whoever starts a request, the window shows it. */
+void TKommunikationForm::requestStarted(const QString& text)
 {
-    IntroForm->Session->setInFlight(true);
+    show();
     TickCount = 0;
     ProgressBar1->setValue(0);
-    Timer1->start();
     Label1->setText(text);
     Log->clear();
     Log->hide();
@@ -96,23 +102,37 @@ void TKommunikationForm::FailCommunication(const QString& text)
     }
 }
 
-void TKommunikationForm::Timer1Timer()
+QString TKommunikationForm::FailureText(const RequestFailure& failure)
 {
-    if (TickCount < kTicks) {
-        ++TickCount;
-        ProgressBar1->setValue(TickCount);
-        return;
+    switch (failure.kind) {
+    case RequestFailure::Kind::FrameChecksum:
+    case RequestFailure::Kind::ConfigChecksum: return ChecksumErrorText(failure.expected, failure.received);
+    case RequestFailure::Kind::DeviceError: return rs(Rs::versionskonflikt);
+    case RequestFailure::Kind::TimedOut:
+    case RequestFailure::Kind::NotSent: break;
     }
+    return {};
+}
+
+void TKommunikationForm::Timer1Timer() { m_session->tick(); }
+
+void TKommunikationForm::showTick(int tick)
+{
+    TickCount = tick;
+    ProgressBar1->setValue(tick);
+}
+
+void TKommunikationForm::timedOut()
+{
     Label1->setText(rs(Rs::timeout));
-    Timer1->stop();
     ResendButton->setEnabled(true);
 }
 
-void TKommunikationForm::ResendButtonClick() { IntroForm->ResendLastFrame(); }
+void TKommunikationForm::ResendButtonClick() { m_session->resendLast(); }
 
 void TKommunikationForm::Button1Click()
 {
-    IntroForm->Session->setInFlight(false);
+    m_session->endRequest();
     ResendButton->setEnabled(false);
     close();
 }
@@ -120,10 +140,8 @@ void TKommunikationForm::Button1Click()
 void TKommunikationForm::closeEvent(QCloseEvent* event)
 {
     /* However the window closes, sending must become possible again. */
-    Timer1->stop();
     ResendButton->setEnabled(false);
-    if (IntroForm)
-        IntroForm->Session->setInFlight(false);
+    m_session->endRequest();
     QWidget::closeEvent(event);
 }
 

@@ -8,12 +8,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/Globals.h"
-#include "ui/TIntroForm.h"
 #include "ui/SimulatorPanel.h"
 #include "i18n/WindowTexts.h"
-#include "ui/TKommunikationForm.h"
 #include "base/Translation.h"
+#include "link/DeviceSession.h"
 
 namespace {
 TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout* grid, int row, int col)
@@ -27,7 +25,7 @@ TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout*
 }
 } // namespace
 
-TLogForm::TLogForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TLogForm::TLogForm(DeviceSession& session, QWidget* parent) : QWidget(parent, Qt::Window), m_session(&session)
 {
     setWindowTitle(QStringLiteral("Log"));
     resize(1090, 773);
@@ -121,20 +119,16 @@ void TLogForm::Button1Click()
 
 void TLogForm::Button2Click()
 {
-    IntroForm->TimerAutoget->stop();
+    m_session->stopPolling();
     MemoLog->clear();
-    if (const auto index = indexOfDeviceCode(IntroForm->Session->reportedCode()))
-        IntroForm->CB_Gereateauswahl->setCurrentIndex(*index);
-    IntroForm->Panel1->hide();
-    IntroForm->CB_GereateauswahlChange();
+    emit adoptReportedType();
     static constexpr std::uint8_t kChecksumStatus[] = {'C'};
-    IntroForm->SendFrame(kChecksumStatus);
-    KommunikationForm->show();
-    KommunikationForm->StartCommunication(QStringLiteral("Frage CRC Summen ab"));
+    m_session->send(kChecksumStatus);
+    m_session->beginRequest(QStringLiteral("Frage CRC Summen ab"));
 }
 
-void TLogForm::Button3Click() { IntroForm->TimerAutoget->stop(); }
-void TLogForm::Button4Click() { IntroForm->TimerAutoget->start(); }
+void TLogForm::Button3Click() { m_session->stopPolling(); }
+void TLogForm::Button4Click() { m_session->startPolling(); }
 
 void TLogForm::addSimulatorPanel()
 {

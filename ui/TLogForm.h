@@ -7,6 +7,8 @@
 
 #include "base/Controls.h"
 
+class DeviceSession;
+
 /// Where a window of size goes beside anchor within room: right of it, else left of it, else as far
 /// right as room allows; never above or below room.
 QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room);
@@ -14,7 +16,7 @@ QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room);
 class TLogForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TLogForm(QWidget* parent = nullptr);
+    explicit TLogForm(DeviceSession& session, QWidget* parent = nullptr);
 
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr; // "Clear"
@@ -49,9 +51,14 @@ public:
     /// Puts the current language into the window's texts (on QEvent::LanguageChange).
     void RetranslateTexts();
 
+signals:
+    /// "CRC" asks the start window to choose the type of the attached device.
+    void adoptReportedType();
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    DeviceSession* m_session;
     bool m_placed = false;
 };

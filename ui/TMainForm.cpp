@@ -586,3 +586,11 @@ void TMainForm::setGroupBox1DefaultColor() { GroupBox1->setPalette(QPalette()); 
 QColor TMainForm::groupBox1Color() const { return GroupBox1->palette().color(QPalette::Window); }
 
 bool TMainForm::sheetVisible(QWidget* sheet) const { return ColorPanelOC1->isTabVisible(ColorPanelOC1->indexOf(sheet)); }
+
+void TMainForm::ShowLinkState(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    for (QLabel* label : {TempLabel, LFLabelKomp, LFLabelUnKomp, OhmLabel})
+        label->setText(text);
+}

@@ -219,6 +219,9 @@ public:
     /// Says beside the disabled "Lesen"/"Schreiben" which device is attached when it is not of the
     /// chosen type, and what to do; an empty text hides the explanation.
     void showHardwareMismatch(const QString& explanation);
+    /// The live-value labels say why no values come ("Keine Antwort seit 5 s", "Abfrage angehalten")
+    /// instead of keeping old ones; empty text leaves them to the next live value.
+    void ShowLinkState(const QString& text);
     QLabel* LabelHardwareMismatch = nullptr;
     void setGroupBox1DefaultColor();
     QColor groupBox1Color() const;

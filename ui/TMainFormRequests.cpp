@@ -34,7 +34,6 @@ void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
     Memo1->clear();
     if (reply.kind == config::ReplyKind::Acknowledgement) {
         OutputTestAcknowledged();
-        KommunikationForm->FinishCommunication();
         return;
     }
     HandleConfigReply(reply);
