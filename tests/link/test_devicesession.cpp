@@ -6,14 +6,17 @@
 #include <QTest>
 
 #include "ui/CaptureHidPort.h"
+#include "config/OutputTests.h"
 #include "link/DeviceSession.h"
 #include "protocol/Crc16.h"
 #include "sim/SimHidPort.h"
 
 namespace {
 
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 class Session : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         sim::simSetPlugged(true);
@@ -147,6 +150,328 @@ TEST_F(Session, AReportOfAnotherLengthIsAnnouncedWithoutChecksum)
     EXPECT_EQ(replies.at(0).at(0).value<config::ReplyClass>().kind, config::ReplyKind::LengthMismatch);
     EXPECT_EQ(computed.count(), 0);
     EXPECT_EQ(session.reportedCode(), 0);
+}
+
+
+/* The request lifecycle with the session's timers driven by hand: what a watched request goes through,
+   from the first signal to its end, against the simulated transmitter. */
+class Lifecycle : public Session {
+public:
+    void SetUp() override
+    {
+        Session::SetUp();
+        session.driveTimersByHand();
+        connect(&session, &DeviceSession::requestStarted, [this](const QString& text) { events << "started " + text; });
+        connect(&session, &DeviceSession::requestTimedOut, [this] { events << "timed out"; });
+        connect(&session, &DeviceSession::requestFinished, [this] { events << "finished"; });
+        connect(&session, &DeviceSession::requestFailed, [this](const RequestFailure& f) {
+            events << QStringLiteral("failed %1").arg(int(f.kind));
+        });
+        connect(&session, &DeviceSession::connectionChanged, [this](bool c) { events << (c ? "connected" : "lost"); });
+        connect(&session, &DeviceSession::replyReceived,
+                [this](const config::ReplyClass& r, const protocol::HidReport&) { events << "reply " + kindName(r.kind); });
+        connect(&session, &DeviceSession::requestTick, [this](int t) { lastTick = t; });
+    }
+
+    static QString kindName(config::ReplyKind kind)
+    {
+        static const char* const names[] = {"length", "checksum", "E",       "M",        "C",      "other",
+                                            "OK",     "T",        "W",       "R",        "ignored"};
+        return QString::fromLatin1(names[static_cast<int>(kind)]);
+    }
+
+    template <typename F> static void connect(DeviceSession* s, F signal, auto slot) { QObject::connect(s, signal, slot); }
+
+    void request(std::vector<std::uint8_t> payload)
+    {
+        session.send(payload);
+        session.beginRequest("Lese Konfiguration");
+    }
+
+    /* Lets the reader hand over what the transmitter answered (or 300 ms of nothing). */
+    void settle(int replies)
+    {
+        QTest::qWaitFor([&] { return events.filter("reply").size() >= replies; }, 300);
+    }
+
+    void connectDevice()
+    {
+        Session::connectDevice();
+        events.clear();
+    }
+
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            session.tick();
+    }
+
+    void setFaults(std::function<void(sim::Faults&)> change)
+    {
+        sim::withSimDevice([&](sim::SimTransmitter& t) { change(t.faults()); });
+    }
+
+    QStringList events;
+    int lastTick = 0;
+};
+
+struct LifecycleCase {
+    const char* name;
+    std::function<void(sim::Faults&)> faults;
+    std::function<void(Lifecycle&)> after;   ///< what follows the first wait for a reply
+    QStringList expected;
+    bool lockedAfter;
+};
+
+class Lifecycles : public Lifecycle, public ::testing::WithParamInterface<LifecycleCase> {};
+
+struct LifecycleSteps {
+    static void timeOut(Lifecycle& t) { t.ticks(DeviceSession::kReplyTicks + 1); }
+    static void resendAfterTimeOut(Lifecycle& t)
+    {
+        t.ticks(DeviceSession::kReplyTicks + 1);
+        t.setFaults([](sim::Faults& f) { f.silent = false; });
+        t.session.resendLast();
+        t.settle(1);
+    }
+    static void unplug(Lifecycle& t)
+    {
+        sim::simSetPlugged(false);
+        QTest::qWaitFor([&] { return !t.session.isConnected(); }, 3000);
+        t.ticks(DeviceSession::kReplyTicks + 1);
+        testport::takeWrites();
+        t.session.resendLast();
+        EXPECT_TRUE(testport::takeWrites().isEmpty()) << "nothing goes out without a device";
+    }
+};
+
+TEST_P(Lifecycles, SignalsInOrder)
+{
+    connectDevice();
+    const LifecycleCase& c = GetParam();
+    setFaults(c.faults);
+    request({'R'});
+    settle(1);
+    if (c.after)
+        c.after(*this);
+    EXPECT_EQ(events, c.expected);
+    EXPECT_EQ(session.inFlight(), c.lockedAfter);
+    EXPECT_FALSE(session.replyWindowRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Lifecycles,
+    ::testing::Values(
+        LifecycleCase{"Reply", [](sim::Faults&) {}, {}, {"started Lese Konfiguration", "reply R", "finished"}, false},
+        LifecycleCase{"DeviceError", [](sim::Faults& f) { f.errorReply = true; }, {},
+                      {"started Lese Konfiguration", "reply E", "failed 1"}, true},
+        LifecycleCase{"Bang", [](sim::Faults& f) { f.bangReply = true; }, LifecycleSteps::timeOut,
+                      {"started Lese Konfiguration", "reply ignored", "timed out"}, true},
+        LifecycleCase{"WrongChecksum", [](sim::Faults& f) { f.badFrameCrc = true; }, {},
+                      {"started Lese Konfiguration", "reply checksum", "failed 0"}, true},
+        LifecycleCase{"Silence", [](sim::Faults& f) { f.silent = true; }, LifecycleSteps::timeOut,
+                      {"started Lese Konfiguration", "timed out"}, true},
+        LifecycleCase{"ResendAfterTimeOut", [](sim::Faults& f) { f.silent = true; }, LifecycleSteps::resendAfterTimeOut,
+                      {"started Lese Konfiguration", "timed out", "reply R", "finished"}, false},
+        LifecycleCase{"UnplugInFlight", [](sim::Faults& f) { f.silent = true; }, LifecycleSteps::unplug,
+                      {"started Lese Konfiguration", "lost", "timed out"}, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Lifecycle, TheReplyWindowTicksThirtyTimesThenTimesOutAndAnEndReleasesTheLock)
+{
+    connectDevice();
+    setFaults([](sim::Faults& f) { f.silent = true; });
+    request({'R'});
+    ticks(DeviceSession::kReplyTicks);
+    EXPECT_EQ(lastTick, DeviceSession::kReplyTicks);
+    EXPECT_EQ(events, QStringList{"started Lese Konfiguration"});
+    ticks(1);
+    EXPECT_EQ(events.last(), "timed out");
+    EXPECT_TRUE(session.inFlight());
+    constexpr std::uint8_t kRead[] = {'R'};
+    EXPECT_FALSE(session.send(kRead)) << "the lock holds until the watcher ends the request";
+    session.endRequest();
+    EXPECT_FALSE(session.inFlight());
+    EXPECT_TRUE(session.send(kRead));
+}
+
+TEST_F(Lifecycle, AWrongFrameChecksumNamesBothChecksums)
+{
+    connectDevice();
+    QSignalSpy failed(&session, &DeviceSession::requestFailed);
+    setFaults([](sim::Faults& f) { f.badFrameCrc = true; });
+    request({'R'});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 3000));
+    const auto f = failed.at(0).at(0).value<RequestFailure>();
+    EXPECT_EQ(f.kind, RequestFailure::Kind::FrameChecksum);
+    EXPECT_NE(f.expected, f.received);
+    EXPECT_EQ(f.expected ^ f.received, 0x00FF) << "the simulator flips the checksum's low byte";
+}
+
+/* Three forced outputs handed back one after another: each request goes out only once the one before
+   was acknowledged. */
+TEST_F(Lifecycle, ASequenceSendsEachRequestAfterThePreviousAcknowledgement)
+{
+    connectDevice();
+    connect(&session, &DeviceSession::sequenceStep, [this](int i) { events << QStringLiteral("step %1").arg(i); });
+    connect(&session, &DeviceSession::frameSent, [this](const protocol::HidReport& f, std::uint16_t) {
+        events << QStringLiteral("sent %1%2").arg(QChar(f[6])).arg(QChar(f[7]));
+    });
+    QSignalSpy done(&session, &DeviceSession::sequenceFinished);
+    std::vector<std::vector<std::uint8_t>> payloads;
+    for (config::TestOutput o : config::kTestOutputs) {
+        const auto p = config::measuredValueRequest(o).span();
+        payloads.emplace_back(p.begin(), p.end());
+    }
+    session.runSequence(payloads, "Schreibe Testparameter");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }, 3000));
+    const QStringList step = {"started Schreibe Testparameter", "reply OK", "finished"};
+    QStringList expected;
+    for (std::size_t i = 0; i < payloads.size(); ++i)
+        expected << QStringLiteral("step %1").arg(i)
+                 << QStringLiteral("sent %1%2").arg(QChar(payloads[i][0])).arg(QChar(payloads[i][1])) << step;
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(session.inFlight());
+    sim::withSimDevice([](sim::SimTransmitter& t) {
+        EXPECT_EQ(t.outputTests.analogLevel[0], 250);
+        EXPECT_EQ(t.outputTests.relayFrequency, 255);
+    });
+}
+
+TEST_F(Lifecycle, AFailureStopsTheSequenceWithItsReason)
+{
+    connectDevice();
+    QSignalSpy stopped(&session, &DeviceSession::sequenceStopped);
+    QSignalSpy done(&session, &DeviceSession::sequenceFinished);
+    /* The second request is answered with "E". */
+    connect(&session, &DeviceSession::sequenceStep, [this](int i) {
+        if (i == 1)
+            setFaults([](sim::Faults& f) { f.errorReply = true; });
+    });
+    std::vector<std::vector<std::uint8_t>> payloads;
+    for (config::TestOutput o : config::kTestOutputs) {
+        const auto p = config::measuredValueRequest(o).span();
+        payloads.emplace_back(p.begin(), p.end());
+    }
+    testport::takeWrites();
+    session.runSequence(payloads, "Schreibe Testparameter");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 3000));
+    EXPECT_EQ(stopped.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(stopped.at(0).at(1).value<RequestFailure>().kind, RequestFailure::Kind::DeviceError);
+    QTest::qWait(100);
+    EXPECT_EQ(testport::takeWrites().size(), 2) << "the third request never goes out";
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_FALSE(session.sequenceRunning());
+}
+
+TEST_F(Lifecycle, ASequenceThatTimesOutStops)
+{
+    connectDevice();
+    QSignalSpy stopped(&session, &DeviceSession::sequenceStopped);
+    setFaults([](sim::Faults& f) { f.silent = true; });
+    session.runSequence({{'T', 'A', 0, 250}, {'T', 'A', 1, 250}}, "Schreibe Testparameter");
+    ticks(DeviceSession::kReplyTicks + 1);
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(stopped.at(0).at(1).value<RequestFailure>().kind, RequestFailure::Kind::TimedOut);
+}
+
+/* Polling and silence against a clock the test moves. */
+class Polling : public Lifecycle {
+protected:
+    void SetUp() override
+    {
+        Lifecycle::SetUp();
+        session.setClock([this] { return now; });
+        connect(&session, &DeviceSession::silenceChanged, [this](int s) { silence << s; });
+    }
+
+    /* One second passes and the session polls; the reply (if any) is let in. */
+    void second()
+    {
+        now += 1000;
+        const int before = events.filter("reply").size();
+        session.poll();
+        QTest::qWaitFor([&] { return events.filter("reply").size() > before; }, 200);
+    }
+
+    qint64 now = 0;
+    QList<int> silence;
+};
+
+TEST_F(Polling, TheFirstPollGoesOutAsSoonAsTheDeviceOpens)
+{
+    testport::takeWrites();
+    session.startPolling();
+    EXPECT_TRUE(testport::takeWrites().isEmpty()) << "no device yet";
+    session.open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session.isConnected(); }, 3000));
+    const auto writes = testport::takeWrites();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(static_cast<char>(writes[0].buffer.at(7)), 'M');
+}
+
+TEST_F(Polling, ASilentDeviceIsNamedAfterThreeSecondsAndForgottenAtItsNextReply)
+{
+    connectDevice();
+    session.startPolling();
+    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    ASSERT_EQ(events.filter("reply M").size(), 1);
+    setFaults([](sim::Faults& f) { f.silent = true; });
+    second();
+    second();
+    EXPECT_EQ(session.silentSeconds(), 0);
+    second();
+    EXPECT_EQ(session.silentSeconds(), 3);
+    second();
+    EXPECT_EQ(session.silentSeconds(), 4);
+    setFaults([](sim::Faults& f) { f.silent = false; });
+    second();
+    EXPECT_EQ(session.silentSeconds(), 0);
+    /* The poll that finds 5 s of silence goes out just before the answer that ends it. */
+    EXPECT_EQ(silence, QList<int>({3, 4, 5, 0}));
+}
+
+TEST_F(Polling, ReplyWithAWrongChecksumIsNoAnswer)
+{
+    connectDevice();
+    session.startPolling();
+    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    setFaults([](sim::Faults& f) { f.badFrameCrc = true; });
+    for (int i = 0; i < 3; ++i)
+        second();
+    EXPECT_EQ(session.silentSeconds(), 3);
+}
+
+TEST_F(Polling, AWatchedRequestPausesThePollsAndTheSilenceCount)
+{
+    connectDevice();
+    session.startPolling();
+    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    setFaults([](sim::Faults& f) { f.silent = true; });
+    request({'R'});
+    testport::takeWrites();
+    for (int i = 0; i < 5; ++i)
+        second();
+    EXPECT_TRUE(testport::takeWrites().isEmpty()) << "no poll while a request waits";
+    EXPECT_EQ(session.silentSeconds(), 0);
+    session.endRequest();
+    second();
+    EXPECT_EQ(testport::takeWrites().size(), 1);
+    EXPECT_EQ(session.silentSeconds(), 0) << "the silence is counted from the end of the request";
+}
+
+TEST_F(Polling, StoppedPollingSendsNothingAndSaysSo)
+{
+    connectDevice();
+    QSignalSpy changed(&session, &DeviceSession::pollingChanged);
+    session.startPolling();
+    session.stopPolling();
+    session.stopPolling();
+    EXPECT_FALSE(session.polling());
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_FALSE(changed.at(1).at(0).toBool());
+    EXPECT_EQ(session.silentSeconds(), 0);
 }
 
 } // namespace
