@@ -20,7 +20,6 @@
 
 #include "base/Language.h"
 #include "base/Version.h"
-#include "ui/Globals.h"
 #include "app/Program.h"
 #include "ui/TLogForm.h"
 #include "hid/HidPort.h"
@@ -66,7 +65,7 @@ std::vector<i18n::KeyText> collectKeys()
     setHidPort(&sim::simHidPort());
     hidPort().init();
     CreateWindows();
-    LogForm->addSimulatorPanel();
+    createdWindows().log->addSimulatorPanel();
     auto keys = ProgramKeyTable();
     DestroyWindows();
     hidPort().exit();

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "ui/Globals.h"
+#include "link/DeviceSession.h"
 #include "base/NumberFormat.h"
 #include "app/SingleInstance.h"
 #include "ui/TIntroForm.h"
@@ -26,41 +26,47 @@
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
 
-namespace {
-DeviceSession* gSession = nullptr;
+ProgramWindows& createdWindows()
+{
+    static ProgramWindows windows;
+    return windows;
 }
 
 void CreateWindows()
 {
-    gSession = new DeviceSession;
-    IntroForm = new TIntroForm(*gSession);
-    IntroForm->FormCreate();
-    MainForm = new TMainForm;
-    InstallReportHandlers();
-    LogForm = new TLogForm(*gSession);
-    QObject::connect(LogForm, &TLogForm::adoptReportedType, IntroForm, &TIntroForm::AdoptReportedType);
-    KommunikationForm = new TKommunikationForm(*gSession);
-    AbgleichZKForm = new TAbgleichZKForm;
-    AbgleichTempForm = new TAbgleichTempForm;
+    ProgramWindows& w = createdWindows();
+    w.session = new DeviceSession;
+    w.intro = new TIntroForm(*w.session);
+    /* The start window's creation runs before the other windows exist, as it always has. */
+    w.intro->FormCreate();
+    w.main = new TMainForm(*w.session);
+    InstallReportHandlers(*w.main);
+    w.log = new TLogForm(*w.session);
+    w.intro->MainForm = w.main;
+    w.intro->LogForm = w.log;
+    QObject::connect(w.log, &TLogForm::adoptReportedType, w.intro, &TIntroForm::AdoptReportedType);
+    w.progress = new TKommunikationForm(*w.session);
+    w.main->IntroForm = w.intro;
+    w.main->LogForm = w.log;
+    w.main->KommunikationForm = w.progress;
+    w.cellConstant = new TAbgleichZKForm(*w.main);
+    w.cable = new TAbgleichTempForm(*w.main);
+    w.main->AbgleichZKForm = w.cellConstant;
+    w.main->AbgleichTempForm = w.cable;
 }
 
 void DestroyWindows()
 {
-    /* The start window first: its reader may still hand events to the other windows. */
-    delete IntroForm;
-    IntroForm = nullptr;
-    delete AbgleichTempForm;
-    AbgleichTempForm = nullptr;
-    delete AbgleichZKForm;
-    AbgleichZKForm = nullptr;
-    delete KommunikationForm;
-    KommunikationForm = nullptr;
-    delete LogForm;
-    LogForm = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-    delete gSession;
-    gSession = nullptr;
+    ProgramWindows& w = createdWindows();
+    /* The start window first: it stops the reader that may still hand events to the other windows. */
+    delete w.intro;
+    delete w.cable;
+    delete w.cellConstant;
+    delete w.progress;
+    delete w.log;
+    delete w.main;
+    delete w.session;
+    w = {};
 }
 
 std::optional<int> simulatorCodeFromEnvironment(QString* error)
@@ -110,8 +116,8 @@ void closeOnTerminationSignals(QObject* parent)
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
         char byte = 0;
         [[maybe_unused]] const auto n = ::read(gSignalPipe[1], &byte, 1);
-        if (IntroForm)
-            IntroForm->close();
+        if (TIntroForm* intro = createdWindows().intro)
+            intro->close();
     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -165,12 +171,13 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     chooseDevice();
     hidPort().init();
     CreateWindows();
+    const ProgramWindows& windows = createdWindows();
     if (&hidPort() == &sim::simHidPort())
-        LogForm->addSimulatorPanel();
-    QObject::connect(&instance, &SingleInstance::otherInstance, IntroForm,
+        windows.log->addSimulatorPanel();
+    QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
-    QObject::connect(IntroForm, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    IntroForm->show();
+    QObject::connect(windows.intro, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    windows.intro->show();
     if (started)
         QMetaObject::invokeMethod(&app, started, Qt::QueuedConnection);
 

@@ -5,11 +5,34 @@
 #include <optional>
 
 class QApplication;
+class DeviceSession;
+class TIntroForm;
+class TMainForm;
+class TLogForm;
+class TKommunikationForm;
+class TAbgleichZKForm;
+class TAbgleichTempForm;
 
-/// Creates the six windows in their fixed order (start window first, running its creation).
+/// What the program creates at start: the device session and the six windows. Each window is handed
+/// the session and the windows it opens or writes into; none of them reaches another through here.
+struct ProgramWindows {
+    DeviceSession* session = nullptr;
+    TIntroForm* intro = nullptr;
+    TMainForm* main = nullptr;
+    TLogForm* log = nullptr;
+    TKommunikationForm* progress = nullptr;
+    TAbgleichZKForm* cellConstant = nullptr;
+    TAbgleichTempForm* cable = nullptr;
+};
+
+/// Creates the session and the six windows in their fixed order (start window first, running its
+/// creation) and wires them together.
 void CreateWindows();
-/// Destroys them in reverse order.
+/// Destroys them in reverse order, the session last.
 void DestroyWindows();
+/// What CreateWindows created (all null before and after): for the program's own start and end, and
+/// for tests that drive the windows.
+ProgramWindows& createdWindows();
 
 /// The device code KONFIG_SIMULATOR names, or nothing when it is unset or names no device code.
 /// error receives a message when it is set but unusable.

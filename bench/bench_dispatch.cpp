@@ -6,7 +6,7 @@
 #include <qcustomplot.h>
 
 #include "BenchSupport.h"
-#include "ui/Globals.h"
+#include "tests/support/ProgramWindows.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"

@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
+#include "tests/support/ProgramWindows.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "config/ConfigFile.h"
@@ -84,7 +84,7 @@ void BM_WindowLoadsLargestFile(benchmark::State& state)
     Windows w;
     const QString name = w.write("gross.zav", largestFile());
     for (auto _ : state)
-        LoadConfigFile(*config::deviceByCode(1), name);
+        LoadConfigFile(*MainForm, *config::deviceByCode(1), name);
 }
 
 /* "Speichern" over a file of nearly 1 MB: read, merged, written beside it and swapped in. */
@@ -95,7 +95,7 @@ void BM_WindowSavesOverLargestFile(benchmark::State& state)
     file.resize(file.size() - 4096);
     const QString name = w.write("gross.zav", file);
     for (auto _ : state)
-        SaveConfigFile(*config::deviceByCode(1), name);
+        SaveConfigFile(*MainForm, *config::deviceByCode(1), name);
 }
 
 /* A 50 MB file is refused by its size, without being read. */
@@ -105,7 +105,7 @@ void BM_WindowRefuses50MBFile(benchmark::State& state)
     const QString name = w.write("riesig.zav", {});
     QFile(name).resize(50 << 20);
     for (auto _ : state)
-        LoadConfigFile(*config::deviceByCode(1), name);
+        LoadConfigFile(*MainForm, *config::deviceByCode(1), name);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
+#include "tests/support/ProgramWindows.h"
 #include "base/Language.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"

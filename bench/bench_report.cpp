@@ -6,7 +6,7 @@
 #include <QBuffer>
 
 #include "BenchSupport.h"
-#include "ui/Globals.h"
+#include "tests/support/ProgramWindows.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "hid/HidPort.h"
@@ -46,7 +46,7 @@ void BM_DruckenPreviewShippedTemplate(benchmark::State& state)
     for (auto _ : state) {
         report::ReportPreview* preview = nullptr;
         const double s = benchsupport::timed([&] {
-            preview = BtnDruckenClick();
+            preview = BtnDruckenClick(*MainForm);
             benchmark::DoNotOptimize(preview->grab());
         });
         state.SetIterationTime(s);
@@ -66,7 +66,7 @@ void BM_PrepareShippedTemplate(benchmark::State& state)
 {
     Windows windows;
     QString error;
-    const auto t = report::loadTemplate(ReportTemplatePath(), &error);
+    const auto t = report::loadTemplate(ReportTemplatePath(*MainForm), &error);
     std::vector<double> samples;
     for (auto _ : state) {
         const double s = benchsupport::timed([&] {
@@ -84,7 +84,7 @@ void BM_PdfExportShippedTemplate(benchmark::State& state)
 {
     Windows windows;
     QString error;
-    const auto t = report::loadTemplate(ReportTemplatePath(), &error);
+    const auto t = report::loadTemplate(ReportTemplatePath(*MainForm), &error);
     const auto r = report::PreparedReport::prepare(*t, {frReport1GetValue, frReport1EnterRect});
     std::vector<double> samples;
     qint64 bytes = 0;

@@ -46,3 +46,23 @@ function(konfig_check_layers)
   message(STATUS "Folder layers, lowest first: ${order}")
 endfunction()
 konfig_check_layers()
+
+# The windows know the device session and the windows they are handed, never each other through a
+# program-wide pointer: no file in ui/ declares or defines a window pointer outside a class or function
+# (at the start of a line, as namespace-scope declarations stand here).
+function(konfig_check_window_globals)
+  set(breaks "")
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/ui/*.h ${CMAKE_SOURCE_DIR}/ui/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${source} lines
+         REGEX "^((extern|static|inline|thread_local)[ \t]+)*(const[ \t]+)?T[A-Za-z]*Form[ \t]*\\*[ \t]*(const[ \t]+)?[A-Za-z_][A-Za-z0-9_]*[ \t]*(=[^=]*)?;")
+    foreach(line IN LISTS lines)
+      list(APPEND breaks "${source}: ${line}")
+    endforeach()
+  endforeach()
+  if(breaks)
+    list(JOIN breaks "\n  " text)
+    message(FATAL_ERROR "Global window pointers in ui/ (hand the window over instead):\n  ${text}")
+  endif()
+endfunction()
+konfig_check_window_globals()

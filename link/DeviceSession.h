@@ -74,6 +74,12 @@ public:
     /// The last live values received (0 until the first).
     double liveTemperature() const { return m_liveTemperature; }
     double liveConductivity() const { return m_liveConductivity; }
+    /// Sets the live values as if a reply had brought them (tests, benchmarks).
+    void setLiveValues(double temperature, double conductivity)
+    {
+        m_liveTemperature = temperature;
+        m_liveConductivity = conductivity;
+    }
 
     /// The send lock: while a request waits for its reply, send() drops every other request.
     bool inFlight() const { return m_inFlight; }

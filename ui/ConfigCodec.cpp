@@ -2,16 +2,17 @@
 #include "ui/ConfigCodec.h"
 
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
 #include "config/Payload.h"
 #include "ui/TMainForm.h"
+#include "link/DeviceSession.h"
 
-bool SendConfig(const config::DeviceTypeInfo& type)
+bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
 {
-    const config::PayloadResult result = MainForm->model().payload(type);
+    TLogForm* const LogForm = window.LogForm;
+    const config::PayloadResult result = window.model().payload(type);
     if (result.payload.empty()) {
         ShowMessage(QString::fromStdString(result.reason));
         return false;
@@ -22,7 +23,7 @@ bool SendConfig(const config::DeviceTypeInfo& type)
     if (!sent)
         return false;
     const std::uint16_t crc = sent->receivedChecksum;
-    ShowChecksumComputation(config::configData(payload), crc);
+    ShowChecksumComputation(LogForm, config::configData(payload), crc);
     const QString crcText = HexWord(crc);
     const config::ConfigLog& log = type.log;
     if (log.sentEndValue)
@@ -34,9 +35,9 @@ bool SendConfig(const config::DeviceTypeInfo& type)
     if (log.sentCrcAsKonfig)
         LogForm->MemoCRC_Konfig_send->addLine(QStringLiteral("CRC Konfig: ") + crcText);
     else if (log.sentCrcToIntro)
-        IntroForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
+        window.IntroForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
     else
         LogForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
-    IntroForm->SendFrame(payload);
+    window.Session->send(payload);
     return true;
 }

@@ -10,7 +10,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Messages.h"
-#include "ui/Globals.h"
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "config/ConfigFile.h"
@@ -66,14 +65,14 @@ QString ForeignConfigFileReason(const QString& fileName)
     return foreignText(view(readAll(fileName)));
 }
 
-bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
 {
     if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
         ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
     const QByteArray existing = readAll(fileName);
-    const SaveResult result = saveConfigFile(type, MainForm->model().items(), view(existing), GetFileVersion().toStdString());
+    const SaveResult result = saveConfigFile(type, window.model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
         const QString why = result.grownSize > 0 ? ms(Ms::savedtoolarge).arg(result.grownSize).arg(kMaxConfigFileBytes)
                                                  : foreignText(view(existing));
@@ -103,7 +102,7 @@ bool SaveConfigFile(const DeviceTypeInfo& type, const QString& fileName)
     return true;
 }
 
-void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
 {
     /* A file far larger than any configuration file is not read at all: reading it would block the window. */
     if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
@@ -125,8 +124,8 @@ void LoadConfigFile(const DeviceTypeInfo& type, const QString& fileName)
             rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
             rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
             GetFileVersion().toStdString())));
-    const TMainForm::ChartBatch batch(MainForm);
-    MainForm->model().applyFile(type, *result.items);
-    MainForm->StatusBar1->setPanelText(0, QString());
-    MainForm->PushModel(true, true);
+    const TMainForm::ChartBatch batch(&window);
+    window.model().applyFile(type, *result.items);
+    window.StatusBar1->setPanelText(0, QString());
+    window.PushModel(true, true);
 }

@@ -5,11 +5,13 @@
 #include "config/ConfigFile.h"
 #include "config/DeviceTypes.h"
 
+class TMainForm;
+
 /// Writes the window's configuration for a device type into a file, keeping what else the file holds.
 /// The file is replaced only once the new one is complete. False, after a message, when a delay text is
 /// no whole number, a text cannot stand in the file, the existing file may not be written back
 /// (ForeignConfigFileReason) or the file cannot be written; the old file is then unchanged.
-bool SaveConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
+bool SaveConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
 
 /// Why an existing file is no configuration file that may be written back (larger than 1 MB, or no
 /// 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.
@@ -18,4 +20,4 @@ QString ForeignConfigFileReason(const QString& fileName);
 /// Reads a file into the window's model for a device type, and shows it. Files of another program are refused
 /// with a message and change nothing, files above 1 MB without being read, files that are no 8-bit
 /// text with a message that names their encoding; another program version is loaded after a warning.
-void LoadConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
+void LoadConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);

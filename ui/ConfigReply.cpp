@@ -5,7 +5,6 @@
 
 #include "config/Payload.h"
 
-#include "ui/Globals.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
 #include "ui/TKommunikationForm.h"
@@ -15,26 +14,26 @@ namespace {
 using config::ConfigurationPayload;
 using config::DeviceTypeInfo;
 
-void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+void logLine(TMainForm& w, const QString& line) { w.LogForm->MemoLog->addLine(line); }
 
 /* The log window's checksum page shows the check of the whole payload (a fitting one gives 0). */
-void showPayloadCheck(const ConfigurationPayload& c) { ShowChecksumComputation(config::checkedData(c.payload()), c.overall); }
+void showPayloadCheck(TMainForm& w, const ConfigurationPayload& c) { ShowChecksumComputation(w.LogForm, config::checkedData(c.payload()), c.overall); }
 
-void checksumError(const ConfigurationPayload& c, const QString& label, bool alsoMemo1)
+void checksumError(TMainForm& w, const ConfigurationPayload& c, const QString& label, bool alsoMemo1)
 {
-    logLine(QStringLiteral("CRC Fehler"));
+    logLine(w, QStringLiteral("CRC Fehler"));
     if (alsoMemo1)
-        MainForm->Memo1->addLine(QStringLiteral("CRC Fehler"));
-    logLine(label + HexWord(c.received));
+        w.Memo1->addLine(QStringLiteral("CRC Fehler"));
+    logLine(w, label + HexWord(c.received));
     /* The page then shows the checksummed bytes and the checksum they should have carried. */
     const std::span<const std::uint8_t> payload = c.payload();
-    ShowChecksumComputation(config::configData(payload), c.expected);
-    logLine(QStringLiteral("CRC Empf: ") + HexWord(c.expected));
+    ShowChecksumComputation(w.LogForm, config::configData(payload), c.expected);
+    logLine(w, QStringLiteral("CRC Empf: ") + HexWord(c.expected));
 }
 
 /* The values of the received blocks as the log shows them: the LED thresholds in device units, and
    the TQ types' analog end values. */
-void logBlocks(const DeviceTypeInfo& type, const config::DecodedPayload& d)
+void logBlocks(TMainForm& w, const DeviceTypeInfo& type, const config::DecodedPayload& d)
 {
     if (type.layout == config::Layout::LedRelay || type.layout == config::Layout::LedAnalog) {
         const std::pair<const char*, std::int32_t> lines[] = {{"LED rot min in 1/10 µS: ", d.led.redFrom},
@@ -42,34 +41,34 @@ void logBlocks(const DeviceTypeInfo& type, const config::DecodedPayload& d)
                                                               {"LED gruen min in 1/10 µS: ", d.led.greenFrom},
                                                               {"LED gruen max in 1/10 µS: ", d.led.greenTo}};
         for (const auto& [text, value] : lines)
-            logLine(QString::fromUtf8(text) + QString::number(value));
+            logLine(w, QString::fromUtf8(text) + QString::number(value));
     }
     if (type.layout == config::Layout::Analog && type.log.analogEnds) {
-        logLine(QStringLiteral("Endwert AN1: %1").arg(d.analog1.endValue));
-        logLine(QStringLiteral("Endwert AN2: %1").arg(d.analog2.endValue));
+        logLine(w, QStringLiteral("Endwert AN1: %1").arg(d.analog1.endValue));
+        logLine(w, QStringLiteral("Endwert AN2: %1").arg(d.analog2.endValue));
     }
 }
 
-void writeAcknowledged(const ConfigurationPayload& c)
+void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
 {
-    MainForm->Memo1->addLine(QStringLiteral("Konfig Schreiben"));
-    logLine(QStringLiteral("Konfig Schreiben"));
-    showPayloadCheck(c);
+    w.Memo1->addLine(QStringLiteral("Konfig Schreiben"));
+    logLine(w, QStringLiteral("Konfig Schreiben"));
+    showPayloadCheck(w, c);
     if (!c.checksumOk)
-        checksumError(c, QStringLiteral("CRC Empf. Soll: "), false);
+        checksumError(w, c, QStringLiteral("CRC Empf. Soll: "), false);
 }
 
-void configurationRead(const ConfigurationPayload& c)
+void configurationRead(TMainForm& w, const ConfigurationPayload& c)
 {
     const DeviceTypeInfo& type = *c.type;
     const bool opto = type.layout == config::Layout::Opto;
-    MainForm->Memo1->addLine(QStringLiteral("Konfig empfangen"));
-    logLine(QStringLiteral("Konfig empfangen"));
+    w.Memo1->addLine(QStringLiteral("Konfig empfangen"));
+    logLine(w, QStringLiteral("Konfig empfangen"));
     if (opto)
-        LogForm->MemoCRC_Konfig_Empf->addLine(QStringLiteral("CRC Empf.: ") + HexWord(c.received));
-    showPayloadCheck(c);
+        w.LogForm->MemoCRC_Konfig_Empf->addLine(QStringLiteral("CRC Empf.: ") + HexWord(c.received));
+    showPayloadCheck(w, c);
     if (!c.checksumOk) {
-        checksumError(c, type.log.receivedCrcSoll ? QStringLiteral("CRC Soll: ") : QStringLiteral("CRC Empf. Soll: "),
+        checksumError(w, c, type.log.receivedCrcSoll ? QStringLiteral("CRC Soll: ") : QStringLiteral("CRC Empf. Soll: "),
                       opto);
         return;
     }
@@ -78,35 +77,35 @@ void configurationRead(const ConfigurationPayload& c)
         return;
     if (type.log.receivedEndValue) {
         const QString end = QStringLiteral("Endwert: %1").arg(decoded->header.rangeEnd);
-        logLine(end);
+        logLine(w, end);
         if (opto)
-            MainForm->Memo1->addLine(end);
+            w.Memo1->addLine(end);
     }
-    logBlocks(type, *decoded);
-    const TMainForm::ChartBatch batch(MainForm);
-    MainForm->model().applyReceived(type, *decoded);
-    MainForm->PushModel(true, true);
+    logBlocks(w, type, *decoded);
+    const TMainForm::ChartBatch batch(&w);
+    w.model().applyReceived(type, *decoded);
+    w.PushModel(true, true);
 }
 } // namespace
 
-void HandleConfigReply(const config::ReplyClass& reply)
+void HandleConfigReply(TMainForm& w, const config::ReplyClass& reply)
 {
     switch (reply.kind) {
     case config::ReplyKind::CalibrationValue: {
         const bool cable = reply.calibration.target == config::CalibrationTarget::Cable;
-        logLine(cable ? QStringLiteral("T Kompwert empfangen") : QStringLiteral("ZK Kompwert empfangen"));
-        MainForm->model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
+        logLine(w, cable ? QStringLiteral("T Kompwert empfangen") : QStringLiteral("ZK Kompwert empfangen"));
+        w.model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
                                            reply.calibration.tenths);
-        MainForm->PushModel();
+        w.PushModel();
         break;
     }
     case config::ReplyKind::WriteEcho:
         if (reply.configuration.type)
-            writeAcknowledged(reply.configuration);
+            writeAcknowledged(w, reply.configuration);
         break;
     case config::ReplyKind::ConfigurationRead:
         if (reply.configuration.type)
-            configurationRead(reply.configuration);
+            configurationRead(w, reply.configuration);
         break;
     default: break;
     }

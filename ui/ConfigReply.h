@@ -1,7 +1,10 @@
 #pragma once
 #include "config/ReplyClassifier.h"
 
+class TMainForm;
+
 /// Interprets a classified reply for the configuration window of the selected device type: write
 /// echo ("W"), configuration read ("R"), calibration values ("T","z" and "T","g"); other kinds are
 /// ignored.
-void HandleConfigReply(const config::ReplyClass& reply);
+/// window: the configuration window, which also knows the log window.
+void HandleConfigReply(TMainForm& window, const config::ReplyClass& reply);

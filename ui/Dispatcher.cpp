@@ -1,7 +1,6 @@
 // The reply dispatcher: every 64-byte input report from the device passes through here.
 #include <QTime>
 
-#include "ui/Globals.h"
 #include "base/Messages.h"
 #include "base/Strings.h"
 #include "base/NumberFormat.h"
@@ -15,37 +14,36 @@
 #include "protocol/LittleEndian.h"
 #include "protocol/LiveValues.h"
 #include "base/ReportLog.h"
-#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
 
-void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+void logLine(TLogForm* log, const QString& line) { log->MemoLog->addLine(line); }
 
 /* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
-void logReceived(const protocol::HidReport& reply)
+void logReceived(TLogForm* log, const protocol::HidReport& reply)
 {
-    LogForm->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
+    log->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
 }
 
-void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
+void logDump(TLogForm* log, std::span<const std::uint8_t> bytes) { log->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
 
 /* Log lines and progress text of a reply whose frame checksum does not fit. */
-void reportChecksumError(const protocol::HidReport& reply, const config::FrameChecksum& check)
+void reportChecksumError(TLogForm* log, const protocol::HidReport& reply, const config::FrameChecksum& check)
 {
     const std::span<const std::uint8_t> bytes(reply);
-    logLine(QStringLiteral("CRC Fehler."));
-    logLine(QStringLiteral("CRC Bereich.: "));
-    logDump(check.framed(bytes));
-    logLine(QStringLiteral(" Empfangen:"));
-    logDump(check.receivedBytes(bytes));
+    logLine(log, QStringLiteral("CRC Fehler."));
+    logLine(log, QStringLiteral("CRC Bereich.: "));
+    logDump(log, check.framed(bytes));
+    logLine(log, QStringLiteral(" Empfangen:"));
+    logDump(log, check.receivedBytes(bytes));
     /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
     const std::uint16_t expected = check.expected;
-    ShowChecksumComputation(check.data(bytes), expected);
-    logLine(QStringLiteral(" Soll: "));
+    ShowChecksumComputation(log, check.data(bytes), expected);
+    logLine(log, QStringLiteral(" Soll: "));
     std::array<std::uint8_t, 2> expectedBytes{};
     protocol::putLe16(expectedBytes, 0, expected);
-    logDump(expectedBytes);
+    logDump(log, expectedBytes);
 }
 QString deviceName(int code)
 {
@@ -66,7 +64,7 @@ QString hardwareMismatchText(int attachedCode, int selectedCode)
 
 void TIntroForm::showHardwareMatch(int replyCode)
 {
-    const bool match = replyCode == SelectedDeviceCode;
+    const bool match = replyCode == Session->selectedCode();
     Panel1->setVisible(!match);
     if (match)
         MainForm->setGroupBox1DefaultColor();
@@ -74,7 +72,7 @@ void TIntroForm::showHardwareMatch(int replyCode)
         MainForm->setGroupBox1Color(Qt::red);
     MainForm->BtnSchreiben->setEnabled(match);
     MainForm->BtnLesen->setEnabled(match);
-    MainForm->showHardwareMismatch(match ? QString() : hardwareMismatchText(replyCode, SelectedDeviceCode));
+    MainForm->showHardwareMismatch(match ? QString() : hardwareMismatchText(replyCode, Session->selectedCode()));
 }
 
 void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
@@ -88,16 +86,16 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     using config::ReplyKind;
     /* A live-value reply is logged as one record with its values, by showLiveValues. */
     if (reply.kind != ReplyKind::LiveValue)
-        logReceived(report);
+        logReceived(LogForm, report);
     switch (reply.kind) {
     case ReplyKind::LengthMismatch:
-        logLine(QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+        logLine(LogForm, QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
         return;
     case ReplyKind::ChecksumError:
-        reportChecksumError(report, reply.frameChecksum);
+        reportChecksumError(LogForm, report, reply.frameChecksum);
         return;
     case ReplyKind::DeviceError:
-        logLine(QStringLiteral("KRT meldet Fehler."));
+        logLine(LogForm, QStringLiteral("KRT meldet Fehler."));
         return;
     default: break;
     }
@@ -126,12 +124,10 @@ void TIntroForm::showLiveValues(const protocol::HidReport& reply, const protocol
 
     const QString t = formatGeneral(v.temperature());
     MainForm->TempLabel->setText(t + QStringLiteral(" °C"));
-    LiveTemperature = v.temperature();
 
     MainForm->LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
     MainForm->LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
-    LiveConductivity = v.liveConductivity();
-    AddLivePoints(LiveTemperature, LiveConductivity);
+    AddLivePoints(Session->liveTemperature(), Session->liveConductivity());
 
     MainForm->DrawLiveMarkers();
     LogForm->Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
@@ -144,5 +140,5 @@ void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
     static const char* const kLabels[] = {"Flash CRC aktuell: ",  "Flash CRC beim start: ", "Flash CRC nach Prog: ",
                                           "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
     for (std::size_t i = 0; i < crcs.size(); ++i)
-        logLine(QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
+        logLine(LogForm, QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
 }

@@ -1,6 +1,5 @@
 #include "ui/FrameCrc.h"
 
-#include "ui/Globals.h"
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
 #include "protocol/HexDump.h"
@@ -13,11 +12,11 @@ QString ChecksumErrorText(std::uint16_t expected, std::uint16_t received)
            + HexWord(received);
 }
 
-void ShowChecksumComputation(std::span<const std::uint8_t> bytes, std::uint16_t crc)
+void ShowChecksumComputation(TLogForm* log, std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
-    if (!LogForm)
+    if (!log)
         return;
-    TMemo* memo = LogForm->Memo_CRC_Debug;
+    TMemo* memo = log->Memo_CRC_Debug;
     memo->clear();
     memo->addLines(protocol::hexDumpLines(bytes));
     memo->addLine(QStringLiteral("CRC: ") + HexWord(crc));

@@ -7,7 +7,6 @@
 #include <qcustomplot.h>
 
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "base/Version.h"
@@ -20,6 +19,7 @@
 #include "report/engine/ReportTemplate.h"
 #include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
+#include "link/DeviceSession.h"
 
 namespace {
 QString& folderOverride()
@@ -61,24 +61,25 @@ void fillChart(report::ReportView& view, SwitchingChart* chart)
     view.image = chart->plot()->toPixmap(width, height, view.scale).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-report::ReportCallbacks windowCallbacks()
+report::ReportCallbacks windowCallbacks(TMainForm& window)
 {
-    return {frReport1GetValue, frReport1EnterRect};
+    return {[&window](const QString& name) { return frReport1GetValue(window, name); },
+            [&window](const QStringList& memo, report::ReportView& view) { frReport1EnterRect(window, memo, view); }};
 }
 
-report::PrepareOptions windowOptions(const QString& templatePath)
+report::PrepareOptions windowOptions(TMainForm& window, const QString& templatePath)
 {
     report::PrepareOptions o;
     o.baseFolder = QFileInfo(templatePath).absolutePath();
     o.templatePath = templatePath;
     /* What a template was not allowed to load goes into the start window's log, after the names tried. */
-    o.log = [](const QString& line) {
-        IntroForm->MemoLog->addLine(line);
+    o.log = [intro = window.IntroForm](const QString& line) {
+        intro->MemoLog->addLine(line);
         qWarning("%s", qPrintable(line));
     };
-    o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName();
-    if (!MainForm->CurrentFileName.isEmpty())
-        o.title += QStringLiteral(" – ") + QFileInfo(MainForm->CurrentFileName).completeBaseName();
+    o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
+    if (!window.CurrentFileName.isEmpty())
+        o.title += QStringLiteral(" – ") + QFileInfo(window.CurrentFileName).completeBaseName();
     return o;
 }
 
@@ -113,73 +114,73 @@ report::ReportUi& ReportDialogs()
     return ui;
 }
 
-QString ReportTemplatePath()
+QString ReportTemplatePath(TMainForm& window)
 {
-    TMemo* log = IntroForm->MemoLog;
+    TMemo* log = window.IntroForm->MemoLog;
     log->clear();
-    const QComboBox* list = IntroForm->Sprachwahl;
+    const QComboBox* list = window.IntroForm->Sprachwahl;
     std::optional<std::string> selected;
     if (list->currentIndex() >= 0)
         selected = utf8(list->itemText(list->currentIndex()));
     const std::string language = report::languageCode(list->count(), selected);
     const report::TemplateChoice choice =
-        report::chooseTemplate(SelectedDeviceCode, language, utf8(ReportProgramFolder()),
+        report::chooseTemplate(window.Session->selectedCode(), language, utf8(ReportProgramFolder()),
                                [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
     for (const std::string& line : choice.logLines)
         log->addLine(std::string_view(line));
     return QString::fromStdString(choice.path);
 }
 
-QString DeviceReportName()
+QString DeviceReportName(const TMainForm& window)
 {
-    const std::string_view name = report::deviceReportName(SelectedDeviceCode);
+    const std::string_view name = report::deviceReportName(window.Session->selectedCode());
     return toQString(name);
 }
 
-report::ReportInputs ReportInputsFromWindow()
+report::ReportInputs ReportInputsFromWindow(const TMainForm& window)
 {
-    report::ReportInputs in = report::inputsFromModel(MainForm->model(), SelectedDeviceCode);
-    in.fileName = utf8(MainForm->CurrentFileName);
+    report::ReportInputs in = report::inputsFromModel(window.model(), window.Session->selectedCode());
+    in.fileName = utf8(window.CurrentFileName);
     in.fileVersion = utf8(GetFileVersion());
     in.texts = translatedTexts();
     return in;
 }
 
-QString frReport1GetValue(const QString& name)
+QString frReport1GetValue(const TMainForm& window, const QString& name)
 {
-    return QString::fromStdString(report::variableValue(utf8(name), ReportInputsFromWindow()));
+    return QString::fromStdString(report::variableValue(utf8(name), ReportInputsFromWindow(window)));
 }
 
-void frReport1EnterRect(const QStringList& memo, report::ReportView& view)
+void frReport1EnterRect(TMainForm& window, const QStringList& memo, report::ReportView& view)
 {
     if (memo.isEmpty())
         return;
     if (memo.first() == QLatin1String("Chart1") && view.picture)
-        fillChart(view, MainForm->LFChart);
+        fillChart(view, window.LFChart);
     if (memo.first() == QLatin1String("Chart2") && view.picture)
-        fillChart(view, MainForm->TempChart);
+        fillChart(view, window.TempChart);
 }
 
-report::ReportPreview* BtnDruckenClick()
+report::ReportPreview* BtnDruckenClick(TMainForm& window)
 {
-    const QString path = ReportTemplatePath();
+    const QString path = ReportTemplatePath(window);
     const auto t = loadOrTell(path);
     if (!t)
         return nullptr;
     QString error;
-    auto prepared = report::PreparedReport::prepare(*t, windowCallbacks(), windowOptions(path), &error);
+    auto prepared = report::PreparedReport::prepare(*t, windowCallbacks(window), windowOptions(window, path), &error);
     if (!prepared) {
         ShowMessage(error);
         return nullptr;
     }
-    auto* preview = new report::ReportPreview(std::move(prepared), ReportDialogs(), MainForm);
+    auto* preview = new report::ReportPreview(std::move(prepared), ReportDialogs(), &window);
     preview->show();
     return preview;
 }
 
-report::ReportDesigner* BtnReportEditClick()
+report::ReportDesigner* BtnReportEditClick(TMainForm& window)
 {
-    const QString path = ReportTemplatePath();
+    const QString path = ReportTemplatePath(window);
     const auto t = loadOrTell(path);
     if (!t)
         return nullptr;
@@ -189,23 +190,23 @@ report::ReportDesigner* BtnReportEditClick()
         return nullptr;
     }
     report::DesignerContext context;
-    context.variables = [] {
-        const report::ReportInputs in = ReportInputsFromWindow();
+    context.variables = [&window] {
+        const report::ReportInputs in = ReportInputsFromWindow(window);
         std::vector<report::VariableEntry> list;
         for (std::string_view name : report::variableNames())
             list.emplace_back(toQString(name),
                               QString::fromStdString(report::variableValue(name, in)));
         return list;
     };
-    context.callbacks = windowCallbacks();
-    context.options = windowOptions(path);
+    context.callbacks = windowCallbacks(window);
+    context.options = windowOptions(window, path);
     context.ui = ReportDialogs();
-    auto* designer = new report::ReportDesigner(path, *t, std::move(context), MainForm);
+    auto* designer = new report::ReportDesigner(path, *t, std::move(context), &window);
     designer->show();
     return designer;
 }
 
-void InstallReportHandlers()
+void InstallReportHandlers(TMainForm& window)
 {
     /* Preview and designer are made on demand and put in their texts themselves; their keys are the
        program's all the time. */
@@ -213,6 +214,6 @@ void InstallReportHandlers()
     for (const auto& t : report::engineTexts())
         keys.push_back({t.key, t.german});
     i18n::addKnownKeys(QStringLiteral("report"), std::move(keys));
-    MainForm->OnDruckenClick = [] { BtnDruckenClick(); };
-    MainForm->OnReportEditClick = [] { BtnReportEditClick(); };
+    window.OnDruckenClick = [&window] { BtnDruckenClick(window); };
+    window.OnReportEditClick = [&window] { BtnReportEditClick(window); };
 }

@@ -9,6 +9,8 @@
 #include "report/engine/PreparedReport.h"
 #include "report/engine/ReportUi.h"
 
+class TMainForm;
+
 namespace report {
 class ReportDesigner;
 class ReportPreview;
@@ -24,28 +26,28 @@ report::ReportUi& ReportDialogs();
 
 /// The full template name for the selected device type and language. Empties the start window's
 /// log and writes the four lines of the names tried into it.
-QString ReportTemplatePath();
+QString ReportTemplatePath(TMainForm& window);
 
 /// The device name printed in reports, by the selected device code.
-QString DeviceReportName();
+QString DeviceReportName(const TMainForm& window);
 
 /// The window's configuration as the variables take it.
-report::ReportInputs ReportInputsFromWindow();
+report::ReportInputs ReportInputsFromWindow(const TMainForm& window);
 
 /// The text of a report variable, from the window as it is now.
-QString frReport1GetValue(const QString& name);
+QString frReport1GetValue(const TMainForm& window, const QString& name);
 
 /// Fills the picture views "Chart1" and "Chart2" with the conductivity and the temperature chart,
 /// drawn at the view's scale; the live-value markers of the printed chart are emptied first.
-void frReport1EnterRect(const QStringList& memo, report::ReportView& view);
+void frReport1EnterRect(TMainForm& window, const QStringList& memo, report::ReportView& view);
 
 /// "Drucken": the template prepared with the window's configuration, in the preview. Nothing, after a
 /// message naming the file, when the template cannot be read or is above the limits of a report.
-report::ReportPreview* BtnDruckenClick();
+report::ReportPreview* BtnDruckenClick(TMainForm& window);
 
 /// "Report Edit": the template in the designer. Nothing, after a message, when it cannot be read or is
 /// above the limits of a report.
-report::ReportDesigner* BtnReportEditClick();
+report::ReportDesigner* BtnReportEditClick(TMainForm& window);
 
 /// Binds the configuration window's "Drucken" and "Report Edit" buttons.
-void InstallReportHandlers();
+void InstallReportHandlers(TMainForm& window);

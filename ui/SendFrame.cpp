@@ -5,15 +5,14 @@
 #include "base/ReportLog.h"
 #include "protocol/LittleEndian.h"
 #include "ui/FrameCrc.h"
-#include "ui/Globals.h"
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 
 void TIntroForm::connectSession()
 {
     connect(Session, &DeviceSession::checksumComputed, this,
-            [](std::span<const std::uint8_t> bytes, std::uint16_t crc) { ShowChecksumComputation(bytes, crc); });
-    connect(Session, &DeviceSession::frameSent, this, [](const protocol::HidReport& frame, std::uint16_t crc) {
+            [this](std::span<const std::uint8_t> bytes, std::uint16_t crc) { ShowChecksumComputation(LogForm, bytes, crc); });
+    connect(Session, &DeviceSession::frameSent, this, [this](const protocol::HidReport& frame, std::uint16_t crc) {
         /* The memos keep the checksum and the frame's bytes and make "CRC Send: " and the dump when shown. */
         if (!LogForm)
             return;
@@ -22,7 +21,7 @@ void TIntroForm::connectSession()
         LogForm->MemoCRC_Last->addRecord(reportlog::crcSent(), crcBytes);
         LogForm->MemoSend->addRecord(reportlog::sentReport(), reportlog::keptBytes(frame));
     });
-    connect(Session, &DeviceSession::sendRefused, this, [](const QString& why) {
+    connect(Session, &DeviceSession::sendRefused, this, [this](const QString& why) {
         if (LogForm)
             LogForm->MemoSend->addLine(why);
         qWarning("%s", qPrintable(why));

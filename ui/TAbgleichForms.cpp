@@ -6,7 +6,6 @@
 
 #include "base/Messages.h"
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
 #include "base/Texts.h"
 #include "config/Items.h"
 #include "base/Controls.h"
@@ -54,14 +53,14 @@ void setUpWindow(QWidget* w, const QString& caption, int width, int height)
 }
 
 /* The field's text is what the user sees; take it into the model before the value is read. */
-double enteredValue(QDoubleSpinBox* field, config::ItemId id)
+double enteredValue(TMainForm* window, QDoubleSpinBox* field, config::ItemId id)
 {
     field->interpretText();
-    return MainForm->model().value(id);
+    return window->model().value(id);
 }
 } // namespace
 
-TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TAbgleichZKForm::TAbgleichZKForm(TMainForm& window, QWidget* parent) : QWidget(parent, Qt::Window), MainForm(&window)
 {
     FSE_ZK = valueField(config::item("FSE_ZK"));
     Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
@@ -74,8 +73,7 @@ TAbgleichZKForm::TAbgleichZKForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
     setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
     RegisterWindowTexts(this);
-    if (MainForm)
-        MainForm->AttachItemControls(this);
+    MainForm->AttachItemControls(this);
 }
 
 void TAbgleichZKForm::Panel5Click()
@@ -85,7 +83,7 @@ void TAbgleichZKForm::Panel5Click()
 
 void TAbgleichZKForm::Panel4Click()
 {
-    const auto payload = config::writeCellConstantCorrection(enteredValue(FSE_ZK, config::itemId("FSE_ZK")));
+    const auto payload = config::writeCellConstantCorrection(enteredValue(MainForm, FSE_ZK, config::itemId("FSE_ZK")));
     if (!payload) {
         ShowMessage(ms(Ms::zkoutofrange));
         return;
@@ -93,7 +91,7 @@ void TAbgleichZKForm::Panel4Click()
     MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
 }
 
-TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TAbgleichTempForm::TAbgleichTempForm(TMainForm& window, QWidget* parent) : QWidget(parent, Qt::Window), MainForm(&window)
 {
     Label41 = new QLabel(QStringLiteral("Neuer Komp. Wert:"));
     Label41->setObjectName(QStringLiteral("Label41"));
@@ -109,8 +107,7 @@ TAbgleichTempForm::TAbgleichTempForm(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
     setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);
     RegisterWindowTexts(this);
-    if (MainForm)
-        MainForm->AttachItemControls(this);
+    MainForm->AttachItemControls(this);
 }
 
 void TAbgleichTempForm::Panel5Click()
@@ -120,7 +117,7 @@ void TAbgleichTempForm::Panel5Click()
 
 void TAbgleichTempForm::Panel2Click()
 {
-    const auto payload = config::writeCableCompensation(enteredValue(FSE_TKOMP, config::itemId("FSE_TKOMP")));
+    const auto payload = config::writeCableCompensation(enteredValue(MainForm, FSE_TKOMP, config::itemId("FSE_TKOMP")));
     if (!payload) {
         ShowMessage(ms(Ms::tempoutofrange));
         return;

@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+class TMainForm;
+
 class TAbgleichZKForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TAbgleichZKForm(QWidget* parent = nullptr);
+    /// window: the configuration window whose model holds the value and which sends the requests.
+    explicit TAbgleichZKForm(TMainForm& window, QWidget* parent = nullptr);
     QDoubleSpinBox* FSE_ZK = nullptr; ///< correction in percent, -20.0 .. 20.0
     QPushButton* Panel5 = nullptr;    ///< "Lesen"
     QPushButton* Panel4 = nullptr;    ///< "Schreiben"
@@ -22,12 +25,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    TMainForm* MainForm;
 };
 
 class TAbgleichTempForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TAbgleichTempForm(QWidget* parent = nullptr);
+    explicit TAbgleichTempForm(TMainForm& window, QWidget* parent = nullptr);
     QLabel* Label41 = nullptr;
     QDoubleSpinBox* FSE_TKOMP = nullptr; ///< cable compensation in Ohm, -100.0 .. 100.0
     QPushButton* Panel5 = nullptr;       ///< "Lesen"
@@ -41,4 +47,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    TMainForm* MainForm;
 };

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "ui/Globals.h"
 #include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "base/Settings.h"
@@ -85,7 +84,6 @@ TIntroForm::TIntroForm(DeviceSession& session, QWidget* parent) : QMainWindow(pa
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     buildLayout();
-    Session->setSelectedCodeSource([] { return SelectedDeviceCode; });
     connectSession();
     EasyHID1 = Session->hid();
     connect(Session, &DeviceSession::connectionChanged, this, &TIntroForm::EasyHID1ConnectionEvent);
@@ -178,7 +176,7 @@ void TIntroForm::buildLayout()
     LabelLinkState->setObjectName(QStringLiteral("LabelLinkState"));
     LabelLinkState->setStyleSheet(QStringLiteral("QLabel { color: rgb(192, 0, 0); font-weight: bold; }"));
     LabelLinkState->hide();
-    StatusBar1->insertPermanentWidget(0, LabelLinkState);
+    StatusBar1->insertWidget(1, LabelLinkState);
     centreOnScreen(this);
 }
 
@@ -246,7 +244,7 @@ void TIntroForm::FormCreate()
     Sprachwahl->setCurrentIndex(Lang >= 0 && Lang < Sprachwahl->count() ? Lang : -1);
     SprachwahlChange();
 
-    SelectedDeviceCode = 1;
+    Session->setSelectedCode(1);
     CB_Gereateauswahl->setCurrentIndex(stored.last >= 0 && stored.last < CB_Gereateauswahl->count() ? stored.last : -1);
     CB_GereateauswahlChange();
 
@@ -271,12 +269,12 @@ void TIntroForm::CB_GereateauswahlChange()
         CB_Gereateauswahl->setCurrentIndex(chosen);
         CB_GereateauswahlChange();
     };
-    if (*code != SelectedDeviceCode && MainForm && !MainForm->ConfirmDeviceTypeChange(*code, chooseAgain)) {
-        if (const auto index = indexOfDeviceCode(SelectedDeviceCode))
+    if (*code != Session->selectedCode() && MainForm && !MainForm->ConfirmDeviceTypeChange(*code, chooseAgain)) {
+        if (const auto index = indexOfDeviceCode(Session->selectedCode()))
             CB_Gereateauswahl->setCurrentIndex(*index);
         return;
     }
-    SelectedDeviceCode = *code;
+    Session->setSelectedCode(*code);
 }
 
 void TIntroForm::openConfigurationWindow()

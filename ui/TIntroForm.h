@@ -23,6 +23,8 @@
 
 class QCustomPlot;
 class QCPGraph;
+class TMainForm;
+class TLogForm;
 
 class TIntroForm : public QMainWindow {
     Q_OBJECT
@@ -59,6 +61,10 @@ public:
     /// The device session: HID component, requests, polling and reply classification.
     DeviceSession* Session = nullptr;
     TEasyHID* EasyHID1 = nullptr;   ///< the session's HID component
+    /// The configuration and log windows, which this one opens and writes into; handed over by the
+    /// program after creating them.
+    TMainForm* MainForm = nullptr;
+    TLogForm* LogForm = nullptr;
     QTimer* TimerAutoget = nullptr; ///< the session's one-second polling timer
     QList<QIcon> ImageList1;
     /// The colour dialog: current colour in, the confirmed colour out (nothing when cancelled).

@@ -5,7 +5,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Strings.h"
-#include "ui/Globals.h"
 #include "base/Language.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
@@ -103,6 +102,6 @@ void TIntroForm::SprachwahlChange()
     if (entry >= 0)
         SelectComboIndex(CB_Gereateauswahl, deviceIndex);
     /* At start-up the device code is still 0: applying the stored choice shows no message. */
-    if (switched && SelectedDeviceCode > 0)
+    if (switched && Session->selectedCode() > 0)
         ShowMessage(rs(Rs::neustart));
 }

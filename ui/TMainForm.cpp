@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "ui/Globals.h"
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
@@ -94,7 +93,7 @@ TPanel* colourPanel(const QColor& c)
 }
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(DeviceSession& session, QWidget* parent) : QMainWindow(parent), Session(&session)
 {
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);

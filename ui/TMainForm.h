@@ -25,6 +25,13 @@
 #include "base/Controls.h"
 #include "base/Dialogs.h"
 
+class DeviceSession;
+class TIntroForm;
+class TLogForm;
+class TKommunikationForm;
+class TAbgleichZKForm;
+class TAbgleichTempForm;
+
 class QAction;
 class ModelBinding;
 class OutputRelease;
@@ -36,7 +43,16 @@ class SwitchingChart;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(DeviceSession& session, QWidget* parent = nullptr);
+
+    /// The device session the window's requests go through.
+    DeviceSession* Session;
+    /// The windows this one opens or writes into, handed over by the program after creating them all.
+    TIntroForm* IntroForm = nullptr;
+    TLogForm* LogForm = nullptr;
+    TKommunikationForm* KommunikationForm = nullptr;
+    TAbgleichZKForm* AbgleichZKForm = nullptr;
+    TAbgleichTempForm* AbgleichTempForm = nullptr;
 
     /// The configuration the window shows: the truth its controls are bound to.
     config::ConfigModel& model() { return m_model; }

@@ -1,8 +1,7 @@
 // The configuration window's switching-point charts, fed from its configuration model.
-#include "ui/Globals.h"
 #include "base/Strings.h"
 #include "ui/ModelBinding.h"
-#include "ui/TIntroForm.h"
+#include "link/DeviceSession.h"
 #include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 
@@ -77,8 +76,8 @@ void TMainForm::DrawLiveMarkers()
         return;
     }
     drawLiveMarkers(*LFChart, *TempChart,
-                    {LiveConductivity, LiveTemperature, m_model.range().unitFactor, m_model.range().fullScale,
-                     IntroForm->Session->reportedCode() != SelectedDeviceCode});
+                    {Session->liveConductivity(), Session->liveTemperature(), m_model.range().unitFactor,
+                     m_model.range().fullScale, Session->reportedCode() != Session->selectedCode()});
 }
 
 void TMainForm::fitConductivityAxis()

@@ -6,11 +6,11 @@
 
 #include "base/Dialogs.h"
 #include "base/Messages.h"
-#include "ui/Globals.h"
 #include "base/Texts.h"
 #include "ui/ConfigFileWindow.h"
 #include "config/FileName.h"
 #include "ui/TMainForm.h"
+#include "link/DeviceSession.h"
 
 namespace {
 /* The description of the filter follows the language (see setUpTexts); the pattern is fixed. */
@@ -66,8 +66,8 @@ void TMainForm::ffnen1Click()
     CurrentFileName = name;
     showFileName();
     Speichern1->setEnabled(true);
-    if (const auto* type = config::deviceByCode(SelectedDeviceCode))
-        LoadConfigFile(*type, CurrentFileName);
+    if (const auto* type = config::deviceByCode(Session->selectedCode()))
+        LoadConfigFile(*this, *type, CurrentFileName);
 }
 
 void TMainForm::Speichern1Click()
@@ -90,14 +90,14 @@ void TMainForm::Speichernunter1Click()
 void TMainForm::SaveConfigTo(const QString& fileName)
 {
     const QString name = withZav(fileName);
-    if (const auto* type = config::deviceByCode(SelectedDeviceCode)) {
+    if (const auto* type = config::deviceByCode(Session->selectedCode())) {
         /* A file refused for what it is (too large, no 8-bit text) is never written back: ask for another name. */
         if (const QString why = ForeignConfigFileReason(name); !why.isEmpty()) {
             ShowMessage(ms(Ms::choosenewname).arg(name, why));
             Speichernunter1Click();
             return;
         }
-        if (!SaveConfigFile(*type, name))
+        if (!SaveConfigFile(*this, *type, name))
             return;
     }
     CurrentFileName = name;

@@ -7,9 +7,8 @@
 
 #include "base/Messages.h"
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
 #include "base/NumberFormat.h"
-#include "ui/TIntroForm.h"
+#include "link/DeviceSession.h"
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
 #include "ui/TKommunikationForm.h"
@@ -46,7 +45,7 @@ QStringList forcedTexts(const config::ForcedOutputs& forced)
 }
 
 /* SendFrame drops a request while no device is connected or while another request waits for its reply. */
-bool requestGoesOut() { return IntroForm->Session->isConnected() && !IntroForm->Session->inFlight(); }
+bool requestGoesOut(const DeviceSession& session) { return session.isConnected() && !session.inFlight(); }
 
 void highlight(QPushButton* button, bool forced)
 {
@@ -89,10 +88,10 @@ protected:
     }
 };
 
-void logLine(const QString& line)
+void logLine(TLogForm* log, const QString& line)
 {
-    if (LogForm)
-        LogForm->MemoLog->addLine(line);
+    if (log)
+        log->MemoLog->addLine(line);
 }
 } // namespace
 
@@ -112,7 +111,7 @@ public:
             return;
         m_running = true;
         m_done = std::move(done);
-        KommunikationForm->installEventFilter(this);
+        m_window->KommunikationForm->installEventFilter(this);
         next();
     }
 
@@ -135,10 +134,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != KommunikationForm || event->type() != QEvent::Hide || event->spontaneous() || !m_running)
+        if (watched != m_window->KommunikationForm || event->type() != QEvent::Hide || event->spontaneous() || !m_running)
             return false;
         if (m_awaiting) {
-            logLine(QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
+            logLine(m_window->LogForm, QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
                     + forcedTexts(m_window->forcedOutputs()).join(QStringLiteral("; ")));
             stop();
         } else if (m_waitingForIdle) {
@@ -154,7 +153,7 @@ private:
         if (!m_running)
             return;
         const auto forced = m_window->forcedOutputs().forced();
-        if (forced.empty() || !IntroForm->Session->isConnected()) {
+        if (forced.empty() || !m_window->Session->isConnected()) {
             /* Without a device nothing can be handed back, and its outputs can no longer be known. */
             auto done = std::move(m_done);
             stop();
@@ -163,12 +162,12 @@ private:
                 QTimer::singleShot(0, m_window, std::move(done));
             return;
         }
-        if (IntroForm->Session->inFlight()) {
+        if (m_window->Session->inFlight()) {
             /* Another request waits for its reply; go on once its progress window has closed. */
-            if (KommunikationForm->isVisible()) {
+            if (m_window->KommunikationForm->isVisible()) {
                 m_waitingForIdle = true;
             } else {
-                logLine(QStringLiteral("Ausgangstest: Senden ist angehalten, die Ausgänge bleiben im Test."));
+                logLine(m_window->LogForm, QStringLiteral("Ausgangstest: Senden ist angehalten, die Ausgänge bleiben im Test."));
                 stop();
             }
             return;
@@ -250,14 +249,13 @@ void TMainForm::connectOutputTests()
 void TMainForm::SendTestRequest(const config::TestPayload& payload, const QString& progressText)
 {
     /* A forcing request counts once it went out: the device may act on it even if its reply gets lost. */
-    const bool goesOut = requestGoesOut();
-    IntroForm->SendFrame(payload.span());
+    const bool goesOut = requestGoesOut(*Session);
+    Session->send(payload.span());
     if (const auto effect = config::outputEffect(payload.span()); effect && goesOut) {
         m_forced.sent(*effect);
         showForcedOutputs();
     }
-    KommunikationForm->show();
-    KommunikationForm->StartCommunication(progressText);
+    Session->beginRequest(progressText);
 }
 
 void TMainForm::sendOutputTest(const config::TestPayload& payload) { SendTestRequest(payload, rs(Rs::schreibetestparam)); }
@@ -327,7 +325,7 @@ void TMainForm::showForcedOutputs()
 void TMainForm::OutputTestAcknowledged()
 {
     /* Only one request waits at a time, so an acknowledgement answers the frame sent last. */
-    const auto effect = config::outputEffectOfFrame(IntroForm->Session->lastFrame());
+    const auto effect = config::outputEffectOfFrame(Session->lastFrame());
     if (!effect)
         return;
     m_forced.acknowledged(*effect);
@@ -340,7 +338,7 @@ void TMainForm::ForgetForcedOutputs()
     m_release->stop();
     if (!m_forced.any())
         return;
-    logLine(QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
+    logLine(LogForm, QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
             + forcedTexts(m_forced).join(QStringLiteral("; ")));
     m_forced.clear();
     showForcedOutputs();
@@ -392,7 +390,7 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
     /* The requests carry the selected device code, and only replies of that code are accepted. When the
        attached device already answers with the new code ("HW übernehmen"), the outputs are handed back
        right after the change; otherwise before it. */
-    if (IntroForm->Session->reportedCode() == newCode) {
+    if (Session->reportedCode() == newCode) {
         QTimer::singleShot(0, this, [this] { m_release->start({}); });
         return true;
     }

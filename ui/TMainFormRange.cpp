@@ -3,13 +3,13 @@
 // the translated lists and the window's handlers.
 #include <QAction>
 
-#include "ui/Globals.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
 #include "ui/ModelBinding.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
+#include "link/DeviceSession.h"
 
 namespace {
 void fill(QComboBox* box, const QStringList& items)
@@ -38,7 +38,7 @@ void TMainForm::connectHandlers()
         if (OnReportEditClick)
             OnReportEditClick();
     });
-    connect(Button1, &QPushButton::clicked, this, [] { LogForm->showBeside(IntroForm); });
+    connect(Button1, &QPushButton::clicked, this, [this] { LogForm->showBeside(IntroForm); });
     for (QPushButton* b : {Button5, Button8})
         connect(b, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(Button7, &QPushButton::clicked, this, &TMainForm::Button7Click);
@@ -59,7 +59,7 @@ QWidget* TMainForm::ItemControl(config::ItemId id) const { return m_binding->con
 
 void TMainForm::ShowDeviceTabs()
 {
-    m_model.showDeviceTabs(SelectedDeviceCode);
+    m_model.showDeviceTabs(Session->selectedCode());
     m_binding->push(true);
 }
 

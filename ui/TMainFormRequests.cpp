@@ -1,28 +1,25 @@
 // The configuration window's requests: read, write, and the routing of replies to the device type.
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "ui/ConfigCodec.h"
 #include "ui/ConfigReply.h"
-#include "ui/TKommunikationForm.h"
+#include "link/DeviceSession.h"
 #include "ui/TMainForm.h"
 
 void TMainForm::BtnLesenClick()
 {
     static constexpr std::uint8_t kRead[] = {'R'};
-    IntroForm->SendFrame(kRead);
-    KommunikationForm->show();
-    KommunikationForm->StartCommunication(rs(Rs::leseconfig));
+    Session->send(kRead);
+    Session->beginRequest(rs(Rs::leseconfig));
 }
 
 void TMainForm::BtnSchreibenClick()
 {
     /* A configuration that cannot be sent has been reported; there is nothing to wait for then. */
-    if (const auto* type = config::deviceByCode(SelectedDeviceCode); type && !SendConfig(*type))
+    if (const auto* type = config::deviceByCode(Session->selectedCode()); type && !SendConfig(*this, *type))
         return;
-    KommunikationForm->show();
-    KommunikationForm->StartCommunication(rs(Rs::schreibeconfig));
+    Session->beginRequest(rs(Rs::schreibeconfig));
 }
 
 void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
@@ -36,5 +33,5 @@ void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
         OutputTestAcknowledged();
         return;
     }
-    HandleConfigReply(reply);
+    HandleConfigReply(*this, reply);
 }

@@ -2,7 +2,6 @@
 #include <QEvent>
 #include <QMenuBar>
 
-#include "ui/Globals.h"
 #include "base/Texts.h"
 #include "i18n/WindowTexts.h"
 #include "ui/TMainForm.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "Journey.h"
-#include "ui/Globals.h"
+#include "support/ProgramWindows.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "ui/TMainForm.h"

@@ -35,7 +35,7 @@
 #include "report/engine/ReportDesigner.h"
 #include "report/engine/ReportPreview.h"
 #include "ui/ReportWindow.h"
-#include "ui/Globals.h"
+#include "support/ProgramWindows.h"
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
@@ -168,6 +168,31 @@ TEST_F(Journeys, ATimeOutEndsWithSchliessen)
               [] { click(KommunikationForm->Button1); })
         .then("close the start window",
               [] { return !shown(KommunikationForm) && shown(MainForm) && shown(IntroForm); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
+
+TEST_F(Journeys, ASilentDeviceIsNamedAndTheLogWindowStopsAndStartsThePolling)
+{
+    const auto linkState = [] { return IntroForm->LabelLinkState->isVisible() ? IntroForm->LabelLinkState->text() : QString(); };
+    Journey j;
+    j.then("the first live value is there; the device falls silent",
+           [] { return shown(IntroForm) && connected() && IntroForm->Chart1LineMesswert->dataCount() > 0; },
+           [] { sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); })
+        .then("the start window names the silence; the device answers again",
+              [linkState] { return linkState().startsWith(QStringLiteral("Keine Antwort seit ")); },
+              [] { sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; }); })
+        .then("the words are gone; USB Log", [linkState] { return linkState().isEmpty(); },
+              [] {
+                  IntroForm->PageControl1->setCurrentWidget(IntroForm->TabSheet3);
+                  click(IntroForm->Button1);
+              })
+        .then("Stop", [] { return shown(LogForm); }, [] { click(LogForm->Button3); })
+        .then("the start window says polling stopped; Start",
+              [linkState] { return linkState() == QStringLiteral("Abfrage angehalten"); },
+              [] { click(LogForm->Button4); })
+        .then("polling runs again; close the start window",
+              [linkState] { return linkState().isEmpty() && IntroForm->Session->polling(); },
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
 }

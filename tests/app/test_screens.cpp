@@ -17,7 +17,7 @@
 #include "report/engine/ReportPreview.h"
 #include "sim/SimHidPort.h"
 #include "ui/ReportWindow.h"
-#include "ui/Globals.h"
+#include "support/ProgramWindows.h"
 #include "ui/TAbgleichForms.h"
 #include "ui/TIntroForm.h"
 #include "ui/TKommunikationForm.h"

@@ -9,7 +9,7 @@
 
 #include "CaptureHidPort.h"
 #include "base/Dialogs.h"
-#include "ui/Globals.h"
+#include "support/ProgramWindows.h"
 #include "app/Program.h"
 #include "base/Settings.h"
 #include "ui/TIntroForm.h"

@@ -3,7 +3,7 @@
 // tenths of a degree, delays from 0 to 255.
 #include <QRandomGenerator>
 
-#include "ui/Globals.h"
+#include "support/ProgramWindows.h"
 #include "config/Ranges.h"
 #include "ui/TMainForm.h"
 

@@ -186,12 +186,12 @@ TEST_P(FileRoundTrip, EveryItemComesBack)
         if (code == 3) // this type writes no sensor section; its loader reads the defaults
             MainForm->RB_ST_PTC->setChecked(true);
         const QString saved = windowState(code);
-        ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(code), path("rt.zav")));
+        ASSERT_TRUE(SaveConfigFile(*MainForm, *config::deviceByCode(code), path("rt.zav")));
         randomConfiguration(r, code);
         colours.opto2 = colours.analog1 = QColorToColour(Qt::white);
         MainForm->PushModel();
         ASSERT_NE(windowState(code), saved);
-        LoadConfigFile(*config::deviceByCode(code), path("rt.zav"));
+        LoadConfigFile(*MainForm, *config::deviceByCode(code), path("rt.zav"));
         EXPECT_EQ(windowState(code), saved) << "round " << round;
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -209,13 +209,13 @@ TEST_F(Files, KrtLedFileLoadedForTq47TakesTheDefaultsOfTheMissingSections)
     start(1);
     MainForm->CB_Messbereich->setCurrentIndex(3);
     MainForm->ApplyMeasuringRange();
-    ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(1), path("led.zav")));
+    ASSERT_TRUE(SaveConfigFile(*MainForm, *config::deviceByCode(1), path("led.zav")));
     start(9);
     MainForm->CB_Messbereich->setCurrentIndex(10);
     MainForm->RB_ST_NTC->setChecked(true);
     MainForm->CB_analog2_quelle->setCurrentIndex(0);
     MainForm->CB_Analog2Out->setCurrentIndex(1);
-    LoadConfigFile(*config::deviceByCode(9), path("led.zav"));
+    LoadConfigFile(*MainForm, *config::deviceByCode(9), path("led.zav"));
     EXPECT_EQ(MainForm->CB_Messbereich->currentIndex(), 3);
     EXPECT_TRUE(MainForm->RB_ST_PTC->isChecked());
     EXPECT_EQ(MainForm->CB_analog2_quelle->currentIndex(), 1);
@@ -231,10 +231,10 @@ TEST_F(Files, FileSourcesTakeEffectBeforeTheirThresholds)
     MainForm->CB_relias_quelle->setCurrentIndex(1);
     MainForm->ApplyMeasuringRange();
     MainForm->FloatSpinEdit_relais_min->setValue(80);
-    ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(1), path("temp.zav")));
+    ASSERT_TRUE(SaveConfigFile(*MainForm, *config::deviceByCode(1), path("temp.zav")));
     MainForm->CB_relias_quelle->setCurrentIndex(0);
     MainForm->ApplyMeasuringRange();
-    LoadConfigFile(*config::deviceByCode(1), path("temp.zav"));
+    LoadConfigFile(*MainForm, *config::deviceByCode(1), path("temp.zav"));
     EXPECT_EQ(MainForm->FloatSpinEdit_relais_min->value(), 80.0) << "not cut down to the 10 mS of the range";
     EXPECT_EQ(MainForm->eLabel7->text(), QString::fromUtf8("°C"));
 }
@@ -243,7 +243,7 @@ TEST_F(Files, VersionMismatchWarnsAndLoads)
 {
     start(1);
     writeFile(path("alt.zav"), "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.1\r\n\r\n[LED]\r\nrot_von=42\r\n");
-    LoadConfigFile(*config::deviceByCode(1), path("alt.zav"));
+    LoadConfigFile(*MainForm, *config::deviceByCode(1), path("alt.zav"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QString::fromUtf8("Die Version der Konfig stimmt nicht mit der des Programms überein\n"
                                              "Version der Konfig: 0.0.0.1\nVersion des Programms: " KONFIG_TEST_VERSION
@@ -261,7 +261,7 @@ TEST_F(Files, GarbageFilesAreRefusedWithoutChangingAnything)
     writeFile(path("binaer.zav"), garbage);
     writeFile(path("lang.zav"), QByteArray(3'000'000, 'x'));
     for (const char* name : {"binaer.zav", "lang.zav"})
-        LoadConfigFile(*config::deviceByCode(3), path(name));
+        LoadConfigFile(*MainForm, *config::deviceByCode(3), path(name));
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(windowState(3), before);
 }
@@ -341,13 +341,13 @@ TEST_F(Files, AFileAboveOneMegabyteIsRefusedUnread)
         ASSERT_TRUE(big.resize(50 << 20));   // sparse: nothing to read would come back fast
     }
     const QString before = windowState(1);
-    LoadConfigFile(*config::deviceByCode(1), path("gross.zav"));
+    LoadConfigFile(*MainForm, *config::deviceByCode(1), path("gross.zav"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "„" + path("gross.zav") + "“ wird nicht geladen: Die Datei ist 52428800 Bytes groß; "
                            "eine Konfigurationsdatei hat höchstens 1048576 Bytes (1 MB).");
     EXPECT_EQ(windowState(1), before);
 
-    EXPECT_FALSE(SaveConfigFile(*config::deviceByCode(1), path("gross.zav")));
+    EXPECT_FALSE(SaveConfigFile(*MainForm, *config::deviceByCode(1), path("gross.zav")));
     EXPECT_EQ(QFileInfo(path("gross.zav")).size(), 50 << 20);
     MainForm->SaveDialog1 = [] { return QString(); };
     MainForm->SaveConfigTo(path("gross.zav"));

@@ -465,8 +465,8 @@ TEST_F(Languages, PreviewAndDesignerFollowALanguageSwitchWhileOpen)
     create();
     start(1);
     setReportProgramFolder(kShipped + "/..");
-    report::ReportPreview* preview = BtnDruckenClick();
-    report::ReportDesigner* designer = BtnReportEditClick();
+    report::ReportPreview* preview = BtnDruckenClick(*MainForm);
+    report::ReportDesigner* designer = BtnReportEditClick(*MainForm);
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(designer, nullptr);
     const int pages = preview->report().pageCount();

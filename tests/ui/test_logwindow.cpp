@@ -98,3 +98,34 @@ TEST_F(LogWindow, CrcAgainstTheSimulatedTransmitterListsTheSixChecksumsAndEndsTh
     EXPECT_EQ(lines.filter(QRegularExpression("^(Flash|Konfig) CRC .*: [0-9A-F]{4}$")).size(), 6);
     EXPECT_FALSE(IntroForm->CBSendepause->isChecked());
 }
+
+/* Stop, Start and CRC ask the session: polling pauses and resumes, and the start window says while it
+   is stopped. */
+TEST_F(LogWindow, StopAndCrcPauseThePollingVisiblyAndStartResumesItAtOnce)
+{
+    ASSERT_TRUE(waitConnected());
+    DeviceSession* session = IntroForm->Session;
+    session->driveTimersByHand();
+    session->startPolling();
+    EXPECT_FALSE(IntroForm->LabelLinkState->isVisibleTo(IntroForm));
+
+    LogForm->Button3->click();
+    EXPECT_FALSE(session->polling());
+    EXPECT_TRUE(IntroForm->LabelLinkState->isVisibleTo(IntroForm));
+    EXPECT_EQ(IntroForm->LabelLinkState->text(), "Abfrage angehalten");
+    testport::takeWrites();
+    IntroForm->TimerAutogetTimer();   // the session's own poll is held by the stopped timer only
+    testport::takeWrites();
+
+    LogForm->Button4->click();
+    EXPECT_TRUE(session->polling());
+    EXPECT_FALSE(IntroForm->LabelLinkState->isVisibleTo(IntroForm));
+    const auto writes = testport::takeWrites();
+    ASSERT_EQ(writes.size(), 1) << "Start polls at once";
+    EXPECT_EQ(writes[0].buffer.mid(1), frameBytes(1, {'M'}));
+
+    LogForm->Button2->click();
+    EXPECT_FALSE(session->polling());
+    EXPECT_EQ(IntroForm->LabelLinkState->text(), "Abfrage angehalten");
+    EXPECT_TRUE(IntroForm->LabelLinkState->isVisibleTo(IntroForm));
+}

@@ -264,7 +264,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), static_cast<qint64>(text.size()));
         f.close();
-        LoadConfigFile(type(), name);
+        LoadConfigFile(*MainForm, type(), name);
         const auto loaded = config::loadConfigFile(type(), text, GetFileVersion().toStdString());
         if (loaded.patch)
             model.applyFile(type(), *loaded.items);

@@ -128,7 +128,7 @@ TEST_P(ReportTemplatePathLog, FourLinesReplaceTheLog)
     const QString dir = program.path() + QStringLiteral("/reports/");
     const QString familyName = dir + QString::fromLatin1(c.file);
     const QString chosen = c.present ? familyName : dir + QStringLiteral("default.lrf");
-    EXPECT_EQ(ReportTemplatePath(), chosen);
+    EXPECT_EQ(ReportTemplatePath(*MainForm), chosen);
     EXPECT_EQ(IntroForm->MemoLog->lines(),
               (QStringList{QStringLiteral("SP:") + QLatin1String(c.spoken), QStringLiteral("DIR:") + dir,
                            QStringLiteral("All:") + familyName, QStringLiteral("Alles:") + chosen}));
@@ -161,22 +161,22 @@ TEST_F(ReportWindow, VariablesFromTheControls)
     MainForm->FloatSpinEdit_relais_min->setValue(37.5);
     MainForm->edit_relais_verz_ein->setText(QStringLiteral("5"));
     MainForm->CurrentFileName = QStringLiteral("/tmp/anlage.zav");
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("Gereat")), QStringLiteral("KRT-LED"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("Filename")), QStringLiteral("/tmp/anlage.zav"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("Version")), QStringLiteral("V.: ") + GetFileVersion());
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("MBAW")), QStringLiteral("0..200µS"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("LED_gruen_max")), MainForm->FloatSpinEdit_gr_max->text() + "µS");
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("TkNatLin")), QStringLiteral("Lin 2,0%"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("REL1_Funktion")),
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Gereat")), QStringLiteral("KRT-LED"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Filename")), QStringLiteral("/tmp/anlage.zav"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Version")), QStringLiteral("V.: ") + GetFileVersion());
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("MBAW")), QStringLiteral("0..200µS"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("LED_gruen_max")), MainForm->FloatSpinEdit_gr_max->text() + "µS");
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("TkNatLin")), QStringLiteral("Lin 2,0%"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("REL1_Funktion")),
               QStringLiteral("Schaltpunkt\r\nEinschaltpunkt: 37,5°C\r\nAusschaltpunkt: 100,0°C\r\n"
                              "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 0 sec."));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_VerzEin")), QStringLiteral("8 sec."));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_VerzEin")), QStringLiteral("8 sec."));
     MainForm->cbPiezoAktiv->setChecked(false);
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("PIEZO_VerzEin")), QString());
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("gereat")), QStringLiteral("Var n/f:\"gereat\""));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_VerzEin")), QString());
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("gereat")), QStringLiteral("Var n/f:\"gereat\""));
     setTranslatedText(QStringLiteral("unit_qz_helper.rsquellelf"), QStringLiteral("EC"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("rsMessart")), QStringLiteral("EC"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("rsMessart")), QStringLiteral("EC"));
     resetTranslatedTexts();
 }
 
@@ -184,15 +184,15 @@ TEST_F(ReportWindow, CellConstantIsOneWithTheOneSSheet)
 {
     start(1);
     MainForm->RB_ZK_01->setChecked(true);
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("ZK")), QStringLiteral("01"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("ZK")), QStringLiteral("01"));
     start(7);
     ASSERT_TRUE(MainForm->sheetVisible(MainForm->TabSheetConfig1S));
     EXPECT_TRUE(MainForm->RB_ZK_01->isChecked());
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("ZK")), QStringLiteral("1"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("ZK")), QStringLiteral("1"));
     MainForm->RB_TK_LIN_1S->setChecked(true);
     MainForm->SE_TK_LIN_1S->setValue(6.0);
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("TkNatLin")), QStringLiteral("Lin 6,0%"));
-    EXPECT_EQ(frReport1GetValue(QStringLiteral("MBAW")), QStringLiteral("0..100mS"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("TkNatLin")), QStringLiteral("Lin 6,0%"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("MBAW")), QStringLiteral("0..100mS"));
 }
 
 /* ---- Chart pictures ---- */
@@ -206,7 +206,7 @@ TEST_F(ReportWindow, PictureViewsGetTheChartsTextViewsStayAlone)
     report::ReportView text;
     text.memo = QStringList{QStringLiteral("Chart1")};
     text.scale = 3;
-    frReport1EnterRect(text.memo, text);
+    frReport1EnterRect(*MainForm, text.memo, text);
     EXPECT_TRUE(text.image.isNull());
 
     report::ReportView chart2;
@@ -214,7 +214,7 @@ TEST_F(ReportWindow, PictureViewsGetTheChartsTextViewsStayAlone)
     chart2.memo = QStringList{QStringLiteral("Chart2")};
     chart2.size = QSizeF(400, 150);
     chart2.scale = 2.5;
-    frReport1EnterRect(chart2.memo, chart2);
+    frReport1EnterRect(*MainForm, chart2.memo, chart2);
     ASSERT_EQ(chart2.image.size(), QSize(1000, 375));
     EXPECT_EQ(chart2.image, render(MainForm->ChartTemp, QSize(400, 150), 2.5));
     EXPECT_NE(chart2.image, render(MainForm->ChartLF, QSize(400, 150), 2.5));
@@ -223,11 +223,11 @@ TEST_F(ReportWindow, PictureViewsGetTheChartsTextViewsStayAlone)
     other.picture = true;
     other.memo = QStringList{QStringLiteral("chart1")};
     other.size = QSizeF(400, 150);
-    frReport1EnterRect(other.memo, other);
+    frReport1EnterRect(*MainForm, other.memo, other);
     EXPECT_TRUE(other.image.isNull());
     report::ReportView none;
     none.picture = true;
-    frReport1EnterRect(none.memo, none);
+    frReport1EnterRect(*MainForm, none.memo, none);
     EXPECT_TRUE(none.image.isNull());
 }
 
@@ -240,7 +240,7 @@ TEST_F(ReportWindow, MarkersAreEmptyAfterPrintingUntilTheNextLiveValue)
     MainForm->DrawLiveMarkers();
     ASSERT_FALSE(MainForm->LFChart->markerPoints().empty());
     ASSERT_FALSE(MainForm->TempChart->markerPoints().empty());
-    ASSERT_NE(BtnDruckenClick(), nullptr);
+    ASSERT_NE(BtnDruckenClick(*MainForm), nullptr);
     EXPECT_TRUE(MainForm->LFChart->markerPoints().empty());
     EXPECT_TRUE(MainForm->TempChart->markerPoints().empty());
     MainForm->DrawLiveMarkers();
@@ -258,13 +258,13 @@ TEST_F(ReportWindow, EveryShippedTemplatePrintsEveryVariableAndBothCharts)
         for (int language : {0, 1}) {
             start(code);
             selectLanguage(kBoth, language);
-            report::ReportPreview* preview = BtnDruckenClick();
+            report::ReportPreview* preview = BtnDruckenClick(*MainForm);
             ASSERT_NE(preview, nullptr) << code;
             const QString name = IntroForm->MemoLog->line(3);
             EXPECT_FALSE(name.endsWith(QLatin1String("/default.lrf"))) << name.toStdString();
             const QString text = preview->report().plainText();
             EXPECT_FALSE(text.contains(QLatin1String("Var n/f"))) << name.toStdString() << "\n" << text.toStdString();
-            EXPECT_TRUE(text.contains(DeviceReportName())) << name.toStdString();
+            EXPECT_TRUE(text.contains(DeviceReportName(*MainForm))) << name.toStdString();
             EXPECT_TRUE(text.contains(today())) << name.toStdString();
             EXPECT_EQ(pictureSizes(preview->report()), (std::vector<QSize>{printedSize(640, 250), printedSize(640, 250)}))
                 << name.toStdString();
@@ -294,7 +294,7 @@ TEST_F(ReportWindow, PdfOfAShippedTemplateHoldsTheValuesAndTwoCharts)
     MainForm->FloatSpinEdit_relais_min->setValue(20);
     MainForm->FloatSpinEdit_relais_max->setValue(180);
     MainForm->edit_relais_verz_aus->setText(QStringLiteral("4"));
-    report::ReportPreview* preview = BtnDruckenClick();
+    report::ReportPreview* preview = BtnDruckenClick(*MainForm);
     ASSERT_NE(preview, nullptr);
     pdfName = program.filePath(QStringLiteral("protokoll.pdf"));
     ASSERT_TRUE(preview->savePdf());
@@ -320,8 +320,8 @@ TEST_F(ReportWindow, MissingTemplateGivesAMessageAndNoWindow)
 {
     start(1);
     const qsizetype windows = QApplication::topLevelWidgets().size();
-    EXPECT_EQ(BtnDruckenClick(), nullptr);
-    EXPECT_EQ(BtnReportEditClick(), nullptr);
+    EXPECT_EQ(BtnDruckenClick(*MainForm), nullptr);
+    EXPECT_EQ(BtnReportEditClick(*MainForm), nullptr);
     const QString fallback = program.path() + QStringLiteral("/reports/default.lrf");
     ASSERT_EQ(messages.size(), 2);
     for (const QString& m : messages)
@@ -337,7 +337,7 @@ TEST_F(ReportWindow, UnreadableTemplateGivesAMessage)
 {
     start(3);
     ASSERT_TRUE(writeText(reports() + QStringLiteral("/krt_lf_opto_de.lrf"), QByteArray("\x89PNG\r\n\x1a\n\xff\xff", 10)));
-    EXPECT_EQ(BtnDruckenClick(), nullptr);
+    EXPECT_EQ(BtnDruckenClick(*MainForm), nullptr);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(reports() + QStringLiteral("/krt_lf_opto_de.lrf"))) << messages[0].toStdString();
 }
@@ -454,7 +454,7 @@ TEST_F(ReportWindow, PdfNameIsPlainAndTheDialogStartsWhereTheLastPdfWent)
         proposals << proposal;
         return pdfName;
     };
-    report::ReportPreview* preview = BtnDruckenClick();
+    report::ReportPreview* preview = BtnDruckenClick(*MainForm);
     ASSERT_NE(preview, nullptr);
     QDir(program.path()).mkdir(QStringLiteral("pdf"));
     pdfName = program.filePath(QStringLiteral("pdf/erster.pdf"));

@@ -290,3 +290,65 @@ TEST_F(StartWindow, PollingSendsLiveValueRequestsAndChartsTheReplies)
     EXPECT_TRUE(MainForm->TempLabel->text().endsWith(" °C"));
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-LED ");
 }
+
+namespace {
+class StartWindowSilence : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        create();
+    }
+};
+} // namespace
+
+/* A device that stops answering is named beside the connection text and in the configuration window's
+   live values; its next answer takes the words away. */
+TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
+{
+    ASSERT_TRUE(waitConnected());
+    start(1);
+    DeviceSession* session = IntroForm->Session;
+    qint64 now = 0;
+    session->setClock([&now] { return now; });
+    session->driveTimersByHand();
+    session->startPolling();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->TempLabel->text().endsWith(" °C"); }, 3000));
+
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    for (int second = 1; second <= 4; ++second) {
+        now += 1000;
+        IntroForm->TimerAutogetTimer();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Verbunden");
+    EXPECT_TRUE(IntroForm->LabelLinkState->isVisibleTo(IntroForm));
+    EXPECT_EQ(IntroForm->LabelLinkState->text(), "Keine Antwort seit 4 s");
+    for (QLabel* l : {MainForm->TempLabel, MainForm->LFLabelKomp, MainForm->LFLabelUnKomp, MainForm->OhmLabel})
+        EXPECT_EQ(l->text(), "Keine Antwort seit 4 s");
+
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    now += 1000;
+    IntroForm->TimerAutogetTimer();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->LabelLinkState->isVisibleTo(IntroForm); }, 3000));
+    EXPECT_TRUE(MainForm->TempLabel->text().endsWith(" °C"));
+    EXPECT_TRUE(MainForm->LFLabelKomp->text().endsWith(" µS"));
+}
+
+/* A frame checksum that never fits is no answer either. */
+TEST_F(StartWindowSilence, RepliesWithAWrongChecksumCountAsSilence)
+{
+    ASSERT_TRUE(waitConnected());
+    DeviceSession* session = IntroForm->Session;
+    qint64 now = 0;
+    session->setClock([&now] { return now; });
+    session->driveTimersByHand();
+    session->startPolling();
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().badFrameCrc = true; });
+    for (int second = 1; second <= 5; ++second) {
+        now += 1000;
+        IntroForm->TimerAutogetTimer();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(IntroForm->LabelLinkState->text(), "Keine Antwort seit 5 s");
+}

@@ -88,10 +88,10 @@ TEST_F(WindowCharts, ALoadedFileRedrawsBandsAndMarkersOnceAtTheEnd)
     start(1);
     MainForm->FloatSpinEdit_r_min->setValue(30);
     MainForm->cbPiezoAktiv->setChecked(false);
-    ASSERT_TRUE(SaveConfigFile(*config::deviceByCode(1), dir.filePath("k.zav")));
+    ASSERT_TRUE(SaveConfigFile(*MainForm, *config::deviceByCode(1), dir.filePath("k.zav")));
     MainForm->FloatSpinEdit_r_min->setValue(10);
     MainForm->cbPiezoAktiv->setChecked(true);
-    LoadConfigFile(*config::deviceByCode(1), dir.filePath("k.zav"));
+    LoadConfigFile(*MainForm, *config::deviceByCode(1), dir.filePath("k.zav"));
     EXPECT_EQ(MainForm->LFChart->points(Series::LED1).front(), (Point{30, 1}));
     EXPECT_FALSE(MainForm->LFChart->isActive(Series::Piezo));
     EXPECT_EQ(MainForm->LFChart->leftAxisMax(), 7.0);
