@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <qcustomplot.h>
 #include <QTreeWidget>
 
 #include "Journey.h"

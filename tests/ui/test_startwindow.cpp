@@ -344,6 +344,7 @@ TEST_F(StartWindowSilence, RepliesWithAWrongChecksumCountAsSilence)
     session->setClock([&now] { return now; });
     session->driveTimersByHand();
     session->startPolling();
+    ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() == 1; }, 3000));
     sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().badFrameCrc = true; });
     for (int second = 1; second <= 5; ++second) {
         now += 1000;
