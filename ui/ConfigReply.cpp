@@ -7,7 +7,6 @@
 
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
-#include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"
 
 namespace {
