@@ -279,7 +279,8 @@ TEST_F(ReportWindow, EveryShippedTemplatePrintsEveryVariableAndBothCharts)
         QString error;
         const auto fallback = report::loadTemplate(reports() + QStringLiteral("/default.lrf"), &error);
         ASSERT_TRUE(fallback) << error.toStdString();
-        const auto r = report::PreparedReport::prepare(*fallback, {frReport1GetValue, frReport1EnterRect});
+        const auto r = report::PreparedReport::prepare(*fallback, {[](const QString& n) { return frReport1GetValue(*MainForm, n); },
+                                                             [](const QStringList& m, report::ReportView& v) { frReport1EnterRect(*MainForm, m, v); }});
         EXPECT_FALSE(r->plainText().contains(QLatin1String("Var n/f"))) << code;
         EXPECT_EQ(pictureSizes(*r).size(), 2u);
     }
