@@ -2,6 +2,7 @@
 // back to the measured value, and keeping in view what this program has left forced.
 #include <QCloseEvent>
 #include <algorithm>
+#include <vector>
 #include <QHBoxLayout>
 #include <QTimer>
 
@@ -95,12 +96,45 @@ void logLine(TLogForm* log, const QString& line)
 }
 } // namespace
 
-/// Hands every forced output back to the measured value, one request after the other: only one request
-/// can wait for its reply at a time, so each goes out once the previous one was acknowledged. Closing the
-/// progress window before the acknowledgement gives up; what is still forced stays shown.
+/// Hands every forced output back to the measured value. The device session sends the requests one
+/// after another, each once the previous one was acknowledged; this only says which outputs to hand back
+/// and follows the session's signals. A request that ends without its acknowledgement (the progress
+/// window closed, a failure given up on) gives up; what is still forced stays shown. After a failure or
+/// time-out, "erneut senden" can still bring the acknowledgement, and the hand-back then goes on.
 class OutputRelease : public QObject {
 public:
-    explicit OutputRelease(TMainForm* window) : QObject(window), m_window(window) {}
+    explicit OutputRelease(TMainForm* window) : QObject(window), m_window(window)
+    {
+        DeviceSession* session = m_window->Session;
+        connect(session, &DeviceSession::sequenceStep, this, [this](int index) {
+            if (m_sequenceRunning && index >= 0 && static_cast<std::size_t>(index) < m_outputs.size())
+                m_awaiting = m_outputs[static_cast<std::size_t>(index)];
+        });
+        connect(session, &DeviceSession::sequenceFinished, this, [this] {
+            if (!m_sequenceRunning)
+                return;
+            m_sequenceRunning = false;
+            /* Go on from the event loop: whatever is still forced is handed back, or the hand-back ends. */
+            QTimer::singleShot(0, this, [this] { next(); });
+        });
+        connect(session, &DeviceSession::sequenceStopped, this, [this](int, const RequestFailure& failure) {
+            if (!m_sequenceRunning)
+                return;
+            m_sequenceRunning = false;
+            if (failure.kind == RequestFailure::Kind::NotSent) {
+                /* The line was taken or the device went away before the request went out. */
+                m_awaiting.reset();
+                QTimer::singleShot(0, this, [this] { next(); });
+            }
+            /* Failed or timed out: the request stays open in the progress window until it is resent and
+               acknowledged, or given up. */
+        });
+        connect(session, &DeviceSession::inFlightChanged, this, [this](bool waiting) {
+            if (waiting || !m_running)
+                return;
+            requestEnded();
+        });
+    }
 
     bool running() const { return m_running; }
 
@@ -111,31 +145,36 @@ public:
             return;
         m_running = true;
         m_done = std::move(done);
-        m_window->KommunikationForm->installEventFilter(this);
         next();
     }
 
     void stop()
     {
+        const bool mine = m_sequenceRunning;
         m_running = false;
+        m_sequenceRunning = false;
+        m_outputs.clear();
         m_awaiting.reset();
         m_waitingForIdle = false;
         m_done = {};
+        if (mine)
+            m_window->Session->cancelSequence();
     }
 
     void acknowledged(const config::OutputEffect& effect)
     {
-        if (m_running && m_awaiting && effect.handsBack && effect.output == *m_awaiting) {
-            m_awaiting.reset();
+        if (!m_running || !m_awaiting || !effect.handsBack || effect.output != *m_awaiting)
+            return;
+        m_awaiting.reset();
+        /* Within the sequence the session sends the next request itself; after a resend the rest follows. */
+        if (!m_sequenceRunning)
             QTimer::singleShot(0, this, [this] { next(); });
-        }
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+private:
+    /// The request under way ended (answered, or given up by whoever watched it).
+    void requestEnded()
     {
-        if (watched != m_window->KommunikationForm || event->type() != QEvent::Hide || event->spontaneous() || !m_running)
-            return false;
         if (m_awaiting) {
             logLine(m_window->LogForm, QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
                     + forcedTexts(m_window->forcedOutputs()).join(QStringLiteral("; ")));
@@ -144,13 +183,11 @@ protected:
             m_waitingForIdle = false;
             QTimer::singleShot(0, this, [this] { next(); });
         }
-        return false;
     }
 
-private:
     void next()
     {
-        if (!m_running)
+        if (!m_running || m_sequenceRunning)
             return;
         const auto forced = m_window->forcedOutputs().forced();
         if (forced.empty() || !m_window->Session->isConnected()) {
@@ -163,7 +200,7 @@ private:
             return;
         }
         if (m_window->Session->inFlight()) {
-            /* Another request waits for its reply; go on once its progress window has closed. */
+            /* Another request waits for its reply; go on once it has ended. */
             if (m_window->KommunikationForm->isVisible()) {
                 m_waitingForIdle = true;
             } else {
@@ -172,13 +209,21 @@ private:
             }
             return;
         }
-        m_awaiting = forced.front();
-        m_window->SendTestRequest(config::measuredValueRequest(*m_awaiting), rs(Rs::schreibetestparam));
+        std::vector<std::vector<std::uint8_t>> payloads;
+        for (TestOutput o : forced) {
+            const config::TestPayload payload = config::measuredValueRequest(o);
+            payloads.emplace_back(payload.span().begin(), payload.span().end());
+        }
+        m_outputs = forced;
+        m_sequenceRunning = true;
+        m_window->Session->runSequence(std::move(payloads), rs(Rs::schreibetestparam));
     }
 
     TMainForm* m_window;
     bool m_running = false;
-    std::optional<TestOutput> m_awaiting;
+    bool m_sequenceRunning = false;         ///< the session runs this hand-back's sequence
+    std::vector<TestOutput> m_outputs;      ///< the outputs of the sequence, in its order
+    std::optional<TestOutput> m_awaiting;   ///< handed back, not acknowledged yet
     bool m_waitingForIdle = false;
     std::function<void()> m_done;
 };

@@ -320,8 +320,8 @@ TEST_F(Lifecycle, ASequenceSendsEachRequestAfterThePreviousAcknowledgement)
     QSignalSpy done(&session, &DeviceSession::sequenceFinished);
     std::vector<std::vector<std::uint8_t>> payloads;
     for (config::TestOutput o : config::kTestOutputs) {
-        const auto p = config::measuredValueRequest(o).span();
-        payloads.emplace_back(p.begin(), p.end());
+        const config::TestPayload p = config::measuredValueRequest(o);   // the span must not outlive it
+        payloads.emplace_back(p.span().begin(), p.span().end());
     }
     session.runSequence(payloads, "Schreibe Testparameter");
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }, 3000));
@@ -350,8 +350,8 @@ TEST_F(Lifecycle, AFailureStopsTheSequenceWithItsReason)
     });
     std::vector<std::vector<std::uint8_t>> payloads;
     for (config::TestOutput o : config::kTestOutputs) {
-        const auto p = config::measuredValueRequest(o).span();
-        payloads.emplace_back(p.begin(), p.end());
+        const config::TestPayload p = config::measuredValueRequest(o);   // the span must not outlive it
+        payloads.emplace_back(p.span().begin(), p.span().end());
     }
     testport::takeWrites();
     session.runSequence(payloads, "Schreibe Testparameter");

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "link/DeviceSession.h"
 #include "ui/TLogForm.h"
 #include "ui/TKommunikationForm.h"
 #include "ui/TAbgleichForms.h"
@@ -533,6 +534,178 @@ TEST_F(OutputTests, DisconnectForgetsTheForcedStateWithAWarning)
     MainForm->close();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handing back through the device session's queue: analog 1, analog 2 and the relay forced.
+
+namespace {
+const char* const kAllThree = "Analogausgang 1: Test 20 mA; Analogausgang 2: Test 4 mA; Relais: Test 12 Hz";
+const char* const kLastTwo = "Analogausgang 2: Test 4 mA; Relais: Test 12 Hz";
+const Bytes kHandBack1{0x54, 0x41, 0x01, 0xFA};
+const Bytes kHandBack2{0x54, 0x41, 0x02, 0xFA};
+const Bytes kHandBackRelay{0x54, 0x4F, 0x01, 0xFF};
+const QString kGivenUp = QString::fromUtf8("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ");
+} // namespace
+
+class HandBack : public OutputTests {
+protected:
+    void SetUp() override
+    {
+        OutputTests::SetUp();
+        sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+        start(1);
+        press(MainForm->Btn20mA);
+        press(MainForm->Btn4mA2);
+        MainForm->SpinEditFreq->setValue(12);
+        press(MainForm->BtnSetFrq);
+        ASSERT_EQ(status(), kAllThree);
+        testport::takeWrites();
+        /* What goes out, with what is still shown as forced at that moment, and what comes back. */
+        QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
+                         [this](const protocol::HidReport& f, std::uint16_t) {
+                             trace << QStringLiteral("sent %1 %2 while %3").arg(f[8]).arg(f[9]).arg(status());
+                         });
+        QObject::connect(MainForm->Session, &DeviceSession::replyReceived, MainForm,
+                         [this](const config::ReplyClass& r, const protocol::HidReport&) {
+                             trace << (r.kind == config::ReplyKind::Acknowledgement ? QStringLiteral("acknowledged")
+                                                                                   : QStringLiteral("other reply"));
+                         });
+        QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [this](int i) { steps << i; });
+    }
+
+    void TearDown() override
+    {
+        QObject::disconnect(MainForm->Session, nullptr, MainForm, nullptr);
+        OutputTests::TearDown();
+    }
+
+    bool loggedGivingUp() const
+    {
+        for (const QString& line : LogForm->MemoLog->lines())
+            if (line.startsWith(kGivenUp))
+                return true;
+        return false;
+    }
+
+    QStringList trace;
+    QList<int> steps;
+};
+
+TEST_F(HandBack, ThreeOutputsGoBackInOrderEachOnlyAfterThePreviousAcknowledgement)
+{
+    MainForm->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("sent 1 250 while ") + kAllThree, "acknowledged",
+                                  QStringLiteral("sent 2 250 while ") + kLastTwo, "acknowledged",
+                                  "sent 1 255 while Relais: Test 12 Hz", "acknowledged"}));
+    EXPECT_EQ(steps, (QList<int>{0, 1, 2})) << "the session's queue sends them";
+    EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{kHandBack1, kHandBack2, kHandBackRelay}));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
+    EXPECT_EQ(simOutputs().relayFrequency, 255);
+    EXPECT_FALSE(loggedGivingUp());
+    EXPECT_EQ(questions.size(), 1);
+}
+
+struct MiddleFault {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;   ///< set as the second request goes out
+    bool failureShown;                         ///< the progress window offers "erneut senden" at once
+    std::uint8_t deviceLevel2;                 ///< analog 2 in the device afterwards
+};
+
+class HandBackFault : public HandBack, public ::testing::WithParamInterface<MiddleFault> {};
+
+/* A second request that fails (or gets no answer) stops the rest: the relay request never goes out, and
+   the two outputs not acknowledged stay marked. Closing the progress window gives up, and only then says
+   so in the log; the configuration window stays open. */
+TEST_P(HandBackFault, StopsTheRestAndLeavesThemMarkedUntilTheProgressWindowCloses)
+{
+    const MiddleFault& c = GetParam();
+    QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [&c](int i) {
+        if (i == 1)
+            sim::withSimDevice([&c](sim::SimTransmitter& t) { c.fault(t.faults()); });
+    });
+    MainForm->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return steps.size() == 2; }, 3000));
+    if (c.failureShown)
+        ASSERT_TRUE(QTest::qWaitFor([] { return KommunikationForm->ResendButton->isEnabled(); }, 3000));
+    else
+        QTest::qWait(300);
+    QTest::qWait(100);
+    EXPECT_EQ(steps, (QList<int>{0, 1}));
+    EXPECT_EQ(trace.filter("sent").size(), 2) << trace.join(" | ").toStdString();
+    EXPECT_TRUE(KommunikationForm->isVisible());
+    EXPECT_EQ(status(), kLastTwo);
+    EXPECT_FALSE(loggedGivingUp()) << "not before the progress window closes";
+
+    KommunikationForm->windowHandle()->close();
+    QTest::qWait(100);
+    EXPECT_TRUE(LogForm->MemoLog->lines().contains(kGivenUp + kLastTwo));
+    EXPECT_EQ(trace.filter("sent").size(), 2) << "nothing more goes out";
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(status(), kLastTwo);
+    EXPECT_FALSE(MainForm->Session->sequenceRunning());
+    EXPECT_FALSE(MainForm->Session->inFlight());
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, c.deviceLevel2}));
+    EXPECT_EQ(simOutputs().relayFrequency, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondRequest, HandBackFault,
+    ::testing::Values(MiddleFault{"DeviceError", [](sim::Faults& f) { f.errorReply = true; }, true, 40},
+                      MiddleFault{"WrongChecksum", [](sim::Faults& f) { f.badFrameCrc = true; }, true, 250},
+                      MiddleFault{"NoAnswer", [](sim::Faults& f) { f.silent = true; }, false, 40}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+/* After a failure, "erneut senden" can still bring the acknowledgement; the rest then follows and the
+   configuration window closes as asked. */
+TEST_F(HandBack, AResendAfterAFailureGoesOnWithTheRest)
+{
+    QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
+        if (i == 1)
+            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+    });
+    MainForm->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return KommunikationForm->ResendButton->isEnabled(); }, 3000));
+    EXPECT_EQ(status(), kLastTwo);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
+    KommunikationForm->ResendButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{kHandBack1, kHandBack2, kHandBack2, kHandBackRelay}));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(loggedGivingUp());
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
+    EXPECT_EQ(simOutputs().relayFrequency, 255);
+}
+
+/* Unplugged while the second request waits: the outputs can no longer be known, nothing more goes out,
+   and the configuration window stays open until closed again (without a question). */
+TEST_F(HandBack, UnpluggingInTheMiddleForgetsTheRestWithAWarning)
+{
+    QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
+        if (i == 1)
+            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    });
+    MainForm->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return steps.size() == 2; }, 3000));
+    sim::simSetPlugged(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->Session->isConnected(); }, 3000));
+    EXPECT_TRUE(LogForm->MemoLog->lines().contains(QString::fromUtf8(
+        "Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
+        + kLastTwo));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(MainForm->Session->sequenceRunning());
+    KommunikationForm->windowHandle()->close();
+    QTest::qWait(100);
+    EXPECT_FALSE(loggedGivingUp()) << "nothing is left forced that could be named";
+    EXPECT_EQ(trace.filter("sent").size(), 2);
+    EXPECT_TRUE(MainForm->isVisible());
+    MainForm->close();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_EQ(questions.size(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
