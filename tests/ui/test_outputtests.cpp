@@ -841,6 +841,63 @@ TEST_F(OutputTests, JourneyCloseTheProgramAnswerYesHandsBackThenEnds)
     EXPECT_EQ(simOutputs().analogLevel[0], 250);
 }
 
+/* Two outputs forced; closing the configuration window hands them back, the device refuses the second
+   with "E"; the person closes the progress window, the configuration window stays with analog 2 shown
+   as forced, and closing the program asks once more and ends on "No". */
+TEST_F(OutputTests, JourneyAFailedHandBackIsGivenUpAndTheProgramEndsOnNo)
+{
+    setQuestionSink({});
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+    IntroForm->CB_GereateauswahlChange();
+    IntroForm->show();
+    QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
+        if (i == 1)
+            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+    });
+    /* "Yes" to the first question (hand back), "No" to the second (leave them forced). */
+    QStringList asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            QTest::mouseClick(box->button(asked.size() == 1 ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    answerer.start(20);
+    QString shownAfterGivingUp;
+    bool givenUpLogged = false;
+    const bool ended = runMainLoop([&] {
+        QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+        QTest::mouseClick(MainForm->Btn20mA, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000))
+            ADD_FAILURE() << "no acknowledgement";
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog2);
+        QTest::mouseClick(MainForm->Btn4mA2, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 3000))
+            ADD_FAILURE() << "no acknowledgement";
+        MainForm->windowHandle()->close();
+        if (!QTest::qWaitFor([] { return KommunikationForm->ResendButton->isEnabled(); }, 3000))
+            ADD_FAILURE() << "the failure is not shown";
+        QTest::mouseClick(KommunikationForm->Button1, Qt::LeftButton); // "Schließen"
+        QTest::qWait(50);
+        shownAfterGivingUp = MainForm->isVisible() ? status() : QStringLiteral("(closed)");
+        givenUpLogged = LogForm->MemoLog->lines().contains(QString::fromUtf8(
+            "Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: Analogausgang 2: Test 4 mA"));
+        IntroForm->windowHandle()->close();
+    });
+    answerer.stop();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(shownAfterGivingUp, "Analogausgang 2: Test 4 mA");
+    EXPECT_TRUE(givenUpLogged);
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked[1].contains("Analogausgang 2: Test 4 mA"));
+    EXPECT_FALSE(asked[1].contains("Analogausgang 1"));
+    EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 40}));
+    QObject::disconnect(MainForm->Session, nullptr, MainForm, nullptr);
+}
+
 /* "Abbrechen" to the question about forced outputs keeps everything as it was: the window, the program,
    the device type, and the outputs forced. */
 TEST_F(OutputTests, CancellingTheQuestionKeepsWindowProgramAndTypeWithTheOutputsForced)
