@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,15 +134,21 @@ Failure parse(const QStringList& args, Options& o)
     return {};
 }
 
-/// Lets the event loop run until done() holds or the deadline passes; returns done().
-bool waitUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
+/// Lets the event loop run until done() holds or the deadline passes; returns done(). The loop sleeps
+/// until an event comes (the session's signals from the reader are events) or the check timer ticks.
+bool waitUntil(const std::function<bool()>& done, QDeadlineTimer deadline, qint64* waitedNs = nullptr)
 {
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    if (done())
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer check;
+    check.start(10);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (waitedNs)
+        *waitedNs += clock.nsecsElapsed();
+    return done();
 }
 
 /// One attached unit: what it told about itself and its configuration.
@@ -237,7 +245,7 @@ Failure Tool::attach(Unit& unit)
     }
     if (!m_session.hid()->reader())
         m_session.open();
-    if (!waitUntil([this] { return m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL)))
+    if (!waitUntil([this] { return m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
         return {TimedOut, QStringLiteral("Kein Transmitter angeschlossen (nach %1 s).").arg(m_o.timeoutS)};
     static constexpr std::uint8_t kChecksums[] = {'C'};
     m_session.setSelectedCode(m_o.type ? m_o.type : (m_o.sim ? m_o.sim : 1));
@@ -259,7 +267,7 @@ Failure Tool::attach(Unit& unit)
         const config::ReplyClass* r = status();
         return m_end != End::None || !m_session.isConnected() || (r && r->reportedCode != m_session.selectedCode());
     },
-              QDeadlineTimer((DeviceSession::kReplyTicks + 5) * DeviceSession::kTickMs));
+              QDeadlineTimer((DeviceSession::kReplyTicks + 5) * DeviceSession::kTickMs), m_hooks.waitedNs);
     m_session.endRequest();
     if (const config::ReplyClass* r = status()) {
         unit.checksums = r->checksums;
@@ -284,7 +292,7 @@ Failure Tool::detach()
 {
     if (m_o.sim)
         sim::simSetPlugged(false);
-    if (!waitUntil([this] { return !m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL)))
+    if (!waitUntil([this] { return !m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
         return {TimedOut, QStringLiteral("Der Transmitter wurde nicht abgezogen (nach %1 s).").arg(m_o.timeoutS)};
     return {};
 }
@@ -300,7 +308,7 @@ Failure Tool::request(std::span<const std::uint8_t> payload, const QString& what
         m_hooks.afterWriteSent(m_unitNumber);
     /* The session's reply window ends every request; the deadline only guards against a stuck loop. */
     waitUntil([this] { return m_end != End::None || !m_session.isConnected(); },
-              QDeadlineTimer((DeviceSession::kReplyTicks + 5) * DeviceSession::kTickMs));
+              QDeadlineTimer((DeviceSession::kReplyTicks + 5) * DeviceSession::kTickMs), m_hooks.waitedNs);
     if (m_end == End::None)
         m_end = m_session.isConnected() ? End::TimedOut : End::Unplugged;
     m_session.endRequest();

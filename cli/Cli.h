@@ -3,6 +3,7 @@
 /// batch, through the device session, the configuration model and the file code. No window.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 
 class QTextStream;
@@ -15,6 +16,8 @@ enum Exit : int { Ok = 0, DeviceFault = 1, Usage = 2, FileFault = 3, TimedOut = 
 /// Hooks for tests: called with the unit number (1-based) right after its "W" went out.
 struct Hooks {
     std::function<void(int unit)> afterWriteSent;
+    /// When set, the time spent waiting for the device (plugging, replies, unplugging) is added here.
+    qint64* waitedNs = nullptr;
 };
 
 /// The usage text with an example per command.
