@@ -25,23 +25,31 @@ void BM_BatchPerUnit(benchmark::State& state)
         return;
     }
     const int units = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        qint64 waited = 0;
+    /* One batch of one unit and one of units + 1: their difference is the cost per unit without the
+       fixed cost of a batch (the reader's start, and its stop, which waits out a read of up to 100 ms). */
+    auto batch = [&](int count, qint64& totalNs, qint64& waitedNs) {
+        waitedNs = 0;
         cli::Hooks hooks;
-        hooks.waitedNs = &waited;
+        hooks.waitedNs = &waitedNs;
         QElapsedTimer clock;
         clock.start();
-        const int code = cli::run({"batch", file, "--count", QString::number(units), "--sim", "8", "--log", log,
+        const int code = cli::run({"batch", file, "--count", QString::number(count), "--sim", "8", "--log", log,
                                    "--quiet"},
                                   out, err, hooks);
-        const double perUnitMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / units;
-        state.counters["overhead_ms_per_unit"] = static_cast<double>(clock.nsecsElapsed() - waited) / 1e6 / units;
-        if (code != 0) {
+        totalNs = clock.nsecsElapsed();
+        sink.clear();
+        return code == 0;
+    };
+    for (auto _ : state) {
+        qint64 oneTotal = 0, oneWaited = 0, manyTotal = 0, manyWaited = 0;
+        if (!batch(1, oneTotal, oneWaited) || !batch(units + 1, manyTotal, manyWaited)) {
             state.SkipWithError("batch failed");
             return;
         }
-        state.counters["ms_per_unit"] = perUnitMs;
-        sink.clear();
+        state.counters["ms_per_unit"] = static_cast<double>(manyTotal - oneTotal) / 1e6 / units;
+        state.counters["overhead_ms_per_unit"] =
+            static_cast<double>((manyTotal - manyWaited) - (oneTotal - oneWaited)) / 1e6 / units;
+        state.counters["fixed_ms_per_batch"] = static_cast<double>(oneTotal - oneWaited) / 1e6;
     }
 }
 BENCHMARK(BM_BatchPerUnit)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
