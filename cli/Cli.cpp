@@ -567,7 +567,7 @@ int Tool::batch()
             f = writeUnit(unit, k, true, differing);
         const QString result = f ? f.message : QStringLiteral("OK");
         if (terminal)
-            m_out << '\r';
+            m_out << "\r\x1b[K";
         say(QStringLiteral("Gerät %1 von %2: %3").arg(k).arg(m_o.count).arg(result));
         logLine({QDateTime::currentDateTime().toString(Qt::ISODate), unit.code ? QString::number(unit.code) : QString(),
                  unit.manufacturer, unit.product, result, differing});
