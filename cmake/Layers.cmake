@@ -5,6 +5,7 @@ set(KONFIG_LAYERS protocol config report i18n hid sim base charts link cli ui ap
 set(KONFIG_PURE_LAYERS protocol config)
 # Pure parts of folders that also hold a Qt library.
 set(KONFIG_PURE_FILES report/TemplatePath.h report/TemplatePath.cpp report/Variables.h report/Variables.cpp
+    report/TrendCsv.h report/TrendCsv.cpp
     i18n/PoCatalog.h i18n/PoCatalog.cpp i18n/PoWriter.h i18n/PoWriter.cpp i18n/LanguageNames.h
     i18n/LanguageNames.cpp i18n/LanguageFiles.h i18n/LanguageFiles.cpp)
 
