@@ -268,6 +268,11 @@ Failure Tool::attach(Unit& unit)
         return m_end != End::None || !m_session.isConnected() || (r && r->reportedCode != m_session.selectedCode());
     },
               QDeadlineTimer((DeviceSession::kReplyTicks + 5) * DeviceSession::kTickMs), m_hooks.waitedNs);
+    /* A device of another type still sends its acknowledgement; it is waited for here, so that it
+       cannot end the next request once that device's type is selected. */
+    if (const config::ReplyClass* r = status(); r && r->reportedCode != m_session.selectedCode())
+        waitUntil([&] { return m_replies.back().kind == config::ReplyKind::OtherDevice || !m_session.isConnected(); },
+                  QDeadlineTimer(3 * DeviceSession::kTickMs), m_hooks.waitedNs);
     m_session.endRequest();
     if (const config::ReplyClass* r = status()) {
         unit.checksums = r->checksums;
