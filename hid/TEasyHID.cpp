@@ -214,6 +214,12 @@ QString TEasyHID::GetProductString()
     return h ? deviceString(hidPort().get_product_string, h) : QString();
 }
 
+QString TEasyHID::GetManufacturerString()
+{
+    hid_device* h = loadHandle();
+    return h ? deviceString(hidPort().get_manufacturer_string, h) : QString();
+}
+
 void TEasyHID::showStatus(const QString& text)
 {
     if (OnShowStatus)

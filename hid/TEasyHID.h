@@ -72,6 +72,7 @@ public:
     /// without writing when no device is open.
     int WriteReport(const std::uint8_t* buffer);
     QString GetProductString();
+    QString GetManufacturerString();
 
     /// The running reader, if any (for tests).
     TUsbHidBackgroundThread* reader() const { return m_reader; }

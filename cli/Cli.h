@@ -1,0 +1,30 @@
+#pragma once
+/// konfigsoftware-cli: reads, writes and verifies transmitters from the command line, one unit or a
+/// batch, through the device session, the configuration model and the file code. No window.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+
+class QTextStream;
+
+namespace cli {
+
+/// Exit codes.
+enum Exit : int { Ok = 0, DeviceFault = 1, Usage = 2, FileFault = 3, TimedOut = 4 };
+
+/// Hooks for tests: called with the unit number (1-based) right after its "W" went out.
+struct Hooks {
+    std::function<void(int unit)> afterWriteSent;
+    /// When set, the time spent waiting for the device (plugging, replies, unplugging) is added here.
+    qint64* waitedNs = nullptr;
+};
+
+/// The usage text with an example per command.
+QString usage();
+
+/// Runs the tool with its arguments (without the program name); output and messages go to out and
+/// err. Needs a running QCoreApplication; returns the exit code.
+int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks = {});
+
+} // namespace cli

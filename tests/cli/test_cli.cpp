@@ -1,0 +1,194 @@
+// konfigsoftware-cli in-process against the simulated transmitter: every command, a batch with a
+// unit pulled out mid-write, bad input with its exit codes, and read -> file -> write -> read.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "cli/Cli.h"
+#include "config/DeviceTypes.h"
+#include "sim/SimHidPort.h"
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class Cli : public ::testing::Test {
+public:
+    void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
+
+    Outcome run(const QStringList& args, const cli::Hooks& hooks = {})
+    {
+        Outcome r;
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.code = cli::run(args, out, err, hooks);
+        return r;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void put(const QString& file, const QByteArray& content)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Cli, InfoNamesTheTypeTheStringsAndTheSixChecksums)
+{
+    const Outcome r = run({"info", "--sim", "1"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Gerätecode: 1 (KRT-LED)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Hersteller: ZAV"));
+    EXPECT_TRUE(r.out.contains("Produkt: KRT Simulator"));
+    EXPECT_TRUE(r.out.contains(QRegularExpression("Prüfsummen: ([0-9A-F]{4} ){5}[0-9A-F]{4}\n")));
+
+    const Outcome j = run({"info", "--sim", "9", "--json"});
+    ASSERT_EQ(j.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(j.out.toUtf8()).object();
+    EXPECT_EQ(o.value("code").toInt(), 9);
+    EXPECT_EQ(o.value("checksums").toArray().size(), 6);
+    EXPECT_EQ(o.value("manufacturer").toString(), "ZAV");
+}
+
+TEST_F(Cli, ReadSavesAFileThatWriteWithVerifyAcceptsForEveryType)
+{
+    for (const auto& type : config::kDeviceTypes) {
+        SCOPED_TRACE(type.code);
+        const QString code = QString::number(type.code);
+        const Outcome read = run({"read", path("a.zav"), "--sim", code});
+        ASSERT_EQ(read.code, 0) << read.err.toStdString();
+        const QByteArray first = bytes(path("a.zav"));
+        ASSERT_TRUE(first.startsWith("[Prog]")) << first.constData();
+        const Outcome write = run({"write", path("a.zav"), "--sim", code, "--verify"});
+        ASSERT_EQ(write.code, 0) << write.err.toStdString();
+        EXPECT_TRUE(write.out.contains("geprüft: OK"));
+        ASSERT_EQ(run({"read", path("b.zav"), "--sim", code}).code, 0);
+        EXPECT_EQ(bytes(path("b.zav")), first);
+        QFile::remove(path("a.zav"));
+        QFile::remove(path("b.zav"));
+    }
+}
+
+TEST_F(Cli, AFileOfAnotherVersionIsWrittenWithTheWarningPrinted)
+{
+    ASSERT_EQ(run({"read", path("a.zav"), "--sim", "3"}).code, 0);
+    QByteArray content = bytes(path("a.zav"));
+    content.replace("Version=0.0.0.5", "Version=0.0.0.1");
+    put(path("a.zav"), content);
+    const Outcome r = run({"write", path("a.zav"), "--sim", "3", "--verify"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.contains("Version der Konfig: 0.0.0.1")) << r.err.toStdString();
+}
+
+TEST_F(Cli, ABatchOfThreeWithOneUnitPulledOutMidWriteLogsEveryUnit)
+{
+    ASSERT_EQ(run({"read", path("a.zav"), "--sim", "8"}).code, 0);
+    cli::Hooks hooks;
+    std::vector<int> written;
+    hooks.afterWriteSent = [&](int unit) {
+        written.push_back(unit);
+        if (unit == 2) {
+            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+            sim::simSetPlugged(false);
+        }
+    };
+    const Outcome r = run({"batch", path("a.zav"), "--count", "3", "--sim", "8", "--log", path("log.csv")}, hooks);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(written, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(r.out.contains("Gerät 1 von 3: OK"));
+    EXPECT_TRUE(r.out.contains("Gerät 2 von 3: Konfiguration schreiben: der Transmitter wurde getrennt."));
+    EXPECT_TRUE(r.out.contains("Gerät 3 von 3: OK"));
+    const QStringList lines = QString::fromUtf8(bytes(path("log.csv"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("Zeit,Gerätecode,Hersteller,Produkt,Ergebnis"));
+    EXPECT_TRUE(lines[1].endsWith(",8,ZAV,KRT Simulator (simulierter Transmitter),OK,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains("getrennt"));
+    EXPECT_TRUE(lines[3].endsWith(",OK,"));
+
+    /* A second batch appends below, without a second header. */
+    ASSERT_EQ(run({"batch", path("a.zav"), "--count", "1", "--sim", "8", "--log", path("log.csv"), "--quiet"}).code, 0);
+    EXPECT_EQ(QString::fromUtf8(bytes(path("log.csv"))).split('\n', Qt::SkipEmptyParts).size(), 5);
+}
+
+TEST_F(Cli, BadInputGetsAMessageAndItsExitCode)
+{
+    ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
+    put(path("broken.zav"), "kein Konfig\n");
+    put(path("utf16.zav"), QByteArray("\xff\xfe[\0P\0", 6));
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* faults;
+        int exit;
+    };
+    const QString good = path("good.zav");
+    const std::vector<Case> cases{
+        {"no command", {}, "", 2},
+        {"unknown command", {"flash"}, "", 2},
+        {"unknown option", {"info", "--fast"}, "", 2},
+        {"no device code", {"info", "--sim", "5"}, "", 2},
+        {"count zero", {"batch", good, "--count", "0", "--sim", "8", "--log", path("l.csv")}, "", 2},
+        {"batch without log", {"batch", good, "--sim", "8"}, "", 2},
+        {"write without type", {"write", good}, "", 2},
+        {"read without file", {"read", "--sim", "8"}, "", 2},
+        {"missing file", {"write", path("none.zav"), "--sim", "8"}, "", 3},
+        {"broken file", {"write", path("broken.zav"), "--sim", "8"}, "", 3},
+        {"foreign file", {"write", path("utf16.zav"), "--sim", "8"}, "", 3},
+        {"broken file in a batch", {"batch", path("broken.zav"), "--sim", "8", "--log", path("l.csv")}, "", 3},
+        {"unwritable log", {"batch", good, "--sim", "8", "--log", path("no/dir/l.csv")}, "", 3},
+        {"unwritable read target", {"read", path("no/dir/a.zav"), "--sim", "8"}, "", 3},
+        {"other type attached", {"write", good, "--sim", "1", "--type", "8"}, "", 1},
+        {"device error", {"write", good, "--sim", "8"}, "error", 1},
+        {"checksum error on read-back", {"read", path("c.zav"), "--sim", "8"}, "badconfigcrc", 1},
+        {"frame checksum error", {"info", "--sim", "8"}, "badframecrc", 1},
+        {"silent device", {"info", "--sim", "8"}, "silent", 4},
+        {"no device", {"info", "--sim", "8", "--timeout", "1"}, "unplugged", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("KONFIG_SIM_FAULTS", c.faults);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, c.exit) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty());
+    }
+}
+
+TEST_F(Cli, NothingIsWrittenToAUnitOfAnotherType)
+{
+    ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
+    cli::Hooks hooks;
+    int writes = 0;
+    hooks.afterWriteSent = [&](int) { ++writes; };
+    EXPECT_EQ(run({"write", path("good.zav"), "--sim", "1", "--type", "8"}, hooks).code, 1);
+    EXPECT_EQ(run({"batch", path("good.zav"), "--sim", "1", "--type", "8", "--log", path("l.csv")}, hooks).code, 1);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(Cli, HelpShowsAnExamplePerCommandAndTheExitCodes)
+{
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* word : {"konfigsoftware-cli info", "konfigsoftware-cli read", "konfigsoftware-cli write",
+                             "konfigsoftware-cli batch", "4 Zeitüberschreitung"})
+        EXPECT_TRUE(r.out.contains(word)) << word;
+}
+
+} // namespace
