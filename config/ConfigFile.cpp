@@ -266,7 +266,7 @@ std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& t
 ConfigFileContent initialFileContent(const DeviceTypeInfo& type)
 {
     ConfigFileContent c;
-    c.values = defaultValues(type);
+    c.values.rangeIndex = type.header == HeaderForm::OneS ? kDefaultOneSRange : kDefaultStandardRange;
     return c;
 }
 

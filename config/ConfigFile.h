@@ -20,6 +20,58 @@
 
 namespace config {
 
+/* The struct form of the items a file holds, for callers that still build a file's content member by
+   member: displayed values (range unit per cm, °C, percent, seconds); the member initialisers are
+   the defaults of a fresh configuration window. */
+
+struct LedValues {
+    double redFrom = 20, redTo = 100, greenFrom = 0, greenTo = 50;
+};
+
+struct PiezoValues {
+    bool active = true;
+    bool latching = false;
+    double from = 95, to = 100;
+    int onDelay = 8, offDelay = 0;   ///< seconds; only the low 8 bits are sent
+};
+
+struct RelayValues {
+    Source source = Source::Conductivity;
+    OutputFunction function = OutputFunction::SwitchingPoints;
+    bool inverted = false;
+    double from = 20, to = 100;      ///< conductivity or °C, by source
+    int onDelay = 0, offDelay = 0;
+};
+
+struct OptoValues {
+    Source source = Source::Conductivity;
+    OutputFunction function = OutputFunction::SwitchingPoints;
+    bool inverted = false;
+    bool pulse1kHz = true;           ///< full-scale pulse frequency 1 kHz, else 100 Hz
+    double from = 4000, to = 5000;   ///< always converted like conductivities
+    int onDelay = 0, offDelay = 0;
+};
+
+struct AnalogValues {
+    Source source = Source::Conductivity;
+    CurrentRange current = CurrentRange::From0mA;
+};
+
+/// One configuration as displayed values. Blocks a device type does not have are ignored.
+struct ConfigValues {
+    int rangeIndex = kDefaultStandardRange;  ///< index into the range list of the type's header form
+    CellConstant cell = CellConstant::K1;    ///< standard form only
+    bool tkLinear = false;                   ///< linear temperature compensation, else natural
+    double tkCoefficient = 0.0;              ///< percent, 0.0 .. 6.0
+    bool ntcSensor = true;                   ///< TQ types only: NTC, else Pt1000
+    LedValues led;
+    PiezoValues piezo;
+    RelayValues relay;
+    OptoValues opto1, opto2;
+    AnalogValues analog1{Source::Temperature, CurrentRange::From0mA};
+    AnalogValues analog2{Source::Conductivity, CurrentRange::From0mA};
+};
+
 /// The texts of the delay edits; the initialisers are the window's initial texts.
 struct DelayTexts {
     std::string relayOn = "0", relayOff = "0";   ///< the relay's delays (on, off)

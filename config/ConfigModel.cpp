@@ -13,14 +13,6 @@ namespace {
 
 using namespace ids;
 
-/* Radio groups: checking one button unchecks the others. */
-constexpr std::array<ItemId, 3> kCellGroup{kZk1, kZk01, kZk001};
-constexpr std::array<std::array<ItemId, 2>, 5> kPairGroups{{{kTkNat, kTkLin},
-                                                            {kTkNat1S, kTkLin1S},
-                                                            {kPtc, kNtc},
-                                                            {kOpto1.at1kHz, kOpto1.at100Hz},
-                                                            {kOpto2.at1kHz, kOpto2.at100Hz}}};
-
 constexpr std::array<ItemId, 12> kThresholds{kRedFrom,       kRedTo,       kGreenFrom,    kGreenTo,
                                              kPiezoFrom,     kPiezoTo,     kRelayFrom,    kRelayTo,
                                              kOpto1.from,    kOpto1.to,    kOpto2.from,   kOpto2.to};
@@ -114,7 +106,7 @@ CurrentRange currentOf(double index)
 
 ItemId cellButtonOf(CellConstant c)
 {
-    return kCellGroup[static_cast<std::size_t>(c)];
+    return kCellConstantGroup[static_cast<std::size_t>(c)];
 }
 
 } // namespace
@@ -168,21 +160,17 @@ ConfigModel::ConfigModel(const ItemTable& table)
     : m_table(&table), m_items(table.count()), m_minimum(table.count()), m_maximum(table.count()),
       m_unit(table.count())
 {
+    m_items.value = defaultItemValues(table);
     for (ItemId i = 0; i < table.count(); ++i) {
-        const ConfigItem* row = table.row(i);
-        if (!row)
-            continue;
-        const ConfigItem& item = *row;
-        m_minimum[i] = item.minimum;
-        m_maximum[i] = item.maximum;
-        m_items.value[i] = item.defaultValue;
-        if (item.kind == ItemKind::Delay)
-            m_items.text[i] = formatInteger(static_cast<long long>(item.defaultValue));
-    }
-    for (const OptoIds& o : {kOpto1, kOpto2}) {
-        m_minimum[o.at100Hz] = 0;
-        m_maximum[o.at100Hz] = 1;
-        m_items.value[o.at100Hz] = m_items.value[o.at1kHz] != 0 ? 0 : 1;
+        if (const ConfigItem* row = table.row(i)) {
+            m_minimum[i] = row->minimum;
+            m_maximum[i] = row->maximum;
+            if (row->kind == ItemKind::Delay)
+                m_items.text[i] = formatInteger(static_cast<long long>(row->defaultValue));
+        } else {
+            m_minimum[i] = 0;   // the buttons without a row
+            m_maximum[i] = 1;
+        }
     }
     for (ItemId t : kThresholds)
         m_unit[t] = kDesignUnit;
@@ -269,17 +257,8 @@ void ConfigModel::selectIndex(ItemId id, int index)
 
 void ConfigModel::checkRadio(ItemId id, bool checked)
 {
-    if (checked) {
-        const auto uncheckOthers = [this, id](auto group) {
-            if (std::find(group.begin(), group.end(), id) == group.end())
-                return;
-            for (ItemId other : group)
-                m_items.value[other] = 0;
-        };
-        uncheckOthers(kCellGroup);
-        for (const auto& pair : kPairGroups)
-            uncheckOthers(pair);
-    }
+    if (checked)
+        uncheckOthersOfGroup(m_items.value, id);
     m_items.value[id] = checked ? 1 : 0;
 }
 
@@ -462,11 +441,6 @@ void ConfigModel::applyReceived(const DeviceTypeInfo& type, std::span<const std:
     ModelSink sink{*this};
     decodeItems(type, payload, sink, *m_table);
     showDeviceTabs(type.code);
-}
-
-void ConfigModel::applyReceived(const DeviceTypeInfo& type, const DecodedPayload& d)
-{
-    applyReceived(type, encodeDecodedPayload(type.layout, d));
 }
 
 void ConfigModel::applyCalibration(CalibrationItem item, int tenths)

@@ -145,7 +145,6 @@ public:
     /// A configuration received from the device ("R" reply whose checksum fits), applied in the
     /// window's order: header, range, blocks; the sheets of the type at the end.
     void applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload);
-    void applyReceived(const DeviceTypeInfo& type, const DecodedPayload& payload);
     /// A calibration value in tenths.
     void applyCalibration(CalibrationItem item, int tenths);
     /// A loaded file, in the window's order: cell constant, range (applied), compensation, then the

@@ -171,20 +171,4 @@ LoadPatch patchOf(const DeviceTypeInfo& type, std::span<const FileValue> values)
     return p;
 }
 
-std::vector<double> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values)
-{
-    ConfigFileContent c;
-    c.values = values;
-    std::vector<double> v = itemsOf(type, c).value;
-    v[kPiezoOn] = values.piezo.onDelay;
-    v[kPiezoOff] = values.piezo.offDelay;
-    v[kRelayOn] = values.relay.onDelay;
-    v[kRelayOff] = values.relay.offDelay;
-    v[kOpto1.on] = values.opto1.onDelay;
-    v[kOpto1.off] = values.opto1.offDelay;
-    v[kOpto2.on] = values.opto2.onDelay;
-    v[kOpto2.off] = values.opto2.offDelay;
-    return v;
-}
-
 } // namespace config

@@ -254,7 +254,28 @@ struct ItemStore {
 
 /// The cell-constant buttons, in the order of their key's and their bits' values (0: 1/cm, 1: 0,1/cm,
 /// 2: 0,01/cm): one radio group in one file key and two header bits.
-inline constexpr std::array<ItemId, 3> kCellConstantGroup{itemId("RB_ZK_1"), itemId("RB_ZK_01"), itemId("RB_ZK_001")};
+inline constexpr std::array<ItemId, 3> kCellConstantGroup{ids::kZk1, ids::kZk01, ids::kZk001};
+
+/// The radio groups: checking one button unchecks the others of its group (the cell constants; the
+/// compensation of either settings sheet; the sensor; each opto-coupler's pulse frequency).
+inline constexpr std::array<std::array<ItemId, 3>, 6> kRadioGroups{{
+    kCellConstantGroup,
+    {ids::kTkNat, ids::kTkLin, static_cast<ItemId>(-1)},
+    {ids::kTkNat1S, ids::kTkLin1S, static_cast<ItemId>(-1)},
+    {ids::kPtc, ids::kNtc, static_cast<ItemId>(-1)},
+    {ids::kOpto1.at1kHz, ids::kOpto1.at100Hz, static_cast<ItemId>(-1)},
+    {ids::kOpto2.at1kHz, ids::kOpto2.at100Hz, static_cast<ItemId>(-1)},
+}};
+
+/// Unchecks the other buttons of the radio group `id` belongs to (nothing for an item of no group).
+inline void uncheckOthersOfGroup(std::vector<double>& values, ItemId id)
+{
+    for (const auto& group : kRadioGroups)
+        if (std::find(group.begin(), group.end(), id) != group.end())
+            for (ItemId other : group)
+                if (other != id && other < values.size())
+                    values[other] = 0;
+}
 
 /* ---- The payloads: each layout's fields in wire order ---- */
 
