@@ -35,7 +35,7 @@ void BM_ReceivedConfiguration(benchmark::State& state)
     m.start(1);
     for (auto _ : state) {
         const config::ReplyClass r = config::classifyReply(reply, 1);
-        m.applyReceived(krtLed(), *config::decodePayload(krtLed(), r.configuration.payload()));
+        m.applyReceived(krtLed(), r.configuration.payload());
         benchmark::DoNotOptimize(m.value(0));
     }
 }

@@ -8,19 +8,20 @@
 #include "config/ReplyClassifier.h"
 #include "protocol/Frame.h"
 #include "report/Variables.h"
+#include "support/TestItems.h"
 
 namespace {
 
 const config::DeviceTypeInfo& type(int code) { return *config::deviceByCode(code); }
 
 /* A KRT-LED configuration with range "1.000µS" (cell constant 0,1) and an LED threshold of 12,5. */
-config::ConfigValues krtLedValues()
+testitems::Items krtLedValues()
 {
-    config::ConfigValues v = config::defaultValues(type(1));
-    v.rangeIndex = 7;
-    v.cell = config::CellConstant::K01;
-    v.led.redFrom = 12.5;
-    v.led.redTo = 900;
+    testitems::Items v{type(1)};
+    v.range(7);
+    v.cell(config::CellConstant::K01);
+    v[config::ids::kRedFrom] = 12.5;
+    v[config::ids::kRedTo] = 900;
     return v;
 }
 
@@ -33,16 +34,14 @@ protocol::HidReport readReply(int code, std::vector<std::uint8_t> payload)
 
 TEST(ModelWithoutWindow, AReplyIsReadAndItsPayloadBuiltAgainByteForByte)
 {
-    const std::vector<std::uint8_t> sent = config::encodePayload(type(1), krtLedValues());
+    const std::vector<std::uint8_t> sent = krtLedValues().encode();
     const config::ReplyClass reply = config::classifyReply(readReply(1, sent), 1);
     ASSERT_EQ(reply.kind, config::ReplyKind::ConfigurationRead);
     ASSERT_TRUE(reply.configuration.checksumOk);
-    const auto decoded = config::decodePayload(type(1), reply.configuration.payload());
-    ASSERT_TRUE(decoded);
 
     config::ConfigModel model;
     model.start(1);
-    model.applyReceived(type(1), *decoded);
+    model.applyReceived(type(1), reply.configuration.payload());
     const config::PayloadResult again = model.payload(type(1));
     ASSERT_TRUE(again.reason.empty()) << again.reason;
     EXPECT_EQ(again.payload, sent);
