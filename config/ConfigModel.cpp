@@ -156,21 +156,25 @@ double roundToDecimals(double value, int decimals) noexcept
     return result;
 }
 
+ItemStore defaultItems(const ItemTable& table)
+{
+    ItemStore items(table.count());
+    items.value = defaultItemValues(table);
+    for (ItemId i = 0; i < table.count(); ++i)
+        if (const ConfigItem* row = table.row(i); row && row->kind == ItemKind::Delay)
+            items.text[i] = formatInteger(static_cast<long long>(row->defaultValue));
+    return items;
+}
+
 ConfigModel::ConfigModel(const ItemTable& table)
     : m_table(&table), m_items(table.count()), m_minimum(table.count()), m_maximum(table.count()),
       m_unit(table.count())
 {
-    m_items.value = defaultItemValues(table);
+    m_items = defaultItems(table);
     for (ItemId i = 0; i < table.count(); ++i) {
-        if (const ConfigItem* row = table.row(i)) {
-            m_minimum[i] = row->minimum;
-            m_maximum[i] = row->maximum;
-            if (row->kind == ItemKind::Delay)
-                m_items.text[i] = formatInteger(static_cast<long long>(row->defaultValue));
-        } else {
-            m_minimum[i] = 0;   // the buttons without a row
-            m_maximum[i] = 1;
-        }
+        const ConfigItem* row = table.row(i);
+        m_minimum[i] = row ? row->minimum : 0;   // the buttons without a row: 0 .. 1
+        m_maximum[i] = row ? row->maximum : 1;
     }
     for (ItemId t : kThresholds)
         m_unit[t] = kDesignUnit;

@@ -91,6 +91,10 @@ enum class CalibrationItem : std::uint8_t {
     Cable,          ///< FSE_TKOMP, Ohm
 };
 
+/// Every item of a table at its row's default, the delays as the texts of their seconds: the items
+/// of a fresh configuration window.
+ItemStore defaultItems(const ItemTable& table = kProgramItems);
+
 /// The spin edits' rounding: to `decimals` places, halves away from zero, from the exact binary value.
 double roundToDecimals(double value, int decimals) noexcept;
 

@@ -75,6 +75,28 @@ constexpr FileKey oneS(FileKey key) noexcept
 }
 } // namespace file
 
+/// How the report shows an item's value.
+enum class ReportForm : std::uint8_t {
+    None,
+    Value,     ///< the shown value, one decimal and decimal comma, with the range unit
+    Seconds,   ///< the delay's text followed by " sec."
+    Source,    ///< an output's source: the "LF" or "Temperatur" text
+    Signal,    ///< an analog output's current range: "0..20mA" or "4..20mA"
+    Function,  ///< an output's function: its switching points, or the pulses text
+    Enabled,   ///< the "Aktiviert" or "Deaktiviert" text
+    Latching,  ///< the "Alarm" or "Normal" text
+};
+
+/// An item's report variable: its name in report templates, how it is shown, and its place in the
+/// list of variables. Items without a name are not in the report.
+struct ReportField {
+    std::string_view name;
+    ReportForm form = ReportForm::None;
+    int order = 0;
+
+    constexpr bool inReport() const noexcept { return !name.empty(); }
+};
+
 struct ConfigItem {
     std::string_view control;
     ItemKind kind;
@@ -85,6 +107,7 @@ struct ConfigItem {
     int decimals;
     FileKey file{};       ///< its place in a configuration file
     std::string_view caption{};   ///< what messages call it (German, the translation key)
+    ReportField report{};         ///< its report variable
 };
 
 inline constexpr double kThresholdDesignMaximum = 5000;
@@ -106,38 +129,38 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient)},
     {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {file::kTemp, "PTC", 1, 1}},
     {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kTemp, "NTC", 2, 0}},
-    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}},
-    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}},
-    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}},
-    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}},
-    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}},
-    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}},
-    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}},
-    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}},
-    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber"},
-    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber"},
-    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}},
-    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}},
+    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}, {}, {"LED_rot_min", ReportForm::Value, 14}},
+    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}, {}, {"LED_rot_max", ReportForm::Value, 15}},
+    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}, {}, {"LED_gruen_min", ReportForm::Value, 12}},
+    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}, {}, {"LED_gruen_max", ReportForm::Value, 13}},
+    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}, {}, {"PIEZO_Enable", ReportForm::Enabled, 26}},
+    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}, {}, {"PIEZO_Funktion", ReportForm::Latching, 27}},
+    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}, {}, {"PIEZO_Ein", ReportForm::Value, 28}},
+    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}, {}, {"PIEZO_Aus", ReportForm::Value, 29}},
+    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber", {"PIEZO_VerzEin", ReportForm::Seconds, 30}},
+    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber", {"PIEZO_VerzAus", ReportForm::Seconds, 31}},
+    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, {}, {"REL1_Quelle", ReportForm::Source, 20}},
+    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, {}, {"REL1_Funktion", ReportForm::Function, 21}},
     {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}},
     {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}},
     {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}},
     {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}, "Einschaltverzögerung Relais"},
     {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Relais"},
-    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}},
-    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}},
+    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, {}, {"Opto1_Quelle", ReportForm::Source, 22}},
+    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, {}, {"Opto1_Funktion", ReportForm::Function, 23}},
     {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}},
     {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}},
     {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}},
     {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 1"},
     {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 1"},
-    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}},
-    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}},
-    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}},
-    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}},
+    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, {}, {"ANALQuelle", ReportForm::Source, 16}},
+    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, {}, {"ANALSignal", ReportForm::Signal, 17}},
+    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, {}, {"ANALQuelle2", ReportForm::Source, 18}},
+    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, {}, {"ANALSignal2", ReportForm::Signal, 19}},
     {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1},
-    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}},
-    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}},
+    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, {}, {"Opto2_Quelle", ReportForm::Source, 24}},
+    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, {}, {"Opto2_Funktion", ReportForm::Function, 25}},
     {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}},
     {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}},

@@ -76,7 +76,7 @@ TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
     EXPECT_EQ(in.rangeUnit, "mS");
     EXPECT_EQ(report::variableValue("ZK", in), "1");
     EXPECT_EQ(report::variableValue("TkNatLin", in), "Lin 2,5%");
-    EXPECT_EQ(in.delays.relayOn, "7");
+    EXPECT_EQ(in.items.text[config::ids::kRelayOn], "7");
 }
 
 TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
