@@ -45,7 +45,7 @@ void BM_LoadedFile(benchmark::State& state)
 {
     config::ConfigModel source;
     source.start(1);
-    const auto file = config::saveConfigFile(krtLed(), source.fileContent(krtLed()), "", "0.0.0.5").bytes;
+    const auto file = config::saveConfigFile(krtLed(), source.items(), "", "0.0.0.5").bytes;
     config::ConfigModel m;
     m.start(1);
     for (auto _ : state) {

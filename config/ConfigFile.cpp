@@ -263,13 +263,6 @@ std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& t
 
 } // namespace
 
-ConfigFileContent initialFileContent(const DeviceTypeInfo& type)
-{
-    ConfigFileContent c;
-    c.values.rangeIndex = type.header == HeaderForm::OneS ? kDefaultOneSRange : kDefaultStandardRange;
-    return c;
-}
-
 std::string_view sectionName(FileSection section) noexcept
 {
     return kSectionNames[static_cast<std::size_t>(section) + 1];
@@ -278,12 +271,6 @@ std::string_view sectionName(FileSection section) noexcept
 std::span<const FileSection> savedSections(const DeviceTypeInfo& type) noexcept { return fileLayout(type).saved; }
 
 std::span<const FileSection> loadedSections(const DeviceTypeInfo& type) noexcept { return fileLayout(type).loaded; }
-
-SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& content,
-                          std::string_view existingFile, std::string_view programVersion)
-{
-    return saveConfigFile(type, itemsOf(type, content), existingFile, programVersion);
-}
 
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
                           std::string_view programVersion, const ItemTable& table)
@@ -405,7 +392,6 @@ LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, st
         return result;
 
     result.items = readItems(doc, type, table);
-    result.patch = patchOf(type, *result.items);
     return result;
 }
 

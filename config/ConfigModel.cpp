@@ -89,21 +89,6 @@ bool readDelay(const std::string& text, std::string_view field, int& target, std
     return true;
 }
 
-Source sourceOf(double index)
-{
-    return index == 1 ? Source::Temperature : Source::Conductivity;
-}
-
-OutputFunction functionOf(double index)
-{
-    return index == 1 ? OutputFunction::Pulses : OutputFunction::SwitchingPoints;
-}
-
-CurrentRange currentOf(double index)
-{
-    return index == 1 ? CurrentRange::From4mA : CurrentRange::From0mA;
-}
-
 ItemId cellButtonOf(CellConstant c)
 {
     return kCellConstantGroup[static_cast<std::size_t>(c)];
@@ -511,65 +496,6 @@ double ConfigModel::fromDevice(std::int32_t raw) const
 {
     const HeaderForm form = sheetVisible(sheet::kConfig) ? HeaderForm::Standard : HeaderForm::OneS;
     return fromDeviceValue(raw, m_range.unitFactor, form, cellMultiplier());
-}
-
-ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
-{
-    const auto& v = m_items.value;
-    const bool standard = type.header == HeaderForm::Standard;
-    ConfigValues c;
-    c.rangeIndex = static_cast<int>(standard ? v[kRange] : v[kRange1S]);
-    c.cell = v[kZk001] != 0 ? CellConstant::K001 : v[kZk01] != 0 ? CellConstant::K01 : CellConstant::K1;
-    c.tkLinear = (standard ? v[kTkLin] : v[kTkLin1S]) != 0;
-    c.tkCoefficient = standard ? v[kTkCoefficient] : v[kTkCoefficient1S];
-    c.ntcSensor = v[kNtc] != 0;
-    c.led = {v[kRedFrom], v[kRedTo], v[kGreenFrom], v[kGreenTo]};
-    c.piezo.active = v[kPiezoActive] != 0;
-    c.piezo.latching = v[kPiezoAlarm] != 0;
-    c.piezo.from = v[kPiezoFrom];
-    c.piezo.to = v[kPiezoTo];
-    c.piezo.onDelay = c.piezo.offDelay = 0;
-    c.relay.source = sourceOf(v[kRelaySource]);
-    c.relay.function = functionOf(v[kRelayFunction]);
-    c.relay.inverted = v[kRelayInvert] != 0;
-    c.relay.from = v[kRelayFrom];
-    c.relay.to = v[kRelayTo];
-    for (const auto& [out, ids] : {std::pair{&c.opto1, kOpto1}, std::pair{&c.opto2, kOpto2}}) {
-        out->source = sourceOf(v[ids.source]);
-        out->function = functionOf(v[ids.function]);
-        out->inverted = v[ids.invert] != 0;
-        out->pulse1kHz = v[ids.at1kHz] != 0;
-        out->from = v[ids.from];
-        out->to = v[ids.to];
-    }
-    c.analog1 = {sourceOf(v[kAnalog1Source]), currentOf(v[kAnalog1Out])};
-    c.analog2 = {sourceOf(v[kAnalog2Source]), currentOf(v[kAnalog2Out])};
-    return c;
-}
-
-ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
-{
-    const auto& v = m_items.value;
-    ConfigFileContent c;
-    c.values = values(type);
-    c.colours = m_items.colours;
-    c.delays = {m_items.text[kRelayOn],    m_items.text[kRelayOff],    m_items.text[kPiezoOn],    m_items.text[kPiezoOff],
-                m_items.text[kOpto1.on],   m_items.text[kOpto1.off],   m_items.text[kOpto2.on],   m_items.text[kOpto2.off]};
-    const bool standard = type.header == HeaderForm::Standard;
-    const auto none = [&v](ItemId id) { return v[id] < 0; };
-    c.unset = {v[standard ? kTkNat : kTkNat1S] == 0 && v[standard ? kTkLin : kTkLin1S] == 0,
-               v[kPtc] == 0 && v[kNtc] == 0,
-               none(kRelaySource),
-               none(kRelayFunction),
-               none(kOpto1.source),
-               none(kOpto1.function),
-               none(kOpto2.source),
-               none(kOpto2.function),
-               none(kAnalog1Source),
-               none(kAnalog1Out),
-               none(kAnalog2Source),
-               none(kAnalog2Out)};
-    return c;
 }
 
 PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const

@@ -179,10 +179,6 @@ public:
     /// Every item's value, text and the panel colours, as saving a file takes them.
     const ItemStore& items() const { return m_items; }
 
-    /// The configuration the items hold for a device type (delays left at 0: they are texts).
-    ConfigValues values(const DeviceTypeInfo& type) const;
-    /// What saving a file for a device type takes from the items.
-    ConfigFileContent fileContent(const DeviceTypeInfo& type) const;
     /// The "W" payload of a device type, or the reason why nothing can be sent: a delay that is no
     /// whole number from 0 to 255, or no range selected.
     PayloadResult payload(const DeviceTypeInfo& type) const;

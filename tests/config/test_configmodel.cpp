@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/ConfigModel.h"
+#include "config/IniFile.h"
 #include "support/CaseNames.h"
 #include "support/TestItems.h"
 
@@ -54,7 +55,7 @@ void load(ConfigModel& m, int code, const std::string& sections)
 {
     const std::string file = std::string("[Prog]\r\nType=Konfigsoftware\r\nVersion=") + kVersion + "\r\n" + sections;
     const auto result = config::loadConfigFile(typeOf(code), file, kVersion);
-    ASSERT_TRUE(result.patch);
+    ASSERT_TRUE(result.items);
     m.applyFile(typeOf(code), *result.items);
 }
 
@@ -406,10 +407,12 @@ TEST(ConfigModel, FileRadioGroupsAndListsKeepTheirOddStates)
     EXPECT_EQ(m.value("RB_Opto1_100"), 0);
     EXPECT_EQ(m.value("RB_ST_PTC"), 0);
     EXPECT_EQ(m.value("RB_ST_NTC"), 0);
-    const auto content = m.fileContent(typeOf(3));
-    EXPECT_TRUE(content.unset.compensation);
-    EXPECT_TRUE(content.unset.opto1Function);
-    EXPECT_FALSE(content.unset.opto1Source);
+    /* Saved again, the file keeps what has no selection. */
+    const auto saved = config::IniDocument::parse(config::saveConfigFile(typeOf(3), m.items(), "", kVersion).bytes);
+    EXPECT_EQ(saved.value("Device", "TK_Nat"), "0");
+    EXPECT_EQ(saved.value("Device", "TK_Lin"), "0");
+    EXPECT_EQ(saved.value("OPTO1", "Funktion"), "-1");
+    EXPECT_EQ(saved.value("OPTO1", "quelle"), "1");
 }
 
 TEST(ConfigModel, FileRelayListsTakeOnlyZeroAndOne)
@@ -444,14 +447,14 @@ TEST_P(LoadedFile, SavedContentLoadsBackIntoAFreshModel)
     a.set("RB_ST_PTC", 1);
     a.setText("edit_opto_verz_aus1", "44");
     a.colours().analog2 = 77;
-    const auto saved = config::saveConfigFile(type, a.fileContent(type), "", kVersion);
+    const auto saved = config::saveConfigFile(type, a.items(), "", kVersion);
     ASSERT_FALSE(saved.error);
     ConfigModel b = started(type.code);
     const auto loaded = config::loadConfigFile(type, saved.bytes, kVersion);
-    ASSERT_TRUE(loaded.patch);
+    ASSERT_TRUE(loaded.items);
     b.applyFile(type, *loaded.items);
     EXPECT_EQ(b.payload(type).payload, a.payload(type).payload);
-    EXPECT_EQ(config::saveConfigFile(type, b.fileContent(type), "", kVersion).bytes, saved.bytes);
+    EXPECT_EQ(config::saveConfigFile(type, b.items(), "", kVersion).bytes, saved.bytes);
     EXPECT_EQ(b.sheets(), type.sheets);
 }
 

@@ -55,15 +55,16 @@ TEST(ModelWithoutWindow, AReplyIsReadAndItsPayloadBuiltAgainByteForByte)
 
 TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
 {
-    config::ConfigFileContent content = config::initialFileContent(type(11));
-    content.values.rangeIndex = 2;
-    content.values.tkLinear = true;
-    content.values.tkCoefficient = 2.5;
-    content.delays.relayOn = "7";
+    config::ItemStore content = config::defaultItems();
+    content.value[config::ids::kRange1S] = 2;
+    content.value[config::ids::kTkNat1S] = 0;
+    content.value[config::ids::kTkLin1S] = 1;
+    content.value[config::ids::kTkCoefficient1S] = 2.5;
+    content.text[config::ids::kRelayOn] = "7";
     const config::SaveResult saved = config::saveConfigFile(type(11), content, {}, "0.0.0.5");
     ASSERT_TRUE(saved.ok());
     const config::LoadResult loaded = config::loadConfigFile(type(11), saved.bytes, "0.0.0.5");
-    ASSERT_TRUE(loaded.patch);
+    ASSERT_TRUE(loaded.items);
 
     config::ConfigModel model;
     model.start(11);

@@ -266,7 +266,7 @@ protected:
         f.close();
         LoadConfigFile(type(), name);
         const auto loaded = config::loadConfigFile(type(), text, GetFileVersion().toStdString());
-        if (loaded.patch)
+        if (loaded.items)
             model.applyFile(type(), *loaded.items);
     }
 
