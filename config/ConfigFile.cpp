@@ -131,11 +131,7 @@ struct SectionWriter {
 
 std::string_view withoutOuterBlanks(std::string_view t) noexcept
 {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    return t;
+    return trimmed(t, Blanks::SpaceAndTab);
 }
 
 /// The delays written as numbers, converted before anything is written.
@@ -149,7 +145,7 @@ std::optional<DelayTextError> checkDelays(const DeviceTypeInfo& type, const File
             if (slot.colour || slot.key->form != FileForm::DelayNumber)
                 continue;
             const std::string& text = s.text[slot.item];
-            const std::optional<int> v = parseInteger(withoutOuterBlanks(text));
+            const std::optional<int> v = delaySeconds(text, Blanks::SpaceAndTab);
             if (!v)
                 return DelayTextError{slot.key->section, slot.key->key, text};
             out[slot.item] = *v;

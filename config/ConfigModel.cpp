@@ -35,47 +35,10 @@ int itemCount(const ItemTable& table, ItemId id)
     return static_cast<int>(table.row(id)->maximum) + 1;
 }
 
-/* The blanks a text edit's trimming removes: ASCII white space and the Unicode spaces (UTF-8). */
-std::size_t blankAt(std::string_view s, std::size_t at)
-{
-    constexpr std::string_view kAscii = " \t\n\v\f\r";
-    if (kAscii.find(s[at]) != std::string_view::npos)
-        return 1;
-    static constexpr std::string_view kWide[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
-                                                 "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-                                                 "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-                                                 "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
-                                                 "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-    for (std::string_view w : kWide)
-        if (s.substr(at, w.size()) == w)
-            return w.size();
-    return 0;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty()) {
-        const std::size_t n = blankAt(s, 0);
-        if (n == 0)
-            break;
-        s.remove_prefix(n);
-    }
-    for (bool again = true; again && !s.empty();) {
-        again = false;
-        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
-            if (blankAt(s, s.size() - n) == n) {
-                s.remove_suffix(n);
-                again = true;
-                break;
-            }
-    }
-    return s;
-}
-
 /* A delay is a whole number of seconds from 0 to 255; anything else would reach the device changed. */
 bool readDelay(const std::string& text, std::string_view field, int& target, std::string& reason)
 {
-    const auto value = parseInteger(trimmed(text));
+    const auto value = delaySeconds(text, Blanks::TextEdit);
     if (!value) {
         reason = "„" + text + "“ ist keine gültige ganze Zahl (" + std::string(field) + "). Es wurde nichts gesendet.";
         return false;

@@ -2,6 +2,10 @@
 // built, and the report's values taken from the model. No QApplication.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/Payload.h"
@@ -91,3 +95,63 @@ TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
 }
 
 } // namespace
+
+namespace {
+
+/// What the report shows of an item at its row's default, derived from the row alone: the texts of
+/// the German report, the range unit of the fresh window.
+std::string shownDefault(const config::ConfigItem& row, const std::string& rangeUnit)
+{
+    const double d = row.defaultValue;
+    switch (row.report.form) {
+    case config::ReportForm::None: break;
+    case config::ReportForm::Value: return report::displayedNumber(d) + rangeUnit;
+    case config::ReportForm::Seconds: return std::to_string(static_cast<int>(d)) + " sec.";
+    case config::ReportForm::Source: return d == 0 ? "LF" : "Temperatur";
+    case config::ReportForm::Signal: return d == 0 ? "0..20mA" : "4..20mA";
+    case config::ReportForm::Function: return d == 0 ? "Schaltpunkt" : "Impulse prop Messwert";
+    case config::ReportForm::Enabled: return d != 0 ? "Aktiviert" : "Deaktiviert";
+    case config::ReportForm::Latching: return d != 0 ? "Alarm" : "Normal";
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ItemTableReport, EachRowsDefaultIsShownUnderItsVariable)
+{
+    for (const config::DeviceTypeInfo& t : config::kDeviceTypes) {
+        config::ConfigModel model;
+        model.start(t.code);
+        const report::ReportInputs in = report::inputsFromModel(model, t.code);
+        std::size_t shown = 0;
+        for (const config::ConfigItem& row : config::kItems) {
+            if (!row.report.inReport())
+                continue;
+            ++shown;
+            SCOPED_TRACE(std::string(t.listText) + " " + std::string(row.control));
+            const std::string text = report::variableValue(row.report.name, in);
+            if (row.report.form == config::ReportForm::Function)
+                EXPECT_EQ(text.substr(0, text.find('\r')), shownDefault(row, in.rangeUnit));
+            else
+                EXPECT_EQ(text, shownDefault(row, in.rangeUnit));
+            const auto names = report::variableNames();
+            EXPECT_EQ(std::count(names.begin(), names.end(), row.report.name), 1);
+        }
+        EXPECT_GT(shown, 0U);
+    }
+}
+
+TEST(ItemTableReport, VariablesAreListedInTheirRowsOrder)
+{
+    std::vector<int> orders;
+    for (std::string_view name : report::variableNames())
+        for (const config::ConfigItem& row : config::kItems)
+            if (row.report.name == name)
+                orders.push_back(row.report.order);
+    EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
+    const auto names = report::variableNames();
+    EXPECT_EQ(names.size() - orders.size(), 11U) << "the configuration's own variables come first";
+    EXPECT_EQ(names[11], "LED_gruen_min");
+    EXPECT_EQ(names.back(), "PIEZO_VerzAus");
+}
