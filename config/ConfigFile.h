@@ -2,8 +2,8 @@
 /// The configuration file (".zav"): what each device type writes into it and what loading it asks
 /// the configuration window to set.
 ///
-/// The file holds the window's values as displayed: combo-box item indexes, check states, spin-edit
-/// values in the displayed unit, delay texts and the colours of the colour panels. Nothing in it
+/// The file holds the items as displayed: list indexes, checked states, thresholds and coefficients
+/// in the displayed unit, delay texts and the colours of the colour panels. Nothing in it
 /// says which device type wrote it; a file is read by the device type selected at the moment, and
 /// saving keeps every section and key of the file that this type does not write.
 #include <cstdint>

@@ -64,10 +64,9 @@ std::optional<ItemId> findItem(std::string_view control) noexcept
     for (std::size_t i = 0; i < kItems.size(); ++i)
         if (kItems[i].control == control)
             return i;
-    if (control == "RB_Opto1_100")
-        return kOpto1At100Hz;
-    if (control == "RB_Opto2_100")
-        return kOpto2At100Hz;
+    for (std::size_t i = 0; i < kRowlessControls.size(); ++i)
+        if (control == kRowlessControls[i])
+            return kItems.size() + i;
     return std::nullopt;
 }
 
@@ -75,10 +74,8 @@ std::string_view itemName(ItemId id) noexcept
 {
     if (id < kItems.size())
         return kItems[id].control;
-    if (id == kOpto1At100Hz)
-        return "RB_Opto1_100";
-    if (id == kOpto2At100Hz)
-        return "RB_Opto2_100";
+    if (id >= kItems.size() && id - kItems.size() < kRowlessControls.size())
+        return kRowlessControls[id - kItems.size()];
     return {};
 }
 

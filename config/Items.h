@@ -174,9 +174,12 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
 /// "100Hz" buttons, which share their group's key and byte with the "1kHz" buttons).
 using ItemId = std::size_t;
 
-inline constexpr ItemId kOpto1At100Hz = kItems.size();      ///< RB_Opto1_100
-inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;  ///< RB_Opto2_100
+inline constexpr ItemId kOpto1At100Hz = kItems.size();
+inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;
 inline constexpr std::size_t kModelItemCount = kItems.size() + 2;
+
+/// The control names of the two buttons without a row, by id after the table's.
+inline constexpr std::array<std::string_view, 2> kRowlessControls{"RB_Opto1_100", "RB_Opto2_100"};
 
 /// The id of an item of the table; a name that is no item does not compile.
 consteval ItemId itemId(std::string_view control)
@@ -223,6 +226,11 @@ constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion")
                          itemId("RB_Opto2_1k"),      kOpto2At100Hz,               itemId("FloatSpinEdit_opto_min_2"),
                          itemId("FloatSpinEdit_opto_max_2"), itemId("edit_opto_verz_ein2"),
                          itemId("edit_opto_verz_aus2")};
+
+/// The outputs' sources (list "LF", "Temperatur") and the switching outputs' functions (list of the
+/// switching points and the pulses).
+constexpr std::array<ItemId, 5> kSources{kRelaySource, kOpto1.source, kOpto2.source, kAnalog1Source, kAnalog2Source};
+constexpr std::array<ItemId, 3> kFunctions{kRelayFunction, kOpto1.function, kOpto2.function};
 } // namespace ids
 
 /// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
@@ -263,7 +271,7 @@ inline constexpr std::array<ColourPanel, 8> kColourPanels{{
 }};
 
 /// Every item's value as the window holds it, by id: list index (-1: none), 1/0 for checked and
-/// unchecked, a spin edit's value; the delays as the texts of their edits; and the panel colours.
+/// unchecked, a threshold's or coefficient's value; the delays as their texts; and the panel colours.
 /// It holds `count` items: the program's (kModelItemCount) or those of another ItemTable.
 struct ItemStore {
     explicit ItemStore(std::size_t count = kModelItemCount) : value(count), text(count) {}
@@ -355,53 +363,53 @@ namespace wire {
 using W = Wire;
 inline constexpr std::array<WireField, 4> kHeader{{
     {W::HeaderFlags,
-     {itemId("RB_TK_NAT"), itemId("RB_TK_LIN"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem},
-     {itemId("RB_TK_NAT_1S"), itemId("RB_TK_LIN_1S"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem}},
-    {W::Tenths, itemId("SE_TK_LIN"), itemId("SE_TK_LIN_1S")},
-    {W::Index, itemId("CB_Messbereich"), itemId("CB_Messbereich_1S")},
+     {ids::kTkNat, ids::kTkLin, ids::kPtc, ids::kNtc, kNoItem},
+     {ids::kTkNat1S, ids::kTkLin1S, ids::kPtc, ids::kNtc, kNoItem}},
+    {W::Tenths, ids::kTkCoefficient, ids::kTkCoefficient1S},
+    {W::Index, ids::kRange, ids::kRange1S},
     {W::RangeEnd},
 }};
 inline constexpr std::array<WireField, 4> kLed{{
-    {W::Conductivity, itemId("FloatSpinEdit_r_min")},
-    {W::Conductivity, itemId("FloatSpinEdit_r_max")},
-    {W::Conductivity, itemId("FloatSpinEdit_gr_min")},
-    {W::Conductivity, itemId("FloatSpinEdit_gr_max")},
+    {W::Conductivity, ids::kRedFrom},
+    {W::Conductivity, ids::kRedTo},
+    {W::Conductivity, ids::kGreenFrom},
+    {W::Conductivity, ids::kGreenTo},
 }};
 inline constexpr std::array<WireField, 5> kPiezo{{
-    {W::PiezoFlags, {itemId("cbPiezoAktiv"), itemId("cb_piezo_alarm"), kNoItem, kNoItem, kNoItem}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_min")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_max")},
-    {W::Delay, itemId("edit_piezo_verz_ein")},
-    {W::Delay, itemId("edit_piezo_verz_aus")},
+    {W::PiezoFlags, {ids::kPiezoActive, ids::kPiezoAlarm, kNoItem, kNoItem, kNoItem}},
+    {W::WholeConductivity, ids::kPiezoFrom},
+    {W::WholeConductivity, ids::kPiezoTo},
+    {W::Delay, ids::kPiezoOn},
+    {W::Delay, ids::kPiezoOff},
 }};
 inline constexpr std::array<WireField, 5> kRelay{{
-    {W::RelayFlags, {itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), itemId("CB_Relais_Invert"), kNoItem, kNoItem}},
-    {W::RelayLow, {itemId("FloatSpinEdit_relais_min"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
-    {W::RelayHigh, {itemId("FloatSpinEdit_relais_max"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
-    {W::Delay, itemId("edit_relais_verz_ein")},
-    {W::Delay, itemId("edit_relais_verz_aus")},
+    {W::RelayFlags, {ids::kRelaySource, ids::kRelayFunction, ids::kRelayInvert, kNoItem, kNoItem}},
+    {W::RelayLow, {ids::kRelayFrom, ids::kRelaySource, ids::kRelayFunction, kNoItem, kNoItem}},
+    {W::RelayHigh, {ids::kRelayTo, ids::kRelaySource, ids::kRelayFunction, kNoItem, kNoItem}},
+    {W::Delay, ids::kRelayOn},
+    {W::Delay, ids::kRelayOff},
 }};
 inline constexpr std::array<WireField, 5> kOpto1{{
-    {W::OptoFlags, {itemId("CB_opto_quelle_1"), itemId("CB_opto1_funktion"), itemId("CB_Opto1_Invert"), itemId("RB_Opto1_1k"), kOpto1At100Hz}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_1")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_1")},
-    {W::Delay, itemId("edit_opto_verz_ein1")},
-    {W::Delay, itemId("edit_opto_verz_aus1")},
+    {W::OptoFlags, {ids::kOpto1.source, ids::kOpto1.function, ids::kOpto1.invert, ids::kOpto1.at1kHz, ids::kOpto1.at100Hz}},
+    {W::WholeConductivity, ids::kOpto1.from},
+    {W::WholeConductivity, ids::kOpto1.to},
+    {W::Delay, ids::kOpto1.on},
+    {W::Delay, ids::kOpto1.off},
 }};
 inline constexpr std::array<WireField, 5> kOpto2{{
-    {W::OptoFlags, {itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion"), itemId("CB_Opto2_Invert"), itemId("RB_Opto2_1k"), kOpto2At100Hz}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_2")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_2")},
-    {W::Delay, itemId("edit_opto_verz_ein2")},
-    {W::Delay, itemId("edit_opto_verz_aus2")},
+    {W::OptoFlags, {ids::kOpto2.source, ids::kOpto2.function, ids::kOpto2.invert, ids::kOpto2.at1kHz, ids::kOpto2.at100Hz}},
+    {W::WholeConductivity, ids::kOpto2.from},
+    {W::WholeConductivity, ids::kOpto2.to},
+    {W::Delay, ids::kOpto2.on},
+    {W::Delay, ids::kOpto2.off},
 }};
 inline constexpr std::array<WireField, 2> kAnalog1{{
-    {W::AnalogFlags, {itemId("CB_analog1_quelle"), itemId("CB_Analog1Out"), kNoItem, kNoItem, kNoItem}},
-    {W::AnalogEnd, itemId("CB_analog1_quelle")},
+    {W::AnalogFlags, {ids::kAnalog1Source, ids::kAnalog1Out, kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, ids::kAnalog1Source},
 }};
 inline constexpr std::array<WireField, 2> kAnalog2{{
-    {W::AnalogFlags, {itemId("CB_analog2_quelle"), itemId("CB_Analog2Out"), kNoItem, kNoItem, kNoItem}},
-    {W::AnalogEnd, itemId("CB_analog2_quelle")},
+    {W::AnalogFlags, {ids::kAnalog2Source, ids::kAnalog2Out, kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, ids::kAnalog2Source},
 }};
 
 template <std::size_t... N>
