@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "ui/TIntroForm.h"
 #include "config/ConfigFile.h"
+#include "config/ConfigModel.h"
 #include "ui/ConfigFileWindow.h"
 #include "hid/HidPort.h"
 #include "sim/SimHidPort.h"
@@ -26,7 +27,7 @@ constexpr std::string_view kVersion = "0.0.0.5";
 std::string largestFile()
 {
     const auto& type = *config::deviceByCode(1);
-    std::string file = config::saveConfigFile(type, config::initialFileContent(type), {}, kVersion).bytes;
+    std::string file = config::saveConfigFile(type, config::defaultItems(), {}, kVersion).bytes;
     file += "\r\n[Fremd]\r\n";
     for (int i = 0; file.size() + 32 < config::kMaxConfigFileBytes; ++i)
         file += "k" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
@@ -46,7 +47,7 @@ void BM_SaveOverLargestFile(benchmark::State& state)
     std::string file = largestFile();
     file.resize(file.size() - 4096); // room for what the save adds
     const auto& type = *config::deviceByCode(1);
-    const config::ConfigFileContent content = config::initialFileContent(type);
+    const config::ItemStore content = config::defaultItems();
     for (auto _ : state)
         benchmark::DoNotOptimize(config::saveConfigFile(type, content, file, kVersion));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));

@@ -35,7 +35,7 @@ void BM_ReceivedConfiguration(benchmark::State& state)
     m.start(1);
     for (auto _ : state) {
         const config::ReplyClass r = config::classifyReply(reply, 1);
-        m.applyReceived(krtLed(), *config::decodePayload(krtLed(), r.configuration.payload()));
+        m.applyReceived(krtLed(), r.configuration.payload());
         benchmark::DoNotOptimize(m.value(0));
     }
 }
@@ -45,7 +45,7 @@ void BM_LoadedFile(benchmark::State& state)
 {
     config::ConfigModel source;
     source.start(1);
-    const auto file = config::saveConfigFile(krtLed(), source.fileContent(krtLed()), "", "0.0.0.5").bytes;
+    const auto file = config::saveConfigFile(krtLed(), source.items(), "", "0.0.0.5").bytes;
     config::ConfigModel m;
     m.start(1);
     for (auto _ : state) {

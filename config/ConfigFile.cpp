@@ -131,11 +131,7 @@ struct SectionWriter {
 
 std::string_view withoutOuterBlanks(std::string_view t) noexcept
 {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    return t;
+    return trimmed(t, Blanks::SpaceAndTab);
 }
 
 /// The delays written as numbers, converted before anything is written.
@@ -149,7 +145,7 @@ std::optional<DelayTextError> checkDelays(const DeviceTypeInfo& type, const File
             if (slot.colour || slot.key->form != FileForm::DelayNumber)
                 continue;
             const std::string& text = s.text[slot.item];
-            const std::optional<int> v = parseInteger(withoutOuterBlanks(text));
+            const std::optional<int> v = delaySeconds(text, Blanks::SpaceAndTab);
             if (!v)
                 return DelayTextError{slot.key->section, slot.key->key, text};
             out[slot.item] = *v;
@@ -263,13 +259,6 @@ std::vector<FileValue> readItems(const IniDocument& doc, const DeviceTypeInfo& t
 
 } // namespace
 
-ConfigFileContent initialFileContent(const DeviceTypeInfo& type)
-{
-    ConfigFileContent c;
-    c.values = defaultValues(type);
-    return c;
-}
-
 std::string_view sectionName(FileSection section) noexcept
 {
     return kSectionNames[static_cast<std::size_t>(section) + 1];
@@ -278,12 +267,6 @@ std::string_view sectionName(FileSection section) noexcept
 std::span<const FileSection> savedSections(const DeviceTypeInfo& type) noexcept { return fileLayout(type).saved; }
 
 std::span<const FileSection> loadedSections(const DeviceTypeInfo& type) noexcept { return fileLayout(type).loaded; }
-
-SaveResult saveConfigFile(const DeviceTypeInfo& type, const ConfigFileContent& content,
-                          std::string_view existingFile, std::string_view programVersion)
-{
-    return saveConfigFile(type, itemsOf(type, content), existingFile, programVersion);
-}
 
 SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, std::string_view existingFile,
                           std::string_view programVersion, const ItemTable& table)
@@ -405,7 +388,6 @@ LoadResult loadConfigFile(const DeviceTypeInfo& type, std::string_view bytes, st
         return result;
 
     result.items = readItems(doc, type, table);
-    result.patch = patchOf(type, *result.items);
     return result;
 }
 

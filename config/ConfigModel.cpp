@@ -13,14 +13,6 @@ namespace {
 
 using namespace ids;
 
-/* Radio groups: checking one button unchecks the others. */
-constexpr std::array<ItemId, 3> kCellGroup{kZk1, kZk01, kZk001};
-constexpr std::array<std::array<ItemId, 2>, 5> kPairGroups{{{kTkNat, kTkLin},
-                                                            {kTkNat1S, kTkLin1S},
-                                                            {kPtc, kNtc},
-                                                            {kOpto1.at1kHz, kOpto1.at100Hz},
-                                                            {kOpto2.at1kHz, kOpto2.at100Hz}}};
-
 constexpr std::array<ItemId, 12> kThresholds{kRedFrom,       kRedTo,       kGreenFrom,    kGreenTo,
                                              kPiezoFrom,     kPiezoTo,     kRelayFrom,    kRelayTo,
                                              kOpto1.from,    kOpto1.to,    kOpto2.from,   kOpto2.to};
@@ -43,47 +35,10 @@ int itemCount(const ItemTable& table, ItemId id)
     return static_cast<int>(table.row(id)->maximum) + 1;
 }
 
-/* The blanks a text edit's trimming removes: ASCII white space and the Unicode spaces (UTF-8). */
-std::size_t blankAt(std::string_view s, std::size_t at)
-{
-    constexpr std::string_view kAscii = " \t\n\v\f\r";
-    if (kAscii.find(s[at]) != std::string_view::npos)
-        return 1;
-    static constexpr std::string_view kWide[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
-                                                 "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-                                                 "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-                                                 "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
-                                                 "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-    for (std::string_view w : kWide)
-        if (s.substr(at, w.size()) == w)
-            return w.size();
-    return 0;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty()) {
-        const std::size_t n = blankAt(s, 0);
-        if (n == 0)
-            break;
-        s.remove_prefix(n);
-    }
-    for (bool again = true; again && !s.empty();) {
-        again = false;
-        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
-            if (blankAt(s, s.size() - n) == n) {
-                s.remove_suffix(n);
-                again = true;
-                break;
-            }
-    }
-    return s;
-}
-
 /* A delay is a whole number of seconds from 0 to 255; anything else would reach the device changed. */
 bool readDelay(const std::string& text, std::string_view field, int& target, std::string& reason)
 {
-    const auto value = parseInteger(trimmed(text));
+    const auto value = delaySeconds(text, Blanks::TextEdit);
     if (!value) {
         reason = "„" + text + "“ ist keine gültige ganze Zahl (" + std::string(field) + "). Es wurde nichts gesendet.";
         return false;
@@ -97,24 +52,9 @@ bool readDelay(const std::string& text, std::string_view field, int& target, std
     return true;
 }
 
-Source sourceOf(double index)
-{
-    return index == 1 ? Source::Temperature : Source::Conductivity;
-}
-
-OutputFunction functionOf(double index)
-{
-    return index == 1 ? OutputFunction::Pulses : OutputFunction::SwitchingPoints;
-}
-
-CurrentRange currentOf(double index)
-{
-    return index == 1 ? CurrentRange::From4mA : CurrentRange::From0mA;
-}
-
 ItemId cellButtonOf(CellConstant c)
 {
-    return kCellGroup[static_cast<std::size_t>(c)];
+    return kCellConstantGroup[static_cast<std::size_t>(c)];
 }
 
 } // namespace
@@ -124,10 +64,9 @@ std::optional<ItemId> findItem(std::string_view control) noexcept
     for (std::size_t i = 0; i < kItems.size(); ++i)
         if (kItems[i].control == control)
             return i;
-    if (control == "RB_Opto1_100")
-        return kOpto1At100Hz;
-    if (control == "RB_Opto2_100")
-        return kOpto2At100Hz;
+    for (std::size_t i = 0; i < kRowlessControls.size(); ++i)
+        if (control == kRowlessControls[i])
+            return kItems.size() + i;
     return std::nullopt;
 }
 
@@ -135,10 +74,8 @@ std::string_view itemName(ItemId id) noexcept
 {
     if (id < kItems.size())
         return kItems[id].control;
-    if (id == kOpto1At100Hz)
-        return "RB_Opto1_100";
-    if (id == kOpto2At100Hz)
-        return "RB_Opto2_100";
+    if (id >= kItems.size() && id - kItems.size() < kRowlessControls.size())
+        return kRowlessControls[id - kItems.size()];
     return {};
 }
 
@@ -164,25 +101,25 @@ double roundToDecimals(double value, int decimals) noexcept
     return result;
 }
 
+ItemStore defaultItems(const ItemTable& table)
+{
+    ItemStore items(table.count());
+    items.value = defaultItemValues(table);
+    for (ItemId i = 0; i < table.count(); ++i)
+        if (const ConfigItem* row = table.row(i); row && row->kind == ItemKind::Delay)
+            items.text[i] = formatInteger(static_cast<long long>(row->defaultValue));
+    return items;
+}
+
 ConfigModel::ConfigModel(const ItemTable& table)
     : m_table(&table), m_items(table.count()), m_minimum(table.count()), m_maximum(table.count()),
       m_unit(table.count())
 {
+    m_items = defaultItems(table);
     for (ItemId i = 0; i < table.count(); ++i) {
         const ConfigItem* row = table.row(i);
-        if (!row)
-            continue;
-        const ConfigItem& item = *row;
-        m_minimum[i] = item.minimum;
-        m_maximum[i] = item.maximum;
-        m_items.value[i] = item.defaultValue;
-        if (item.kind == ItemKind::Delay)
-            m_items.text[i] = formatInteger(static_cast<long long>(item.defaultValue));
-    }
-    for (const OptoIds& o : {kOpto1, kOpto2}) {
-        m_minimum[o.at100Hz] = 0;
-        m_maximum[o.at100Hz] = 1;
-        m_items.value[o.at100Hz] = m_items.value[o.at1kHz] != 0 ? 0 : 1;
+        m_minimum[i] = row ? row->minimum : 0;   // the buttons without a row: 0 .. 1
+        m_maximum[i] = row ? row->maximum : 1;
     }
     for (ItemId t : kThresholds)
         m_unit[t] = kDesignUnit;
@@ -269,17 +206,8 @@ void ConfigModel::selectIndex(ItemId id, int index)
 
 void ConfigModel::checkRadio(ItemId id, bool checked)
 {
-    if (checked) {
-        const auto uncheckOthers = [this, id](auto group) {
-            if (std::find(group.begin(), group.end(), id) == group.end())
-                return;
-            for (ItemId other : group)
-                m_items.value[other] = 0;
-        };
-        uncheckOthers(kCellGroup);
-        for (const auto& pair : kPairGroups)
-            uncheckOthers(pair);
-    }
+    if (checked)
+        uncheckOthersOfGroup(m_items.value, id);
     m_items.value[id] = checked ? 1 : 0;
 }
 
@@ -464,11 +392,6 @@ void ConfigModel::applyReceived(const DeviceTypeInfo& type, std::span<const std:
     showDeviceTabs(type.code);
 }
 
-void ConfigModel::applyReceived(const DeviceTypeInfo& type, const DecodedPayload& d)
-{
-    applyReceived(type, encodeDecodedPayload(type.layout, d));
-}
-
 void ConfigModel::applyCalibration(CalibrationItem item, int tenths)
 {
     set(item == CalibrationItem::CellConstant ? kCalibrationZk : kCalibrationCable, tenths / 10.0);
@@ -533,65 +456,6 @@ double ConfigModel::fromDevice(std::int32_t raw) const
 {
     const HeaderForm form = sheetVisible(sheet::kConfig) ? HeaderForm::Standard : HeaderForm::OneS;
     return fromDeviceValue(raw, m_range.unitFactor, form, cellMultiplier());
-}
-
-ConfigValues ConfigModel::values(const DeviceTypeInfo& type) const
-{
-    const auto& v = m_items.value;
-    const bool standard = type.header == HeaderForm::Standard;
-    ConfigValues c;
-    c.rangeIndex = static_cast<int>(standard ? v[kRange] : v[kRange1S]);
-    c.cell = v[kZk001] != 0 ? CellConstant::K001 : v[kZk01] != 0 ? CellConstant::K01 : CellConstant::K1;
-    c.tkLinear = (standard ? v[kTkLin] : v[kTkLin1S]) != 0;
-    c.tkCoefficient = standard ? v[kTkCoefficient] : v[kTkCoefficient1S];
-    c.ntcSensor = v[kNtc] != 0;
-    c.led = {v[kRedFrom], v[kRedTo], v[kGreenFrom], v[kGreenTo]};
-    c.piezo.active = v[kPiezoActive] != 0;
-    c.piezo.latching = v[kPiezoAlarm] != 0;
-    c.piezo.from = v[kPiezoFrom];
-    c.piezo.to = v[kPiezoTo];
-    c.piezo.onDelay = c.piezo.offDelay = 0;
-    c.relay.source = sourceOf(v[kRelaySource]);
-    c.relay.function = functionOf(v[kRelayFunction]);
-    c.relay.inverted = v[kRelayInvert] != 0;
-    c.relay.from = v[kRelayFrom];
-    c.relay.to = v[kRelayTo];
-    for (const auto& [out, ids] : {std::pair{&c.opto1, kOpto1}, std::pair{&c.opto2, kOpto2}}) {
-        out->source = sourceOf(v[ids.source]);
-        out->function = functionOf(v[ids.function]);
-        out->inverted = v[ids.invert] != 0;
-        out->pulse1kHz = v[ids.at1kHz] != 0;
-        out->from = v[ids.from];
-        out->to = v[ids.to];
-    }
-    c.analog1 = {sourceOf(v[kAnalog1Source]), currentOf(v[kAnalog1Out])};
-    c.analog2 = {sourceOf(v[kAnalog2Source]), currentOf(v[kAnalog2Out])};
-    return c;
-}
-
-ConfigFileContent ConfigModel::fileContent(const DeviceTypeInfo& type) const
-{
-    const auto& v = m_items.value;
-    ConfigFileContent c;
-    c.values = values(type);
-    c.colours = m_items.colours;
-    c.delays = {m_items.text[kRelayOn],    m_items.text[kRelayOff],    m_items.text[kPiezoOn],    m_items.text[kPiezoOff],
-                m_items.text[kOpto1.on],   m_items.text[kOpto1.off],   m_items.text[kOpto2.on],   m_items.text[kOpto2.off]};
-    const bool standard = type.header == HeaderForm::Standard;
-    const auto none = [&v](ItemId id) { return v[id] < 0; };
-    c.unset = {v[standard ? kTkNat : kTkNat1S] == 0 && v[standard ? kTkLin : kTkLin1S] == 0,
-               v[kPtc] == 0 && v[kNtc] == 0,
-               none(kRelaySource),
-               none(kRelayFunction),
-               none(kOpto1.source),
-               none(kOpto1.function),
-               none(kOpto2.source),
-               none(kOpto2.function),
-               none(kAnalog1Source),
-               none(kAnalog1Out),
-               none(kAnalog2Source),
-               none(kAnalog2Out)};
-    return c;
 }
 
 PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const

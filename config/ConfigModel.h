@@ -30,7 +30,7 @@
 
 namespace config {
 
-/// The id of a control name at run time (the table's names and "RB_Opto1_100", "RB_Opto2_100").
+/// The id of a control name at run time (the table's names and those of the buttons without a row).
 std::optional<ItemId> findItem(std::string_view control) noexcept;
 /// The control name of an id.
 std::string_view itemName(ItemId id) noexcept;
@@ -87,9 +87,13 @@ struct PayloadResult {
 
 /// The calibration value a "T" reply carries.
 enum class CalibrationItem : std::uint8_t {
-    CellConstant,   ///< FSE_ZK, percent
-    Cable,          ///< FSE_TKOMP, Ohm
+    CellConstant,   ///< the cell-constant correction, percent
+    Cable,          ///< the cable compensation, Ohm
 };
+
+/// Every item of a table at its row's default, the delays as the texts of their seconds: the items
+/// of a fresh configuration window.
+ItemStore defaultItems(const ItemTable& table = kProgramItems);
 
 /// The spin edits' rounding: to `decimals` places, halves away from zero, from the exact binary value.
 double roundToDecimals(double value, int decimals) noexcept;
@@ -102,13 +106,13 @@ public:
 
     /* ---- items by id or control name ---- */
 
-    /// List index (-1: none), 1/0 for checked/unchecked, the value of a spin edit. Delays: see text().
+    /// List index (-1: none), 1/0 for checked/unchecked, a threshold's or coefficient's value. Delays: see text().
     double value(ItemId id) const { return m_items.value[id]; }
     std::optional<double> value(std::string_view control) const;
     /// The text of a delay edit (empty for other items).
     const std::string& text(ItemId id) const { return m_items.text[id]; }
     std::optional<std::string> text(std::string_view control) const;
-    /// Limits: spin edits as they stand now; lists 0 .. count-1; check boxes, radio buttons and delays
+    /// Limits: thresholds and coefficients as they stand now; lists 0 .. count-1; flags, options and delays
     /// as the item table gives them.
     ItemLimits limits(ItemId id) const;
     std::optional<ItemLimits> limits(std::string_view control) const;
@@ -145,7 +149,6 @@ public:
     /// A configuration received from the device ("R" reply whose checksum fits), applied in the
     /// window's order: header, range, blocks; the sheets of the type at the end.
     void applyReceived(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload);
-    void applyReceived(const DeviceTypeInfo& type, const DecodedPayload& payload);
     /// A calibration value in tenths.
     void applyCalibration(CalibrationItem item, int tenths);
     /// A loaded file, in the window's order: cell constant, range (applied), compensation, then the
@@ -176,10 +179,6 @@ public:
     /// Every item's value, text and the panel colours, as saving a file takes them.
     const ItemStore& items() const { return m_items; }
 
-    /// The configuration the items hold for a device type (delays left at 0: they are texts).
-    ConfigValues values(const DeviceTypeInfo& type) const;
-    /// What saving a file for a device type takes from the items.
-    ConfigFileContent fileContent(const DeviceTypeInfo& type) const;
     /// The "W" payload of a device type, or the reason why nothing can be sent: a delay that is no
     /// whole number from 0 to 255, or no range selected.
     PayloadResult payload(const DeviceTypeInfo& type) const;

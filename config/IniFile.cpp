@@ -17,15 +17,49 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+/* The length of the blank at `at`: spaces and tabs, or a text edit's blanks (ASCII white space and
+   the Unicode spaces, UTF-8). */
+std::size_t blankAt(std::string_view s, std::size_t at, Blanks blanks) noexcept
+{
+    if (blanks == Blanks::SpaceAndTab)
+        return s[at] == ' ' || s[at] == '\t' ? 1 : 0;
+    constexpr std::string_view kAscii = " \t\n\v\f\r";
+    if (kAscii.find(s[at]) != std::string_view::npos)
+        return 1;
+    static constexpr std::string_view kWide[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
+                                                 "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+                                                 "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+                                                 "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                                 "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    for (std::string_view w : kWide)
+        if (s.substr(at, w.size()) == w)
+            return w.size();
+    return 0;
+}
+
+std::string_view trimmedBy(std::string_view s, Blanks blanks) noexcept
+{
+    while (!s.empty()) {
+        const std::size_t n = blankAt(s, 0, blanks);
+        if (n == 0)
+            break;
+        s.remove_prefix(n);
+    }
+    for (bool again = true; again && !s.empty();) {
+        again = false;
+        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
+            if (blankAt(s, s.size() - n, blanks) == n) {
+                s.remove_suffix(n);
+                again = true;
+                break;
+            }
+    }
+    return s;
+}
 
 std::string_view trimmed(std::string_view s) noexcept
 {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return trimmedBy(s, Blanks::SpaceAndTab);
 }
 
 /// ASCII lower case: the key of the case-blind indexes. Bytes above 127 stay as they are.
@@ -47,7 +81,7 @@ bool startsLikeAMark(std::string_view line) noexcept
 
 bool hasLineBreak(std::string_view s) noexcept { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-bool hasOuterBlank(std::string_view s) noexcept { return !s.empty() && (isBlank(s.front()) || isBlank(s.back())); }
+bool hasOuterBlank(std::string_view s) noexcept { return trimmedBy(s, Blanks::SpaceAndTab).size() != s.size(); }
 
 std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
 
@@ -336,6 +370,16 @@ std::optional<int> parseInteger(std::string_view text) noexcept
     if (ec != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::string_view trimmed(std::string_view text, Blanks blanks) noexcept
+{
+    return trimmedBy(text, blanks);
+}
+
+std::optional<int> delaySeconds(std::string_view text, Blanks blanks) noexcept
+{
+    return parseInteger(trimmedBy(text, blanks));
 }
 
 int readInteger(std::optional<std::string_view> value, int fallback) noexcept

@@ -96,6 +96,15 @@ std::string formatInteger(long long value);
 std::optional<int> parseInteger(std::string_view text) noexcept;
 int readInteger(std::optional<std::string_view> value, int fallback) noexcept;
 
+/// The blanks around a text: spaces and tabs (as the file's lines are read and its delay texts
+/// written), or those a text edit's trimming removes (ASCII white space and the Unicode spaces).
+enum class Blanks : std::uint8_t { SpaceAndTab, TextEdit };
+/// A text without the blanks at its ends.
+std::string_view trimmed(std::string_view text, Blanks blanks) noexcept;
+/// The whole number of seconds a delay text holds, blanks around it left out; nothing for a text
+/// that holds no whole number (int range). Whether the number fits a delay is the caller's rule.
+std::optional<int> delaySeconds(std::string_view text, Blanks blanks) noexcept;
+
 /// Boolean: "1" or "0".
 std::string_view formatBoolean(bool value) noexcept;
 /// Missing or empty: the fallback; otherwise true only when the first character is "1".

@@ -75,6 +75,28 @@ constexpr FileKey oneS(FileKey key) noexcept
 }
 } // namespace file
 
+/// How the report shows an item's value.
+enum class ReportForm : std::uint8_t {
+    None,
+    Value,     ///< the shown value, one decimal and decimal comma, with the range unit
+    Seconds,   ///< the delay's text followed by " sec."
+    Source,    ///< an output's source: the "LF" or "Temperatur" text
+    Signal,    ///< an analog output's current range: "0..20mA" or "4..20mA"
+    Function,  ///< an output's function: its switching points, or the pulses text
+    Enabled,   ///< the "Aktiviert" or "Deaktiviert" text
+    Latching,  ///< the "Alarm" or "Normal" text
+};
+
+/// An item's report variable: its name in report templates, how it is shown, and its place in the
+/// list of variables. Items without a name are not in the report.
+struct ReportField {
+    std::string_view name;
+    ReportForm form = ReportForm::None;
+    int order = 0;
+
+    constexpr bool inReport() const noexcept { return !name.empty(); }
+};
+
 struct ConfigItem {
     std::string_view control;
     ItemKind kind;
@@ -85,6 +107,7 @@ struct ConfigItem {
     int decimals;
     FileKey file{};       ///< its place in a configuration file
     std::string_view caption{};   ///< what messages call it (German, the translation key)
+    ReportField report{};         ///< its report variable
 };
 
 inline constexpr double kThresholdDesignMaximum = 5000;
@@ -106,38 +129,38 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient)},
     {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {file::kTemp, "PTC", 1, 1}},
     {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kTemp, "NTC", 2, 0}},
-    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}},
-    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}},
-    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}},
-    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}},
-    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}},
-    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}},
-    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}},
-    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}},
-    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber"},
-    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber"},
-    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}},
-    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}},
+    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}, {}, {"LED_rot_min", ReportForm::Value, 14}},
+    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}, {}, {"LED_rot_max", ReportForm::Value, 15}},
+    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}, {}, {"LED_gruen_min", ReportForm::Value, 12}},
+    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}, {}, {"LED_gruen_max", ReportForm::Value, 13}},
+    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}, {}, {"PIEZO_Enable", ReportForm::Enabled, 26}},
+    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}, {}, {"PIEZO_Funktion", ReportForm::Latching, 27}},
+    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}, {}, {"PIEZO_Ein", ReportForm::Value, 28}},
+    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}, {}, {"PIEZO_Aus", ReportForm::Value, 29}},
+    {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber", {"PIEZO_VerzEin", ReportForm::Seconds, 30}},
+    {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber", {"PIEZO_VerzAus", ReportForm::Seconds, 31}},
+    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, {}, {"REL1_Quelle", ReportForm::Source, 20}},
+    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, {}, {"REL1_Funktion", ReportForm::Function, 21}},
     {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}},
     {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}},
     {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}},
     {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}, "Einschaltverzögerung Relais"},
     {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Relais"},
-    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}},
-    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}},
+    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, {}, {"Opto1_Quelle", ReportForm::Source, 22}},
+    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, {}, {"Opto1_Funktion", ReportForm::Function, 23}},
     {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}},
     {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}},
     {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}},
     {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 1"},
     {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 1"},
-    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}},
-    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}},
-    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}},
-    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}},
+    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, {}, {"ANALQuelle", ReportForm::Source, 16}},
+    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, {}, {"ANALSignal", ReportForm::Signal, 17}},
+    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, {}, {"ANALQuelle2", ReportForm::Source, 18}},
+    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, {}, {"ANALSignal2", ReportForm::Signal, 19}},
     {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1},
-    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}},
-    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}},
+    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, {}, {"Opto2_Quelle", ReportForm::Source, 24}},
+    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, {}, {"Opto2_Funktion", ReportForm::Function, 25}},
     {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}},
     {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}},
     {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}},
@@ -151,9 +174,12 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
 /// "100Hz" buttons, which share their group's key and byte with the "1kHz" buttons).
 using ItemId = std::size_t;
 
-inline constexpr ItemId kOpto1At100Hz = kItems.size();      ///< RB_Opto1_100
-inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;  ///< RB_Opto2_100
+inline constexpr ItemId kOpto1At100Hz = kItems.size();
+inline constexpr ItemId kOpto2At100Hz = kItems.size() + 1;
 inline constexpr std::size_t kModelItemCount = kItems.size() + 2;
+
+/// The control names of the two buttons without a row, by id after the table's.
+inline constexpr std::array<std::string_view, 2> kRowlessControls{"RB_Opto1_100", "RB_Opto2_100"};
 
 /// The id of an item of the table; a name that is no item does not compile.
 consteval ItemId itemId(std::string_view control)
@@ -200,6 +226,11 @@ constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion")
                          itemId("RB_Opto2_1k"),      kOpto2At100Hz,               itemId("FloatSpinEdit_opto_min_2"),
                          itemId("FloatSpinEdit_opto_max_2"), itemId("edit_opto_verz_ein2"),
                          itemId("edit_opto_verz_aus2")};
+
+/// The outputs' sources (list "LF", "Temperatur") and the switching outputs' functions (list of the
+/// switching points and the pulses).
+constexpr std::array<ItemId, 5> kSources{kRelaySource, kOpto1.source, kOpto2.source, kAnalog1Source, kAnalog2Source};
+constexpr std::array<ItemId, 3> kFunctions{kRelayFunction, kOpto1.function, kOpto2.function};
 } // namespace ids
 
 /// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
@@ -240,7 +271,7 @@ inline constexpr std::array<ColourPanel, 8> kColourPanels{{
 }};
 
 /// Every item's value as the window holds it, by id: list index (-1: none), 1/0 for checked and
-/// unchecked, a spin edit's value; the delays as the texts of their edits; and the panel colours.
+/// unchecked, a threshold's or coefficient's value; the delays as their texts; and the panel colours.
 /// It holds `count` items: the program's (kModelItemCount) or those of another ItemTable.
 struct ItemStore {
     explicit ItemStore(std::size_t count = kModelItemCount) : value(count), text(count) {}
@@ -254,7 +285,28 @@ struct ItemStore {
 
 /// The cell-constant buttons, in the order of their key's and their bits' values (0: 1/cm, 1: 0,1/cm,
 /// 2: 0,01/cm): one radio group in one file key and two header bits.
-inline constexpr std::array<ItemId, 3> kCellConstantGroup{itemId("RB_ZK_1"), itemId("RB_ZK_01"), itemId("RB_ZK_001")};
+inline constexpr std::array<ItemId, 3> kCellConstantGroup{ids::kZk1, ids::kZk01, ids::kZk001};
+
+/// The radio groups: checking one button unchecks the others of its group (the cell constants; the
+/// compensation of either settings sheet; the sensor; each opto-coupler's pulse frequency).
+inline constexpr std::array<std::array<ItemId, 3>, 6> kRadioGroups{{
+    kCellConstantGroup,
+    {ids::kTkNat, ids::kTkLin, static_cast<ItemId>(-1)},
+    {ids::kTkNat1S, ids::kTkLin1S, static_cast<ItemId>(-1)},
+    {ids::kPtc, ids::kNtc, static_cast<ItemId>(-1)},
+    {ids::kOpto1.at1kHz, ids::kOpto1.at100Hz, static_cast<ItemId>(-1)},
+    {ids::kOpto2.at1kHz, ids::kOpto2.at100Hz, static_cast<ItemId>(-1)},
+}};
+
+/// Unchecks the other buttons of the radio group `id` belongs to (nothing for an item of no group).
+inline void uncheckOthersOfGroup(std::vector<double>& values, ItemId id)
+{
+    for (const auto& group : kRadioGroups)
+        if (std::find(group.begin(), group.end(), id) != group.end())
+            for (ItemId other : group)
+                if (other != id && other < values.size())
+                    values[other] = 0;
+}
 
 /* ---- The payloads: each layout's fields in wire order ---- */
 
@@ -311,53 +363,53 @@ namespace wire {
 using W = Wire;
 inline constexpr std::array<WireField, 4> kHeader{{
     {W::HeaderFlags,
-     {itemId("RB_TK_NAT"), itemId("RB_TK_LIN"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem},
-     {itemId("RB_TK_NAT_1S"), itemId("RB_TK_LIN_1S"), itemId("RB_ST_PTC"), itemId("RB_ST_NTC"), kNoItem}},
-    {W::Tenths, itemId("SE_TK_LIN"), itemId("SE_TK_LIN_1S")},
-    {W::Index, itemId("CB_Messbereich"), itemId("CB_Messbereich_1S")},
+     {ids::kTkNat, ids::kTkLin, ids::kPtc, ids::kNtc, kNoItem},
+     {ids::kTkNat1S, ids::kTkLin1S, ids::kPtc, ids::kNtc, kNoItem}},
+    {W::Tenths, ids::kTkCoefficient, ids::kTkCoefficient1S},
+    {W::Index, ids::kRange, ids::kRange1S},
     {W::RangeEnd},
 }};
 inline constexpr std::array<WireField, 4> kLed{{
-    {W::Conductivity, itemId("FloatSpinEdit_r_min")},
-    {W::Conductivity, itemId("FloatSpinEdit_r_max")},
-    {W::Conductivity, itemId("FloatSpinEdit_gr_min")},
-    {W::Conductivity, itemId("FloatSpinEdit_gr_max")},
+    {W::Conductivity, ids::kRedFrom},
+    {W::Conductivity, ids::kRedTo},
+    {W::Conductivity, ids::kGreenFrom},
+    {W::Conductivity, ids::kGreenTo},
 }};
 inline constexpr std::array<WireField, 5> kPiezo{{
-    {W::PiezoFlags, {itemId("cbPiezoAktiv"), itemId("cb_piezo_alarm"), kNoItem, kNoItem, kNoItem}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_min")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_piezo_max")},
-    {W::Delay, itemId("edit_piezo_verz_ein")},
-    {W::Delay, itemId("edit_piezo_verz_aus")},
+    {W::PiezoFlags, {ids::kPiezoActive, ids::kPiezoAlarm, kNoItem, kNoItem, kNoItem}},
+    {W::WholeConductivity, ids::kPiezoFrom},
+    {W::WholeConductivity, ids::kPiezoTo},
+    {W::Delay, ids::kPiezoOn},
+    {W::Delay, ids::kPiezoOff},
 }};
 inline constexpr std::array<WireField, 5> kRelay{{
-    {W::RelayFlags, {itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), itemId("CB_Relais_Invert"), kNoItem, kNoItem}},
-    {W::RelayLow, {itemId("FloatSpinEdit_relais_min"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
-    {W::RelayHigh, {itemId("FloatSpinEdit_relais_max"), itemId("CB_relias_quelle"), itemId("CB_relais_funktion"), kNoItem, kNoItem}},
-    {W::Delay, itemId("edit_relais_verz_ein")},
-    {W::Delay, itemId("edit_relais_verz_aus")},
+    {W::RelayFlags, {ids::kRelaySource, ids::kRelayFunction, ids::kRelayInvert, kNoItem, kNoItem}},
+    {W::RelayLow, {ids::kRelayFrom, ids::kRelaySource, ids::kRelayFunction, kNoItem, kNoItem}},
+    {W::RelayHigh, {ids::kRelayTo, ids::kRelaySource, ids::kRelayFunction, kNoItem, kNoItem}},
+    {W::Delay, ids::kRelayOn},
+    {W::Delay, ids::kRelayOff},
 }};
 inline constexpr std::array<WireField, 5> kOpto1{{
-    {W::OptoFlags, {itemId("CB_opto_quelle_1"), itemId("CB_opto1_funktion"), itemId("CB_Opto1_Invert"), itemId("RB_Opto1_1k"), kOpto1At100Hz}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_1")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_1")},
-    {W::Delay, itemId("edit_opto_verz_ein1")},
-    {W::Delay, itemId("edit_opto_verz_aus1")},
+    {W::OptoFlags, {ids::kOpto1.source, ids::kOpto1.function, ids::kOpto1.invert, ids::kOpto1.at1kHz, ids::kOpto1.at100Hz}},
+    {W::WholeConductivity, ids::kOpto1.from},
+    {W::WholeConductivity, ids::kOpto1.to},
+    {W::Delay, ids::kOpto1.on},
+    {W::Delay, ids::kOpto1.off},
 }};
 inline constexpr std::array<WireField, 5> kOpto2{{
-    {W::OptoFlags, {itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion"), itemId("CB_Opto2_Invert"), itemId("RB_Opto2_1k"), kOpto2At100Hz}},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_min_2")},
-    {W::WholeConductivity, itemId("FloatSpinEdit_opto_max_2")},
-    {W::Delay, itemId("edit_opto_verz_ein2")},
-    {W::Delay, itemId("edit_opto_verz_aus2")},
+    {W::OptoFlags, {ids::kOpto2.source, ids::kOpto2.function, ids::kOpto2.invert, ids::kOpto2.at1kHz, ids::kOpto2.at100Hz}},
+    {W::WholeConductivity, ids::kOpto2.from},
+    {W::WholeConductivity, ids::kOpto2.to},
+    {W::Delay, ids::kOpto2.on},
+    {W::Delay, ids::kOpto2.off},
 }};
 inline constexpr std::array<WireField, 2> kAnalog1{{
-    {W::AnalogFlags, {itemId("CB_analog1_quelle"), itemId("CB_Analog1Out"), kNoItem, kNoItem, kNoItem}},
-    {W::AnalogEnd, itemId("CB_analog1_quelle")},
+    {W::AnalogFlags, {ids::kAnalog1Source, ids::kAnalog1Out, kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, ids::kAnalog1Source},
 }};
 inline constexpr std::array<WireField, 2> kAnalog2{{
-    {W::AnalogFlags, {itemId("CB_analog2_quelle"), itemId("CB_Analog2Out"), kNoItem, kNoItem, kNoItem}},
-    {W::AnalogEnd, itemId("CB_analog2_quelle")},
+    {W::AnalogFlags, {ids::kAnalog2Source, ids::kAnalog2Out, kNoItem, kNoItem, kNoItem}},
+    {W::AnalogEnd, ids::kAnalog2Source},
 }};
 
 template <std::size_t... N>

@@ -62,64 +62,6 @@ struct Writer {
     }
 };
 
-void writeHeader(Writer& w, const DecodedHeader& h)
-{
-    w.u8(h.flags);
-    w.u8(h.tkCoefficient);
-    w.u8(h.rangeIndex);
-    w.i32(h.rangeEnd);
-}
-
-void writeLed(Writer& w, const DecodedLed& led)
-{
-    w.i32(led.redFrom);
-    w.i32(led.redTo);
-    w.i32(led.greenFrom);
-    w.i32(led.greenTo);
-}
-
-/* The acoustic signal, the relay and the opto-couplers share one block: flags, from, to, two delays. */
-template <class Block>
-void writeSwitchingBlock(Writer& w, const Block& b)
-{
-    w.u8(b.flags);
-    w.i32(b.from);
-    w.i32(b.to);
-    w.u8(b.onDelay);
-    w.u8(b.offDelay);
-}
-
-void writeAnalog(Writer& w, const DecodedAnalog& a)
-{
-    w.u8(a.flags);
-    w.i32(a.endValue);
-}
-
-void writeBlocks(Writer& w, Layout layout, const DecodedPayload& d)
-{
-    switch (layout) {
-    case Layout::LedRelay:
-        writeLed(w, d.led);
-        writeSwitchingBlock(w, d.piezo);
-        writeSwitchingBlock(w, d.relay);
-        writeAnalog(w, d.analog1);
-        break;
-    case Layout::LedAnalog:
-        writeLed(w, d.led);
-        writeAnalog(w, d.analog1);
-        writeAnalog(w, d.analog2);
-        break;
-    case Layout::Opto:
-        writeSwitchingBlock(w, d.opto1);
-        writeSwitchingBlock(w, d.opto2);
-        break;
-    case Layout::Analog:
-        writeAnalog(w, d.analog1);
-        writeAnalog(w, d.analog2);
-        break;
-    }
-}
-
 /* ---- decoding ---- */
 
 /// Reads little-endian fields from a payload front to back; the length is checked beforehand.
@@ -141,105 +83,7 @@ std::uint8_t bits21(std::uint8_t flags)
     return static_cast<std::uint8_t>((flags >> 1) & 0x03u);
 }
 
-DecodedHeader readHeader(Reader& r, HeaderForm form)
-{
-    DecodedHeader h;
-    h.flags = r.u8();
-    if (form == HeaderForm::OneS) {
-        h.tkLinear = (h.flags & bits::kOneSTkLinear) != 0;
-        h.ntcSensor = (h.flags & bits::kOneSNtc) != 0;
-    } else {
-        h.cellBits = static_cast<std::uint8_t>(h.flags & 0x03u);
-        h.tkLinear = (h.flags & bits::kStdTkLinear) != 0;
-        h.ntcSensor = (h.flags & bits::kStdNtc) != 0;
-    }
-    h.tkCoefficient = r.u8();
-    h.rangeIndex = r.u8();
-    h.rangeEnd = r.i32();
-    return h;
-}
-
-DecodedLed readLed(Reader& r)
-{
-    DecodedLed led;
-    led.redFrom = r.i32();
-    led.redTo = r.i32();
-    led.greenFrom = r.i32();
-    led.greenTo = r.i32();
-    return led;
-}
-
-DecodedPiezo readPiezo(Reader& r)
-{
-    DecodedPiezo p;
-    p.flags = r.u8();
-    p.active = (p.flags & bits::kPiezoActive) != 0;
-    p.latching = (p.flags & bits::kPiezoLatching) != 0;
-    p.from = r.i32();
-    p.to = r.i32();
-    p.onDelay = r.u8();
-    p.offDelay = r.u8();
-    return p;
-}
-
-DecodedOutput readOutput(Reader& r)
-{
-    DecodedOutput o;
-    o.flags = r.u8();
-    o.sourceTemperature = (o.flags & bits::kSourceTemperature) != 0;
-    o.functionBits = bits21(o.flags);
-    o.inverted = (o.flags & bits::kInverted) != 0;
-    o.pulse1kHz = (o.flags & bits::kPulse1kHz) != 0;
-    o.from = r.i32();
-    o.to = r.i32();
-    o.onDelay = r.u8();
-    o.offDelay = r.u8();
-    return o;
-}
-
-DecodedAnalog readAnalog(Reader& r)
-{
-    DecodedAnalog a;
-    a.flags = r.u8();
-    a.sourceTemperature = (a.flags & bits::kSourceTemperature) != 0;
-    a.currentBits = bits21(a.flags);
-    a.endValue = r.i32();
-    return a;
-}
-
-void readBlocks(Reader& r, Layout layout, DecodedPayload& d)
-{
-    switch (layout) {
-    case Layout::LedRelay:
-        d.led = readLed(r);
-        d.piezo = readPiezo(r);
-        d.relay = readOutput(r);
-        d.analog1 = readAnalog(r);
-        break;
-    case Layout::LedAnalog:
-        d.led = readLed(r);
-        d.analog1 = readAnalog(r);
-        d.analog2 = readAnalog(r);
-        break;
-    case Layout::Opto:
-        d.opto1 = readOutput(r);
-        d.opto2 = readOutput(r);
-        break;
-    case Layout::Analog:
-        d.analog1 = readAnalog(r);
-        d.analog2 = readAnalog(r);
-        break;
-    }
-}
-
 } // namespace
-
-ConfigValues defaultValues(const DeviceTypeInfo& type)
-{
-    ConfigValues v;
-    v.rangeIndex = type.header == HeaderForm::OneS ? kDefaultOneSRange : kDefaultStandardRange;
-    return v;
-}
 
 std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept
 {
@@ -254,46 +98,6 @@ std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload)
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept
 {
     return protocol::crc16Modbus(configData(payload));
-}
-
-std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const ConfigValues& values)
-{
-    return encodeItems(type, itemValuesOf(type, values));
-}
-
-std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPayload& d)
-{
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(payloadLength(layout)));
-    Writer w{out};
-    w.u8(d.kind);
-    writeHeader(w, d.header);
-    writeBlocks(w, layout, d);
-    out.resize(out.size() + 2);
-    protocol::putLe16(out, out.size() - 2, d.receivedChecksum);
-    return out;
-}
-
-std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std::span<const std::uint8_t> payload)
-{
-    const auto n = static_cast<std::size_t>(payloadLength(layout));
-    if (payload.size() != n)
-        return std::nullopt;
-    DecodedPayload d;
-    Reader r{payload};
-    d.kind = r.u8();
-    d.header = readHeader(r, form);
-    readBlocks(r, layout, d);
-    d.receivedChecksum = protocol::le16(payload, n - 2);
-    d.expectedChecksum = configChecksum(payload);
-    /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
-    d.checksumOk = protocol::crc16Modbus(checkedData(payload)) == 0;
-    return d;
-}
-
-std::optional<DecodedPayload> decodePayload(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload)
-{
-    return decodePayload(type.layout, type.header, payload);
 }
 
 std::optional<CellConstant> cellConstantFromBits(std::uint8_t cellBits) noexcept
@@ -357,6 +161,97 @@ std::uint8_t headerFlagsOf(const DeviceTypeInfo& type, const std::array<ItemId, 
 std::span<const WireField> wireFields(Layout layout) noexcept
 {
     return kProgramItems.fields(layout);
+}
+
+std::vector<std::int32_t> PayloadFields::all(Wire wire) const
+{
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < fields.size() && i < raw.size(); ++i)
+        if (fields[i].wire == wire)
+            out.push_back(raw[i]);
+    return out;
+}
+
+std::int32_t PayloadFields::first(Wire wire) const
+{
+    const std::vector<std::int32_t> found = all(wire);
+    return found.empty() ? 0 : found.front();
+}
+
+std::optional<PayloadFields> readFields(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload,
+                                        const ItemTable& table)
+{
+    PayloadFields p;
+    p.fields = table.fields(type.layout);
+    const auto n = static_cast<std::size_t>(wire::length(p.fields));
+    if (payload.size() != n)
+        return std::nullopt;
+    Reader r{payload};
+    p.kind = r.u8();
+    p.raw.reserve(p.fields.size());
+    for (const WireField& f : p.fields)
+        p.raw.push_back(f.width() == 4 ? r.i32() : r.u8());
+    p.receivedChecksum = protocol::le16(payload, n - 2);
+    p.expectedChecksum = configChecksum(payload);
+    /* Data followed by its own checksum sums to 0 exactly when the checksum fits. */
+    p.checksumOk = protocol::crc16Modbus(checkedData(payload)) == 0;
+    return p;
+}
+
+std::vector<std::uint8_t> writeFields(const PayloadFields& p)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(wire::length(p.fields)));
+    Writer w{out};
+    w.u8(p.kind);
+    for (std::size_t i = 0; i < p.fields.size(); ++i) {
+        const std::int32_t v = i < p.raw.size() ? p.raw[i] : 0;
+        if (p.fields[i].width() == 4)
+            w.i32(v);
+        else
+            w.u8(lowByte(v));
+    }
+    out.resize(out.size() + 2);
+    protocol::putLe16(out, out.size() - 2, p.receivedChecksum);
+    return out;
+}
+
+std::vector<double> defaultItemValues(const ItemTable& table)
+{
+    std::vector<double> v(table.count(), 0.0);
+    for (ItemId i = 0; i < table.count(); ++i)
+        if (const ConfigItem* row = table.row(i))
+            v[i] = row->defaultValue;
+    for (const ids::OptoIds& o : {ids::kOpto1, ids::kOpto2})
+        v[o.at100Hz] = v[o.at1kHz] != 0 ? 0 : 1;
+    return v;
+}
+
+ItemValues::ItemValues(const DeviceTypeInfo& type, const ItemTable& table)
+    : values(defaultItemValues(table)), m_type(&type), m_fields(table.fields(type.layout))
+{
+}
+
+void ItemValues::set(ItemId id, double value)
+{
+    if (value != 0)
+        uncheckOthersOfGroup(values, id);
+    values[id] = value;
+}
+
+double ItemValues::shown(std::int32_t raw) const
+{
+    int rangeIndex = -1;
+    for (const WireField& f : m_fields)
+        if (f.wire == Wire::Index)
+            rangeIndex = static_cast<int>(values[idsOf(f, m_type->header)[0]]);
+    const MeasuringRange* range = findRange(m_type->header, rangeIndex);
+    std::size_t cell = 0;
+    for (std::size_t i = 0; i < kCellConstantGroup.size(); ++i)
+        if (values[kCellConstantGroup[i]] != 0)
+            cell = i;
+    return fromDeviceValue(raw, range ? range->unitFactor : 0, m_type->header,
+                           cellMultiplier(static_cast<CellConstant>(cell)));
 }
 
 std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<const double> v, const ItemTable& table)
@@ -426,18 +321,18 @@ std::vector<std::uint8_t> encodeItems(const DeviceTypeInfo& type, std::span<cons
 void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
                  const ItemTable& table)
 {
-    const std::span<const WireField> fields = table.fields(type.layout);
-    if (payload.size() != static_cast<std::size_t>(wire::length(fields)))
+    const std::optional<PayloadFields> read = readFields(type, payload, table);
+    if (!read)
         return;
     const bool oneS = type.header == HeaderForm::OneS;
-    Reader r{payload};
-    r.u8();   // kind
-    for (const WireField& f : fields) {
+    for (std::size_t at = 0; at < read->fields.size(); ++at) {
+        const WireField& f = read->fields[at];
+        const std::int32_t raw = read->raw[at];
+        const auto flags = static_cast<std::uint8_t>(raw);
         const std::array<ItemId, 5>& ids = idsOf(f, type.header);
         const auto flag = [&sink](ItemId id, bool on) { sink.set(id, on ? 1 : 0); };
         switch (f.wire) {
         case Wire::HeaderFlags: {
-            const std::uint8_t flags = r.u8();
             if (!oneS)
                 if (const auto cell = cellConstantFromBits(static_cast<std::uint8_t>(flags & 0x03u)))
                     sink.set(kCellConstantGroup[static_cast<std::size_t>(*cell)], 1);
@@ -447,30 +342,27 @@ void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> paylo
                 sink.set((flags & (oneS ? bits::kOneSNtc : bits::kStdNtc)) != 0 ? ids[3] : ids[2], 1);
             break;
         }
-        case Wire::Tenths: sink.set(ids[0], r.u8() / 10.0); break;
+        case Wire::Tenths: sink.set(ids[0], flags / 10.0); break;
         case Wire::Index:
-            sink.set(ids[0], r.u8());
+            sink.set(ids[0], flags);
             sink.applyMeasuringRange();
             break;
         case Wire::RangeEnd:
-        case Wire::AnalogEnd: r.i32(); break;
+        case Wire::AnalogEnd: break;
         case Wire::Conductivity:
-        case Wire::WholeConductivity: sink.set(ids[0], sink.shown(r.i32())); break;
+        case Wire::WholeConductivity: sink.set(ids[0], sink.shown(raw)); break;
         case Wire::RelayLow:
         case Wire::RelayHigh: {
-            const std::int32_t raw = r.i32();
             sink.set(ids[0], second(sink.value(ids[1])) ? raw / 10.0 : sink.shown(raw));
             break;
         }
-        case Wire::Delay: sink.set(ids[0], r.u8()); break;
+        case Wire::Delay: sink.set(ids[0], flags); break;
         case Wire::PiezoFlags: {
-            const std::uint8_t flags = r.u8();
             flag(ids[0], (flags & bits::kPiezoActive) != 0);
             flag(ids[1], (flags & bits::kPiezoLatching) != 0);
             break;
         }
         case Wire::RelayFlags: {
-            const std::uint8_t flags = r.u8();
             flag(ids[0], (flags & bits::kSourceTemperature) != 0);
             if (const auto fn = functionFromBits(bits21(flags)))
                 sink.set(ids[1], static_cast<double>(*fn));
@@ -479,7 +371,6 @@ void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> paylo
             break;
         }
         case Wire::OptoFlags: {
-            const std::uint8_t flags = r.u8();
             flag(ids[0], (flags & bits::kSourceTemperature) != 0);
             /* The switching points must fit the limits of the received source. */
             sink.applyOptoLimits();
@@ -490,7 +381,6 @@ void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> paylo
             break;
         }
         case Wire::AnalogFlags: {
-            const std::uint8_t flags = r.u8();
             flag(ids[0], (flags & bits::kSourceTemperature) != 0);
             if (const auto c = currentRangeFromBits(bits21(flags)))
                 sink.set(ids[1], static_cast<double>(*c));

@@ -70,60 +70,6 @@ enum class OutputFunction : std::uint8_t { SwitchingPoints = 0, Pulses = 1 };
 /// Current range of an analog output: item 0 "0..20mA", item 1 "4..20mA".
 enum class CurrentRange : std::uint8_t { From0mA = 0, From4mA = 1 };
 
-/* The structs below hold displayed values (range unit per cm, °C, percent, seconds); their
-   member initialisers are the defaults of a fresh configuration window. */
-
-struct LedValues {
-    double redFrom = 20, redTo = 100, greenFrom = 0, greenTo = 50;
-};
-
-struct PiezoValues {
-    bool active = true;
-    bool latching = false;
-    double from = 95, to = 100;
-    int onDelay = 8, offDelay = 0;   ///< seconds; only the low 8 bits are sent
-};
-
-struct RelayValues {
-    Source source = Source::Conductivity;
-    OutputFunction function = OutputFunction::SwitchingPoints;
-    bool inverted = false;
-    double from = 20, to = 100;      ///< conductivity or °C, by source
-    int onDelay = 0, offDelay = 0;
-};
-
-struct OptoValues {
-    Source source = Source::Conductivity;
-    OutputFunction function = OutputFunction::SwitchingPoints;
-    bool inverted = false;
-    bool pulse1kHz = true;           ///< full-scale pulse frequency 1 kHz, else 100 Hz
-    double from = 4000, to = 5000;   ///< always converted like conductivities
-    int onDelay = 0, offDelay = 0;
-};
-
-struct AnalogValues {
-    Source source = Source::Conductivity;
-    CurrentRange current = CurrentRange::From0mA;
-};
-
-/// One configuration as displayed values. Blocks a device type does not have are ignored.
-struct ConfigValues {
-    int rangeIndex = kDefaultStandardRange;  ///< index into the range list of the type's header form
-    CellConstant cell = CellConstant::K1;    ///< standard form only
-    bool tkLinear = false;                   ///< linear temperature compensation, else natural
-    double tkCoefficient = 0.0;              ///< percent, 0.0 .. 6.0
-    bool ntcSensor = true;                   ///< TQ types only: NTC, else Pt1000
-    LedValues led;
-    PiezoValues piezo;
-    RelayValues relay;
-    OptoValues opto1, opto2;
-    AnalogValues analog1{Source::Temperature, CurrentRange::From0mA};
-    AnalogValues analog2{Source::Conductivity, CurrentRange::From0mA};
-};
-
-/// The defaults of a fresh configuration of a device type (range "100µS" or, 1S form, "100mS").
-ConfigValues defaultValues(const DeviceTypeInfo& type);
-
 /// The configuration data of a payload: offsets 1 .. n-3, between the kind byte and the checksum
 /// (nothing for a payload shorter than 3 bytes).
 std::span<const std::uint8_t> configData(std::span<const std::uint8_t> payload) noexcept;
@@ -134,77 +80,31 @@ std::span<const std::uint8_t> checkedData(std::span<const std::uint8_t> payload)
 /// between kind byte and checksum). A payload shorter than 3 bytes gives the checksum of nothing.
 std::uint16_t configChecksum(std::span<const std::uint8_t> payload) noexcept;
 
-/// The "W" payload of a device type, with its configuration checksum. Empty when values.rangeIndex
-/// has no entry in the range list of the type's header form.
-std::vector<std::uint8_t> encodePayload(const DeviceTypeInfo& type, const ConfigValues& values);
-
-/* Decoded payloads keep the device integers and flag bytes as they are, with the flag bits split
-   out; turning them into displayed values needs the range state and is left to the caller. */
-
-struct DecodedHeader {
-    std::uint8_t flags = 0;
-    std::uint8_t cellBits = 0;        ///< standard form: bits 1,0 (0: 1, 1: 0.1, 2: 0.01, 3: none); 1S: 0
-    bool tkLinear = false;
-    bool ntcSensor = false;           ///< meaningful for the TQ types only
-    std::uint8_t tkCoefficient = 0;   ///< 0.1 %
-    std::uint8_t rangeIndex = 0;
-    std::int32_t rangeEnd = 0;        ///< device units
-};
-
-struct DecodedLed {
-    std::int32_t redFrom = 0, redTo = 0, greenFrom = 0, greenTo = 0;
-};
-
-struct DecodedPiezo {
-    std::uint8_t flags = 0;
-    bool active = false, latching = false;
-    std::int32_t from = 0, to = 0;
-    std::uint8_t onDelay = 0, offDelay = 0;
-};
-
-/// Relay or opto-coupler.
-struct DecodedOutput {
-    std::uint8_t flags = 0;
-    bool sourceTemperature = false;
-    std::uint8_t functionBits = 0;    ///< bits 2,1 (0: switching points, 1: pulses, 2 and 3: none)
-    bool inverted = false;
-    bool pulse1kHz = false;           ///< opto only
-    std::int32_t from = 0, to = 0;    ///< relay with source temperature: 0.1 °C
-    std::uint8_t onDelay = 0, offDelay = 0;
-};
-
-struct DecodedAnalog {
-    std::uint8_t flags = 0;
-    bool sourceTemperature = false;
-    std::uint8_t currentBits = 0;     ///< bits 2,1 (0: 0..20mA, 1: 4..20mA, 2 and 3: none)
-    std::int32_t endValue = 0;
-};
-
-/// A payload taken apart. Only the blocks of the layout are filled; the others stay zero.
-struct DecodedPayload {
+/// A payload's fields as the device holds them, in the wire order of its layout: each field's device
+/// integer or flag byte, as it stands (flag bits are read only when a payload is taken apart into
+/// items, decodeItems below).
+struct PayloadFields {
     std::uint8_t kind = 0;
-    DecodedHeader header;
-    DecodedLed led;                   ///< LED-relay, LED-analog
-    DecodedPiezo piezo;               ///< LED-relay
-    DecodedOutput relay;              ///< LED-relay
-    DecodedOutput opto1, opto2;       ///< opto
-    DecodedAnalog analog1;            ///< LED-relay, LED-analog, analog
-    DecodedAnalog analog2;            ///< LED-analog, analog
-    std::uint16_t receivedChecksum = 0;  ///< offsets n-2 (low), n-1 (high)
+    std::span<const WireField> fields;   ///< the layout's fields (of the table that read them)
+    std::vector<std::int32_t> raw;       ///< one per field
+    std::uint16_t receivedChecksum = 0;  ///< the payload's last two bytes (low byte first)
     std::uint16_t expectedChecksum = 0;  ///< checksum of the received data
     bool checksumOk = false;
+
+    /// The values of the fields of one kind, in wire order (e.g. both analog outputs' end values).
+    std::vector<std::int32_t> all(Wire wire) const;
+    /// The value of the first field of a kind; 0 when the layout has none.
+    std::int32_t first(Wire wire) const;
 };
 
-/// Takes a payload (kind byte first) of a layout apart. Nothing when its length is not the
-/// layout's length. The checksum is reported, not enforced.
-std::optional<DecodedPayload> decodePayload(Layout layout, HeaderForm form, std::span<const std::uint8_t> payload);
-std::optional<DecodedPayload> decodePayload(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload);
+/// Reads the fields of a payload (kind byte first) of the type's layout. Nothing when its length is
+/// not the layout's length. The checksum is reported, not enforced.
+std::optional<PayloadFields> readFields(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload,
+                                        const ItemTable& table = kProgramItems);
 
-/// The bytes of a payload from its fields: the kind, the flag bytes as they are (the flag bits split
-/// out beside them are not looked at), the device integers, and receivedChecksum as its checksum.
-/// For every payload p of the layout's length, encodeDecodedPayload(layout, *decodePayload(layout,
-/// form, p)) == p.
-std::vector<std::uint8_t> encodeDecodedPayload(Layout layout, const DecodedPayload& decoded);
+/// The bytes of a payload from its fields: the kind, each field as it stands, receivedChecksum as
+/// its checksum. writeFields(*readFields(type, p)) == p for every payload p of the layout's length.
+std::vector<std::uint8_t> writeFields(const PayloadFields& fields);
 
 /// Cell constant of the standard header's bits 1,0; nothing for the combination 3.
 std::optional<CellConstant> cellConstantFromBits(std::uint8_t cellBits) noexcept;
@@ -246,7 +146,28 @@ public:
 void decodeItems(const DeviceTypeInfo& type, std::span<const std::uint8_t> payload, ItemSink& sink,
                  const ItemTable& table = kProgramItems);
 
-/// The item values a ConfigValues describes for a device type (for callers that hold that form).
-std::vector<double> itemValuesOf(const DeviceTypeInfo& type, const ConfigValues& values);
+/// Every item of a table at its row's default (list indexes, 1/0 for checked buttons, values, delay
+/// seconds), by id: the items of a fresh configuration window. Of each opto-coupler's two frequency
+/// buttons the one without a row is checked when its row's button is not.
+std::vector<double> defaultItemValues(const ItemTable& table = kProgramItems);
+
+/// Item values kept as they are set, for taking a payload apart without a window: conductivities
+/// are shown with the range and cell constant the payload carries.
+class ItemValues : public ItemSink {
+public:
+    ItemValues(const DeviceTypeInfo& type, const ItemTable& table = kProgramItems);
+    double value(ItemId id) const override { return values[id]; }
+    /// As set by the program: checking a radio button unchecks the others of its group.
+    void set(ItemId id, double value) override;
+    double shown(std::int32_t raw) const override;
+    void applyMeasuringRange() override {}
+    void applyOptoLimits() override {}
+
+    std::vector<double> values;
+
+private:
+    const DeviceTypeInfo* m_type;
+    std::span<const WireField> m_fields;
+};
 
 } // namespace config

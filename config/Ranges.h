@@ -50,7 +50,7 @@ inline constexpr int kMicro = 1000;
 inline constexpr int kNano = 1;
 } // namespace detail
 
-/// The standard range list (CB_Messbereich), index 0..19.
+/// The standard range list (the range item of the standard settings sheet), index 0..19.
 inline constexpr std::array<MeasuringRange, 20> kStandardRanges{{
     {"200mS", 200, "mS", detail::kMilli, detail::kOnly1, CellConstant::K1},
     {"100mS", 100, "mS", detail::kMilli, detail::kOnly1, CellConstant::K1},
@@ -74,7 +74,7 @@ inline constexpr std::array<MeasuringRange, 20> kStandardRanges{{
     {"100nS", 100, "nS", detail::kNano, detail::kOnly001, CellConstant::K001},
 }};
 
-/// The 1S range list (CB_Messbereich_1S), index 0..6; cell constant fixed at 1.
+/// The 1S range list (the range item of the 1S settings sheet), index 0..6; cell constant fixed at 1.
 inline constexpr std::array<MeasuringRange, 7> kOneSRanges{{
     {"1000mS", 1000, "mS", detail::kMilli, detail::kOnly1, CellConstant::K1},
     {"500mS", 500, "mS", detail::kMilli, detail::kOnly1, CellConstant::K1},

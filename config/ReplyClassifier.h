@@ -70,8 +70,8 @@ struct ConfigurationPayload {
 };
 
 enum class CalibrationTarget : std::uint8_t {
-    CellConstant,   ///< "T","z": FSE_ZK in 0.1 %, offsets 2 and 3; values above 200 are negative
-    Cable,          ///< "T","g": FSE_TKOMP in 0.1 Ohm, offsets 6 and 7, 16-bit two's complement
+    CellConstant,   ///< "T","z": the cell-constant correction in 0.1 %, offsets 2 and 3; values above 200 are negative
+    Cable,          ///< "T","g": the cable compensation in 0.1 Ohm, offsets 6 and 7, 16-bit two's complement
 };
 
 struct Calibration {

@@ -10,8 +10,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::array kLayouts{config::Layout::LedRelay, config::Layout::LedAnalog, config::Layout::Opto,
-                              config::Layout::Analog};
 
 std::string hex(const Bytes& b)
 {
@@ -24,74 +22,63 @@ std::string hex(const Bytes& b)
     return out;
 }
 
-/// Decoding a payload and encoding its fields gives its bytes back; a payload of another length is refused.
-void checkDecodeEncode(fuzz::Reader& in)
+/// Reading a payload's fields and writing them gives its bytes back; a payload of another length is
+/// refused; taking it apart into items never reads past it.
+void checkReadWrite(fuzz::Reader& in)
 {
-    const std::uint8_t pick = in.byte();
-    const config::Layout layout = kLayouts[pick % kLayouts.size()];
-    const config::HeaderForm form = pick & 4 ? config::HeaderForm::OneS : config::HeaderForm::Standard;
-    const auto n = static_cast<std::size_t>(config::payloadLength(layout));
+    const config::DeviceTypeInfo& type = config::kDeviceTypes[in.byte() % config::kDeviceTypes.size()];
+    const auto n = static_cast<std::size_t>(type.payloadLength);
     const fuzz::Input raw = in.bytes(in.byte() % 80);
-    FUZZ_CHECK(config::decodePayload(layout, form, raw).has_value() == (raw.size() == n), "");
+    FUZZ_CHECK(config::readFields(type, raw).has_value() == (raw.size() == n), "");
 
     Bytes payload(raw.begin(), raw.end());
     payload.resize(n);
-    const auto d = config::decodePayload(layout, form, payload);
+    const auto d = config::readFields(type, payload);
     FUZZ_CHECK(d.has_value(), "");
-    FUZZ_CHECK(config::encodeDecodedPayload(layout, *d) == payload, hex(payload));
+    FUZZ_CHECK(config::writeFields(*d) == payload, hex(payload));
     FUZZ_CHECK(d->expectedChecksum == config::configChecksum(payload), "");
     FUZZ_CHECK(d->checksumOk == (d->expectedChecksum == d->receivedChecksum), hex(payload));
+    config::ItemValues items(type);
+    config::decodeItems(type, payload, items);
 }
 
-config::ConfigValues valuesFrom(fuzz::Reader& in)
+/// Any item values (NaN and infinities included): every value read from the input.
+std::vector<double> valuesFrom(fuzz::Reader& in, const config::DeviceTypeInfo& type)
 {
-    config::ConfigValues v;
-    v.rangeIndex = static_cast<int>(in.byte() % 32) - 2;
-    v.cell = static_cast<config::CellConstant>(in.byte() % 3);
-    v.tkLinear = in.flag();
-    v.tkCoefficient = in.value<double>();
-    v.ntcSensor = in.flag();
-    v.led = {in.value<double>(), in.value<double>(), in.value<double>(), in.value<double>()};
-    v.piezo = {in.flag(), in.flag(), in.value<double>(), in.value<double>(), in.value<int>(), in.value<int>()};
-    const auto output = [&](auto& o) {
-        o.source = static_cast<config::Source>(in.byte() & 1);
-        o.function = static_cast<config::OutputFunction>(in.byte() & 1);
-        o.inverted = in.flag();
-        o.from = in.value<double>();
-        o.to = in.value<double>();
-        o.onDelay = in.value<int>();
-        o.offDelay = in.value<int>();
-    };
-    output(v.relay);
-    output(v.opto1);
-    output(v.opto2);
-    v.opto1.pulse1kHz = in.flag();
-    v.opto2.pulse1kHz = in.flag();
-    for (config::AnalogValues* a : {&v.analog1, &v.analog2}) {
-        a->source = static_cast<config::Source>(in.byte() & 1);
-        a->current = static_cast<config::CurrentRange>(in.byte() & 1);
+    std::vector<double> v = config::defaultItemValues();
+    for (config::ItemId id = 0; id < v.size(); ++id) {
+        const config::ConfigItem* row = config::kProgramItems.row(id);
+        const config::ItemKind kind = row ? row->kind : config::ItemKind::Option;
+        switch (kind) {
+        case config::ItemKind::Choice: v[id] = static_cast<int>(in.byte() % 4) - 1; break;
+        case config::ItemKind::Flag:
+        case config::ItemKind::Option: v[id] = in.flag() ? 1 : 0; break;
+        case config::ItemKind::Delay: v[id] = in.value<int>(); break;
+        default: v[id] = in.value<double>(); break;
+        }
     }
+    const config::ItemId range = type.header == config::HeaderForm::Standard ? config::ids::kRange : config::ids::kRange1S;
+    v[range] = static_cast<int>(in.byte() % 32) - 2;
     return v;
 }
 
-/// A payload built from any values (NaN and infinities included) has its layout's length, a fitting
-/// checksum, the kind "W", and the flags and range of the values.
+/// A payload built from any values has its layout's length, a fitting checksum, the kind "W", and
+/// the range of the values; its items read back encode to the same bytes.
 void checkEncodedValues(fuzz::Reader& in)
 {
     const config::DeviceTypeInfo& type = config::kDeviceTypes[in.byte() % config::kDeviceTypes.size()];
-    const config::ConfigValues v = valuesFrom(in);
-    const Bytes p = config::encodePayload(type, v);
-    const bool known = config::findRange(type.header, v.rangeIndex) != nullptr;
-    FUZZ_CHECK(p.empty() == !known, "range " + std::to_string(v.rangeIndex));
+    const std::vector<double> v = valuesFrom(in, type);
+    const Bytes p = config::encodeItems(type, v);
+    const config::ItemId range = type.header == config::HeaderForm::Standard ? config::ids::kRange : config::ids::kRange1S;
+    const bool known = config::findRange(type.header, static_cast<int>(v[range])) != nullptr;
+    FUZZ_CHECK(p.empty() == !known, "range " + std::to_string(v[range]));
     if (p.empty())
         return;
     FUZZ_CHECK(p.size() == static_cast<std::size_t>(type.payloadLength), "");
-    const auto d = config::decodePayload(type, p);
+    const auto d = config::readFields(type, p);
     FUZZ_CHECK(d && d->checksumOk && d->kind == config::kKindWrite, hex(p));
-    FUZZ_CHECK(d->header.rangeIndex == v.rangeIndex && d->header.tkLinear == v.tkLinear, hex(p));
-    if (type.header == config::HeaderForm::Standard)
-        FUZZ_CHECK(config::cellConstantFromBits(d->header.cellBits) == v.cell, hex(p));
-    FUZZ_CHECK(config::encodeDecodedPayload(type.layout, *d) == p, hex(p));
+    FUZZ_CHECK(d->first(config::Wire::Index) == static_cast<std::int32_t>(v[range]), hex(p));
+    FUZZ_CHECK(config::writeFields(*d) == p, hex(p));
 }
 
 } // namespace
@@ -99,6 +86,6 @@ void checkEncodedValues(fuzz::Reader& in)
 KONFIG_FUZZ_TARGET(payload)
 {
     fuzz::Reader in(data);
-    checkDecodeEncode(in);
+    checkReadWrite(in);
     checkEncodedValues(in);
 }

@@ -3,64 +3,51 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <functional>
+#include <vector>
 
 #include "report/TemplatePath.h"
 
 namespace report {
 namespace {
-using config::Source;
+using config::ItemId;
+namespace ids = config::ids;
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kDelaySuffix = " sec.";
 constexpr std::string_view kDegrees = "°C";
 
-/* A drop-down list counts as item 0 only when something is selected. */
-bool isItem0(Source source, bool unset) { return !unset && source == Source::Conductivity; }
-bool isItem0(config::OutputFunction f, bool unset) { return !unset && f == config::OutputFunction::SwitchingPoints; }
-bool isItem0(config::CurrentRange c, bool unset) { return !unset && c == config::CurrentRange::From0mA; }
+double value(const ReportInputs& in, ItemId id) { return in.items.value[id]; }
+bool standard(const ReportInputs& in) { return in.header == config::HeaderForm::Standard; }
 
-const std::string& sourceText(Source source, bool unset, const ReportInputs& in)
-{
-    return isItem0(source, unset) ? in.texts.quellelf : in.texts.quelletemp;
-}
+/* A drop-down list counts as item 0 only when something is selected (-1: nothing). */
+bool isItem0(const ReportInputs& in, ItemId id) { return value(in, id) == 0; }
 
-std::string signalText(config::CurrentRange current, bool unset)
+const std::string& sourceText(const ReportInputs& in, ItemId id)
 {
-    return isItem0(current, unset) ? "0..20mA" : "4..20mA";
+    return isItem0(in, id) ? in.texts.quellelf : in.texts.quelletemp;
 }
 
 std::string cellConstantText(const ReportInputs& in)
 {
-    if (in.header == config::HeaderForm::OneS)
+    if (!standard(in))
         return "1";
-    switch (in.values.cell) {
-    case config::CellConstant::K01: return "01";
-    case config::CellConstant::K001: return "001";
-    case config::CellConstant::K1: break;
-    }
-    return "1";
+    if (value(in, ids::kZk001) != 0)
+        return "001";
+    return value(in, ids::kZk01) != 0 ? "01" : "1";
 }
 
+/* Natural compensation only while its button is checked and the linear one is not. */
 std::string compensationText(const ReportInputs& in)
 {
-    const bool natural = !in.values.tkLinear && !in.unset.compensation;
-    return natural ? std::string("Nat") : "Lin " + displayedNumber(in.values.tkCoefficient) + "%";
+    const bool natural = value(in, standard(in) ? ids::kTkNat : ids::kTkNat1S) != 0
+                         && value(in, standard(in) ? ids::kTkLin : ids::kTkLin1S) == 0;
+    return natural ? std::string("Nat")
+                   : "Lin " + displayedNumber(value(in, standard(in) ? ids::kTkCoefficient : ids::kTkCoefficient1S)) + "%";
 }
 
-std::string withRangeUnit(double value, const ReportInputs& in) { return displayedNumber(value) + in.rangeUnit; }
+std::string withRangeUnit(double v, const ReportInputs& in) { return displayedNumber(v) + in.rangeUnit; }
 
-std::string functionText(SwitchingOutput output, config::OutputFunction function, bool unset, const ReportInputs& in)
-{
-    return isItem0(function, unset) ? switchingPointText(output, in) : in.texts.funktionpf;
-}
-
-/* The acoustic signal's values are printed only while it is active. */
-std::string piezoText(const ReportInputs& in, const std::function<std::string()>& text)
-{
-    return in.values.piezo.active ? text() : std::string();
-}
-
+/* The configuration's own variables, before those of the items. */
 using Rule = std::string (*)(const ReportInputs&);
 
 struct Variable {
@@ -68,7 +55,7 @@ struct Variable {
     Rule value;
 };
 
-const std::array<Variable, 31> kVariables{{
+const std::array<Variable, 11> kOwnVariables{{
     {"Gereat", [](const ReportInputs& in) { return std::string(deviceReportName(in.deviceCode)); }},
     {"Caption", [](const ReportInputs& in) { return std::string(deviceReportName(in.deviceCode)); }},
     {"Filename", [](const ReportInputs& in) { return in.fileName; }},
@@ -79,65 +66,75 @@ const std::array<Variable, 31> kVariables{{
     {"RefTemp", [](const ReportInputs&) { return std::string("25°"); }},
     {"PTNTC",
      [](const ReportInputs& in) {
-         const bool pt1000 = !in.values.ntcSensor && !in.unset.sensor;
+         const bool pt1000 = value(in, ids::kPtc) != 0 && value(in, ids::kNtc) == 0;
          return std::string(pt1000 ? "Pt1000" : "NTC");
      }},
     {"rsTemperatur", [](const ReportInputs& in) { return in.texts.quelletemp; }},
     {"rsMessart", [](const ReportInputs& in) { return in.texts.quellelf; }},
-    {"LED_gruen_min", [](const ReportInputs& in) { return withRangeUnit(in.values.led.greenFrom, in); }},
-    {"LED_gruen_max", [](const ReportInputs& in) { return withRangeUnit(in.values.led.greenTo, in); }},
-    {"LED_rot_min", [](const ReportInputs& in) { return withRangeUnit(in.values.led.redFrom, in); }},
-    {"LED_rot_max", [](const ReportInputs& in) { return withRangeUnit(in.values.led.redTo, in); }},
-    {"ANALQuelle",
-     [](const ReportInputs& in) { return sourceText(in.values.analog1.source, in.unset.analog1Source, in); }},
-    {"ANALSignal",
-     [](const ReportInputs& in) { return signalText(in.values.analog1.current, in.unset.analog1Current); }},
-    {"ANALQuelle2",
-     [](const ReportInputs& in) { return sourceText(in.values.analog2.source, in.unset.analog2Source, in); }},
-    {"ANALSignal2",
-     [](const ReportInputs& in) { return signalText(in.values.analog2.current, in.unset.analog2Current); }},
-    {"REL1_Quelle",
-     [](const ReportInputs& in) { return sourceText(in.values.relay.source, in.unset.relaySource, in); }},
-    {"REL1_Funktion",
-     [](const ReportInputs& in) {
-         return functionText(SwitchingOutput::Relay, in.values.relay.function, in.unset.relayFunction, in);
-     }},
-    {"Opto1_Quelle",
-     [](const ReportInputs& in) { return sourceText(in.values.opto1.source, in.unset.opto1Source, in); }},
-    {"Opto1_Funktion",
-     [](const ReportInputs& in) {
-         return functionText(SwitchingOutput::Opto1, in.values.opto1.function, in.unset.opto1Function, in);
-     }},
-    {"Opto2_Quelle",
-     [](const ReportInputs& in) { return sourceText(in.values.opto2.source, in.unset.opto2Source, in); }},
-    {"Opto2_Funktion",
-     [](const ReportInputs& in) {
-         return functionText(SwitchingOutput::Opto2, in.values.opto2.function, in.unset.opto2Function, in);
-     }},
-    {"PIEZO_Enable",
-     [](const ReportInputs& in) { return in.values.piezo.active ? in.texts.aktiviert : in.texts.deaktiviert; }},
-    {"PIEZO_Funktion",
-     [](const ReportInputs& in) {
-         return piezoText(in, [&in] { return in.values.piezo.latching ? in.texts.alarm : in.texts.normal; });
-     }},
-    {"PIEZO_Ein",
-     [](const ReportInputs& in) { return piezoText(in, [&in] { return withRangeUnit(in.values.piezo.from, in); }); }},
-    {"PIEZO_Aus",
-     [](const ReportInputs& in) { return piezoText(in, [&in] { return withRangeUnit(in.values.piezo.to, in); }); }},
-    {"PIEZO_VerzEin",
-     [](const ReportInputs& in) { return piezoText(in, [&in] { return in.delays.piezoOn + std::string(kDelaySuffix); }); }},
-    {"PIEZO_VerzAus",
-     [](const ReportInputs& in) {
-         return piezoText(in, [&in] { return in.delays.piezoOff + std::string(kDelaySuffix); });
-     }},
 }};
 
-const std::array<std::string_view, kVariables.size()> kNames = [] {
-    std::array<std::string_view, kVariables.size()> names{};
-    for (std::size_t i = 0; i < kVariables.size(); ++i)
-        names[i] = kVariables[i].name;
-    return names;
-}();
+/// The items of the program's table that the report shows, in their variables' order.
+const std::vector<ItemId>& reportItems()
+{
+    static const std::vector<ItemId> items = [] {
+        std::vector<ItemId> out;
+        for (ItemId id = 0; id < config::kItems.size(); ++id)
+            if (config::kItems[id].report.inReport())
+                out.push_back(id);
+        std::stable_sort(out.begin(), out.end(), [](ItemId a, ItemId b) {
+            return config::kItems[a].report.order < config::kItems[b].report.order;
+        });
+        return out;
+    }();
+    return items;
+}
+
+const std::vector<std::string_view>& names()
+{
+    static const std::vector<std::string_view> list = [] {
+        std::vector<std::string_view> out;
+        for (const Variable& v : kOwnVariables)
+            out.push_back(v.name);
+        for (ItemId id : reportItems())
+            out.push_back(config::kItems[id].report.name);
+        return out;
+    }();
+    return list;
+}
+
+/* The acoustic signal's items are printed only while it is active. */
+bool hiddenWithTheSignalOff(const ReportInputs& in, ItemId id)
+{
+    constexpr std::array<ItemId, 5> kSignalItems{ids::kPiezoAlarm, ids::kPiezoFrom, ids::kPiezoTo, ids::kPiezoOn,
+                                                 ids::kPiezoOff};
+    return value(in, ids::kPiezoActive) == 0 && std::find(kSignalItems.begin(), kSignalItems.end(), id) != kSignalItems.end();
+}
+
+/// The output whose function an item is.
+SwitchingOutput outputOf(ItemId function)
+{
+    return function == ids::kRelayFunction ? SwitchingOutput::Relay
+           : function == ids::kOpto1.function ? SwitchingOutput::Opto1
+                                                : SwitchingOutput::Opto2;
+}
+
+std::string itemText(const ReportInputs& in, ItemId id)
+{
+    if (hiddenWithTheSignalOff(in, id))
+        return {};
+    const double v = value(in, id);
+    switch (config::kItems[id].report.form) {
+    case config::ReportForm::None: break;
+    case config::ReportForm::Value: return withRangeUnit(v, in);
+    case config::ReportForm::Seconds: return in.items.text[id] + std::string(kDelaySuffix);
+    case config::ReportForm::Source: return sourceText(in, id);
+    case config::ReportForm::Signal: return isItem0(in, id) ? "0..20mA" : "4..20mA";
+    case config::ReportForm::Function: return isItem0(in, id) ? switchingPointText(outputOf(id), in) : in.texts.funktionpf;
+    case config::ReportForm::Enabled: return v != 0 ? in.texts.aktiviert : in.texts.deaktiviert;
+    case config::ReportForm::Latching: return v != 0 ? in.texts.alarm : in.texts.normal;
+    }
+    return {};
+}
 } // namespace
 
 ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode)
@@ -147,17 +144,11 @@ ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode)
     in.rangeFullScale = model.range().fullScale;
     in.rangeUnit = model.range().unit;
     in.header = model.sheetVisible(config::sheet::kConfig1S) ? config::HeaderForm::OneS : config::HeaderForm::Standard;
-    /* The items of the shown range sheet: any type of that header form reads them. */
-    const auto type = std::find_if(config::kDeviceTypes.begin(), config::kDeviceTypes.end(),
-                                   [&in](const config::DeviceTypeInfo& t) { return t.header == in.header; });
-    const config::ConfigFileContent content = model.fileContent(*type);
-    in.values = content.values;
-    in.delays = content.delays;
-    in.unset = content.unset;
+    in.items = model.items();
     return in;
 }
 
-std::span<const std::string_view> variableNames() noexcept { return kNames; }
+std::span<const std::string_view> variableNames() noexcept { return names(); }
 
 std::string displayedNumber(double value)
 {
@@ -174,35 +165,26 @@ std::string displayedNumber(double value)
 
 std::string variableValue(std::string_view name, const ReportInputs& in)
 {
-    for (const auto& v : kVariables)
+    for (const auto& v : kOwnVariables)
         if (v.name == name)
             return v.value(in);
+    for (ItemId id : reportItems())
+        if (config::kItems[id].report.name == name)
+            return itemText(in, id);
     return "Var n/f:\"" + std::string(name) + "\"";
 }
 
 std::string switchingPointText(SwitchingOutput output, const ReportInputs& in)
 {
-    double from = 0, to = 0;
-    const std::string* on = nullptr;
-    const std::string* off = nullptr;
-    bool conductivity = false;
-    switch (output) {
-    case SwitchingOutput::Relay:
-        from = in.values.relay.from, to = in.values.relay.to;
-        on = &in.delays.relayOn, off = &in.delays.relayOff;
-        conductivity = isItem0(in.values.relay.source, in.unset.relaySource);
-        break;
-    case SwitchingOutput::Opto1:
-        from = in.values.opto1.from, to = in.values.opto1.to;
-        on = &in.delays.opto1On, off = &in.delays.opto1Off;
-        conductivity = isItem0(in.values.opto1.source, in.unset.opto1Source);
-        break;
-    case SwitchingOutput::Opto2:
-        from = in.values.opto2.from, to = in.values.opto2.to;
-        on = &in.delays.opto2On, off = &in.delays.opto2Off;
-        conductivity = isItem0(in.values.opto2.source, in.unset.opto2Source);
-        break;
-    }
+    const auto ofOpto = [](const ids::OptoIds& o) { return std::array<ItemId, 5>{o.source, o.from, o.to, o.on, o.off}; };
+    const std::array<ItemId, 5> items = output == SwitchingOutput::Relay
+                                            ? std::array<ItemId, 5>{ids::kRelaySource, ids::kRelayFrom, ids::kRelayTo,
+                                                                    ids::kRelayOn, ids::kRelayOff}
+                                            : ofOpto(output == SwitchingOutput::Opto1 ? ids::kOpto1 : ids::kOpto2);
+    const bool conductivity = isItem0(in, items[0]);
+    const double from = value(in, items[1]), to = value(in, items[2]);
+    const std::string* on = &in.items.text[items[3]];
+    const std::string* off = &in.items.text[items[4]];
     const std::string unit = conductivity ? in.rangeUnit : std::string(kDegrees);
     std::string text = in.texts.funktionsp;
     text += kCrLf;

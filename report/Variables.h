@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
-#include "config/Payload.h"
+#include "config/Items.h"
 
 namespace report {
 
@@ -29,7 +28,8 @@ struct ReportTexts {
     std::string zeitverzoegerungaus = "Zeitverzögerung aus";
 };
 
-/// Everything the variables are computed from.
+/// Everything the variables are computed from: the items by id as the configuration model holds
+/// them, and what the report adds around them.
 struct ReportInputs {
     int deviceCode = 0;            ///< the selected device type's code
     std::string fileName;          ///< configuration file last opened or saved; empty before
@@ -37,20 +37,22 @@ struct ReportInputs {
     int rangeFullScale = 0;        ///< upper end of the measuring range in its unit
     std::string rangeUnit;         ///< "mS", "µS" or "nS"
     /// Which range header sheet is shown: the 1S sheet fixes the cell constant at 1 and holds its own
-    /// compensation controls (values.tkLinear and values.tkCoefficient are then those of the 1S sheet).
+    /// compensation items.
     config::HeaderForm header = config::HeaderForm::Standard;
-    config::ConfigValues values;   ///< controls as values; the delays in here are not used
-    config::DelayTexts delays;     ///< delay edits as typed
-    config::UnsetControls unset;   ///< drop-down lists and radio groups without a selection
+    /// Every item's value (a list without selection -1, a radio group without a checked button all
+    /// 0) and the delays' texts as typed.
+    config::ItemStore items = config::defaultItems();
     ReportTexts texts;
 };
 
-/// What a configuration model gives the variables: range state, the shown range sheet, the values,
-/// delay texts and unset lists of the items, for the selected device type's code. File name,
+/// What a configuration model gives the variables: range state, the shown range sheet and the items,
+/// for the selected device type's code. File name,
 /// version and texts are left to the caller.
 ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode);
 
-/// The names of all variables, in the order they are looked up.
+/// The names of all variables, in the order they are listed: the configuration's own (device, file,
+/// range, cell constant, compensation, sensor, the two source texts), then the items' variables of
+/// the item table in their order.
 std::span<const std::string_view> variableNames() noexcept;
 
 /// The text of a variable. Names are compared exactly (letter case counts); an unknown name gives

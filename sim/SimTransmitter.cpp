@@ -80,14 +80,20 @@ LiveRange liveRange(std::uint8_t code, const Payload& config)
     const config::DeviceTypeInfo* type = config::deviceByCode(code);
     const auto form = type ? type->header : config::HeaderForm::Standard;
     LiveRange lr{&config::kStandardRanges[config::kDefaultStandardRange], 1, 0};
-    const auto decoded = type ? config::decodePayload(*type, config) : std::nullopt;
-    if (!decoded)
+    if (!type || config.size() != static_cast<std::size_t>(type->payloadLength))
         return lr;
-    if (const auto* r = config::findRange(form, decoded->header.rangeIndex))
+    config::ItemValues items(*type);
+    config::decodeItems(*type, config, items);
+    const bool standard = form == config::HeaderForm::Standard;
+    if (const auto* r = config::findRange(form, static_cast<int>(items.values[standard ? config::ids::kRange
+                                                                                             : config::ids::kRange1S])))
         lr.range = r;
-    if (form == config::HeaderForm::Standard) {
-        const auto cell = config::cellConstantFromBits(decoded->header.cellBits).value_or(config::CellConstant::K1);
-        lr.rangeFactor = config::cellMultiplier(cell);
+    if (standard) {
+        std::size_t cell = 0;
+        for (std::size_t i = 0; i < config::kCellConstantGroup.size(); ++i)
+            if (items.values[config::kCellConstantGroup[i]] != 0)
+                cell = i;
+        lr.rangeFactor = config::cellMultiplier(static_cast<config::CellConstant>(cell));
         lr.rangeCode = static_cast<std::uint8_t>(cell);
     }
     return lr;
@@ -136,7 +142,7 @@ SimTransmitter::SimTransmitter(std::uint8_t deviceCode)
     : m_code(deviceCode)
 {
     for (const auto& t : config::kDeviceTypes) {
-        m_configs[t.code] = config::encodePayload(t, config::defaultValues(t));
+        m_configs[t.code] = config::encodeItems(t, config::defaultItemValues());
         m_startCrc[t.code] = storedChecksum(m_configs[t.code]);
     }
 }

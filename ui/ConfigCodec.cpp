@@ -19,7 +19,7 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
     }
     const std::vector<std::uint8_t>& payload = result.payload;
     /* The payload carries its checksum over its configuration data; the log names its end values. */
-    const std::optional<config::DecodedPayload> sent = config::decodePayload(type, payload);
+    const std::optional<config::PayloadFields> sent = config::readFields(type, payload);
     if (!sent)
         return false;
     const std::uint16_t crc = sent->receivedChecksum;
@@ -27,10 +27,11 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
     const QString crcText = HexWord(crc);
     const config::ConfigLog& log = type.log;
     if (log.sentEndValue)
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(sent->header.rangeEnd));
+        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(sent->first(config::Wire::RangeEnd)));
     if (log.analogEnds) {
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN1: %1").arg(sent->analog1.endValue));
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN2: %1").arg(sent->analog2.endValue));
+        const std::vector<std::int32_t> ends = sent->all(config::Wire::AnalogEnd);
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            LogForm->MemoLog->addLine(QStringLiteral("Endwert AN%1: %2").arg(i + 1).arg(ends[i]));
     }
     if (log.sentCrcAsKonfig)
         LogForm->MemoCRC_Konfig_send->addLine(QStringLiteral("CRC Konfig: ") + crcText);

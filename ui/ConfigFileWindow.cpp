@@ -115,7 +115,7 @@ void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
         ShowMessage(ms(Ms::notloaded).arg(fileName, foreignText(view(bytes))));
         return;
     }
-    if (result.verdict == HeaderVerdict::Rejected || !result.patch) {
+    if (result.verdict == HeaderVerdict::Rejected || !result.items) {
         ShowMessage(QString::fromStdString(rejectionMessage(rs(Rs::devicefalsch).toStdString(), result.header)));
         return;
     }

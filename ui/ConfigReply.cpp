@@ -32,19 +32,19 @@ void checksumError(TMainForm& w, const ConfigurationPayload& c, const QString& l
 
 /* The values of the received blocks as the log shows them: the LED thresholds in device units, and
    the TQ types' analog end values. */
-void logBlocks(TMainForm& w, const DeviceTypeInfo& type, const config::DecodedPayload& d)
+void logBlocks(TMainForm& w, const DeviceTypeInfo& type, const config::PayloadFields& fields)
 {
     if (type.layout == config::Layout::LedRelay || type.layout == config::Layout::LedAnalog) {
-        const std::pair<const char*, std::int32_t> lines[] = {{"LED rot min in 1/10 µS: ", d.led.redFrom},
-                                                              {"LED rot max in 1/10 µS: ", d.led.redTo},
-                                                              {"LED gruen min in 1/10 µS: ", d.led.greenFrom},
-                                                              {"LED gruen max in 1/10 µS: ", d.led.greenTo}};
-        for (const auto& [text, value] : lines)
-            logLine(w, QString::fromUtf8(text) + QString::number(value));
+        static const char* const kLedLines[] = {"LED rot min in 1/10 µS: ", "LED rot max in 1/10 µS: ",
+                                                "LED gruen min in 1/10 µS: ", "LED gruen max in 1/10 µS: "};
+        const std::vector<std::int32_t> leds = fields.all(config::Wire::Conductivity);
+        for (std::size_t i = 0; i < leds.size() && i < std::size(kLedLines); ++i)
+            logLine(w, QString::fromUtf8(kLedLines[i]) + QString::number(leds[i]));
     }
     if (type.layout == config::Layout::Analog && type.log.analogEnds) {
-        logLine(w, QStringLiteral("Endwert AN1: %1").arg(d.analog1.endValue));
-        logLine(w, QStringLiteral("Endwert AN2: %1").arg(d.analog2.endValue));
+        const std::vector<std::int32_t> ends = fields.all(config::Wire::AnalogEnd);
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            logLine(w, QStringLiteral("Endwert AN%1: %2").arg(i + 1).arg(ends[i]));
     }
 }
 
@@ -71,18 +71,18 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
                       opto);
         return;
     }
-    const auto decoded = config::decodePayload(type, c.payload());
+    const auto decoded = config::readFields(type, c.payload());
     if (!decoded)
         return;
     if (type.log.receivedEndValue) {
-        const QString end = QStringLiteral("Endwert: %1").arg(decoded->header.rangeEnd);
+        const QString end = QStringLiteral("Endwert: %1").arg(decoded->first(config::Wire::RangeEnd));
         logLine(w, end);
         if (opto)
             w.Memo1->addLine(end);
     }
     logBlocks(w, type, *decoded);
     const TMainForm::ChartBatch batch(&w);
-    w.model().applyReceived(type, *decoded);
+    w.model().applyReceived(type, c.payload());
     w.PushModel(true, true);
 }
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 /// The configuration window's controls bound to its configuration model, through the item table.
 ///
-/// Every item's control is found by its object name (the item table's control name, and
-/// "RB_Opto1_100", "RB_Opto2_100"); nothing here is written per item. The model is the truth:
+/// Every item's control is found by its object name (the item table's control name, and those of
+/// the buttons without a row); nothing here is written per item. The model is the truth:
 ///  - push() puts the model into the controls (values, checks, list selections, delay texts, spin
 ///    limits) with their signals blocked, then what the window derives from it: unit labels,
 ///    cell-constant buttons, the relay sheet's controls, the analog scale labels, the shown sheets,

@@ -14,6 +14,8 @@
 namespace {
 void fill(QComboBox* box, const QStringList& items)
 {
+    if (!box)
+        return;
     const QSignalBlocker block(box);
     box->clear();
     box->addItems(items);
@@ -84,9 +86,9 @@ void TMainForm::RefillTranslatedLists()
     const QStringList sources{rs(Rs::quellelf), rs(Rs::quelletemp)};
     const QStringList functions{rs(Rs::funktionsp), rs(Rs::funktionpf)};
     /* The lists take their selection from the model again. */
-    for (QComboBox* box : {CB_relias_quelle, CB_opto_quelle_1, CB_opto_quelle_2, CB_analog1_quelle, CB_analog2_quelle})
-        fill(box, sources);
-    for (QComboBox* box : {CB_relais_funktion, CB_opto1_funktion, CB_opto2_funktion})
-        fill(box, functions);
+    for (config::ItemId id : config::ids::kSources)
+        fill(qobject_cast<QComboBox*>(ItemControl(id)), sources);
+    for (config::ItemId id : config::ids::kFunctions)
+        fill(qobject_cast<QComboBox*>(ItemControl(id)), functions);
     m_binding->push();
 }

@@ -13,9 +13,11 @@
 #include "config/ConfigFile.h"
 #include "config/IniFile.h"
 #include "support/CaseNames.h"
+#include "support/FileForms.h"
 
 using namespace config;
-using Action = ComboPick::Action;
+using namespace fileforms;
+using Action = fileforms::ComboPick::Action;
 using Names = std::vector<std::string_view>;
 
 /* Case tables live outside the anonymous namespace so that ctest lists them by name. */
@@ -33,6 +35,18 @@ struct RuleCase {
 };
 
 namespace {
+
+/// A load with its values also as one patch per section.
+struct Loaded : LoadResult {
+    std::optional<LoadPatch> patch;
+};
+
+Loaded loadFile(const DeviceTypeInfo& t, std::string_view bytes, std::string_view version)
+{
+    Loaded l{loadConfigFile(t, bytes, version), {}};
+    l.patch = patchOf(t, l);
+    return l;
+}
 
 constexpr std::string_view kVersion = "0.0.0.5";
 constexpr std::string_view kHeader = "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.5\r\n";
@@ -66,7 +80,7 @@ std::string save(int code, const ConfigFileContent& c, std::string_view existing
 /// The patch of a file that must be accepted without a warning.
 LoadPatch loadAccepted(int code, std::string_view bytes)
 {
-    LoadResult r = loadConfigFile(type(code), bytes, kVersion);
+    Loaded r = loadFile(type(code), bytes, kVersion);
     if (r.verdict != HeaderVerdict::Accepted || !r.patch)
         throw std::runtime_error("file not accepted");
     return *r.patch;
@@ -239,7 +253,7 @@ TEST(ConfigFile, KrtAnalogInitialValuesGiveTheExampleFile)
     const std::string bytes = save(8, initial);
     EXPECT_EQ(bytes, dataFile("krt2x_analog_initial.zav"));
 
-    const LoadResult back = loadConfigFile(type(8), bytes, kVersion);
+    const Loaded back = loadFile(type(8), bytes, kVersion);
     EXPECT_EQ(back.verdict, HeaderVerdict::Accepted);
     ASSERT_TRUE(back.patch);
     expectRestores(type(8), *back.patch, initial);
@@ -341,7 +355,7 @@ TEST_P(RoundTrip, LoadingWhatWasSavedRestoresEveryItem)
 {
     const DeviceTypeInfo& t = type(GetParam());
     const ConfigFileContent content = variedContent(t);
-    const LoadResult r = loadConfigFile(t, save(t.code, content), kVersion);
+    const Loaded r = loadFile(t, save(t.code, content), kVersion);
     ASSERT_EQ(r.verdict, HeaderVerdict::Accepted);
     ASSERT_TRUE(r.patch);
     expectRestores(t, *r.patch, content);
@@ -438,7 +452,7 @@ TEST(ConfigFile, HeaderDecidesWhetherTheFileLoads)
          "Konfigsoftware", "0.0.0.4"},
     };
     for (const auto& c : cases) {
-        const LoadResult r = loadConfigFile(type(1), c.text, kVersion);
+        const Loaded r = loadFile(type(1), c.text, kVersion);
         EXPECT_EQ(r.verdict, c.verdict) << c.name;
         EXPECT_EQ(r.header.type, c.type) << c.name;
         EXPECT_EQ(r.header.version, c.version) << c.name;
@@ -463,7 +477,7 @@ TEST(ConfigFile, MessagesAreBuiltFromTheTranslatedParts)
 
 TEST(ConfigFile, KrtLedFileLoadedAsTq47TakesDeviceAndAnalog1AndDefaultsTheRest)
 {
-    const LoadResult r = loadConfigFile(type(9), dataFile("krt_led_saved.zav"), kVersion);
+    const Loaded r = loadFile(type(9), dataFile("krt_led_saved.zav"), kVersion);
     EXPECT_EQ(r.verdict, HeaderVerdict::VersionMismatch);
     ASSERT_TRUE(r.patch);
     const LoadPatch& p = *r.patch;
@@ -656,7 +670,7 @@ std::string randomBytes(std::size_t n, unsigned seed)
 TEST(ConfigFile, GarbageIsRejectedWithoutCrashing)
 {
     for (const auto& t : kDeviceTypes) {
-        const LoadResult r = loadConfigFile(t, randomBytes(256 * 1024, t.code), kVersion);
+        const Loaded r = loadFile(t, randomBytes(256 * 1024, t.code), kVersion);
         EXPECT_EQ(r.verdict, HeaderVerdict::Rejected) << t.listText;
         EXPECT_FALSE(r.patch) << t.listText;
     }
@@ -678,7 +692,7 @@ TEST(ConfigFile, SavingOverGarbageGivesALoadableFile)
     const std::string garbage = randomBytes(64 * 1024, 11);
     const ConfigFileContent content = variedContent(type(1));
     const std::string bytes = save(1, content, garbage);
-    const LoadResult r = loadConfigFile(type(1), bytes, kVersion);
+    const Loaded r = loadFile(type(1), bytes, kVersion);
     ASSERT_EQ(r.verdict, HeaderVerdict::Accepted);
     expectRestores(type(1), *r.patch, content);
     /* The garbage is still in the file, as lines of its own. */
@@ -702,11 +716,11 @@ TEST(ConfigFileFinding, AByteOrderMarkOnALaterLineStaysWhereItIs)
 {
     for (const char* name : {"findings/bom_doubled.zav", "findings/bom_after_empty_line.zav"}) {
         const std::string file = dataFile(name);
-        EXPECT_EQ(loadConfigFile(type(1), file, kVersion).header.type, "") << name << ": its [Prog] is no section";
+        EXPECT_EQ(loadFile(type(1), file, kVersion).header.type, "") << name << ": its [Prog] is no section";
         const ConfigFileContent content = variedContent(type(1));
         const std::string saved = save(1, content, file);
         EXPECT_EQ(saved.rfind(file, 0), 0u) << name << ": the foreign lines keep their bytes and place";
-        const LoadResult r = loadConfigFile(type(1), saved, kVersion);
+        const Loaded r = loadFile(type(1), saved, kVersion);
         ASSERT_EQ(r.verdict, HeaderVerdict::Accepted) << name << ": the former [Prog] line did not become a section";
         expectRestores(type(1), *r.patch, content);
         EXPECT_EQ(save(1, content, saved), saved) << name << ": a second save changes nothing";
@@ -728,7 +742,7 @@ TEST(ConfigFileFinding, FilesThatAreNoEightBitTextAreRefusedAndNeverWrittenBack)
     };
     for (const auto& c : cases) {
         const std::string file = dataFile(c.file);
-        const LoadResult r = loadConfigFile(type(1), file, kVersion);
+        const Loaded r = loadFile(type(1), file, kVersion);
         EXPECT_EQ(r.verdict, HeaderVerdict::Rejected) << c.name;
         EXPECT_FALSE(r.patch) << c.name;
         EXPECT_EQ(r.refusal, c.reason) << c.name;
@@ -753,7 +767,7 @@ TEST(ConfigFileFinding, FilesAboveOneMegabyteAreRefused)
     EXPECT_TRUE(saveConfigFile(type(1), initialFileContent(type(1)), below, kVersion).ok());
 
     const std::string above = atLimit + "x";
-    const LoadResult r = loadConfigFile(type(1), above, kVersion);
+    const Loaded r = loadFile(type(1), above, kVersion);
     EXPECT_FALSE(r.patch);
     EXPECT_EQ(r.refusal, "Die Datei ist 1048577 Bytes groß; eine Konfigurationsdatei hat höchstens 1048576 Bytes (1 MB).");
     EXPECT_EQ(saveConfigFile(type(1), initialFileContent(type(1)), above, kVersion).foreignFile, r.refusal);

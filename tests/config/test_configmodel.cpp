@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "config/ConfigModel.h"
+#include "config/IniFile.h"
 #include "support/CaseNames.h"
+#include "support/TestItems.h"
 
 using config::CellConstant;
 using config::CellMark;
@@ -46,16 +48,14 @@ std::vector<std::uint8_t> withKind(std::vector<std::uint8_t> payload, char kind)
     return payload;
 }
 
-config::DecodedPayload decoded(int code, std::vector<std::uint8_t> payload)
-{
-    return *config::decodePayload(typeOf(code), payload);
-}
+using testitems::Items;
+namespace ids = config::ids;
 
 void load(ConfigModel& m, int code, const std::string& sections)
 {
     const std::string file = std::string("[Prog]\r\nType=Konfigsoftware\r\nVersion=") + kVersion + "\r\n" + sections;
     const auto result = config::loadConfigFile(typeOf(code), file, kVersion);
-    ASSERT_TRUE(result.patch);
+    ASSERT_TRUE(result.items);
     m.applyFile(typeOf(code), *result.items);
 }
 
@@ -225,7 +225,7 @@ TEST(ConfigModel, ItemsByControlName)
 struct ReceivedCase {
     const char* name;
     int code;
-    config::ConfigValues sent;
+    std::vector<double> sent;
 };
 
 class Received : public ::testing::TestWithParam<ReceivedCase> {};
@@ -233,46 +233,52 @@ class Received : public ::testing::TestWithParam<ReceivedCase> {};
 TEST_P(Received, RestoresWhatWasSent)
 {
     const auto& type = typeOf(GetParam().code);
-    config::ConfigValues sent = GetParam().sent;
+    const std::vector<double>& sent = GetParam().sent;
     ConfigModel m = started(type.code);
     m.edit(type.header == config::HeaderForm::Standard ? "CB_Messbereich" : "CB_Messbereich_1S", 2);
     m.set("FloatSpinEdit_relais_max", 1);
-    m.applyReceived(type, decoded(GetParam().code, config::encodePayload(type, sent)));
+    m.applyReceived(type, config::encodeItems(type, sent));
     EXPECT_EQ(m.sheets(), type.sheets);
     const config::PayloadResult again = m.payload(type);
     EXPECT_EQ(again.reason, "");
-    EXPECT_EQ(again.payload, config::encodePayload(type, sent));
+    EXPECT_EQ(again.payload, config::encodeItems(type, sent));
 }
 
 namespace {
-config::ConfigValues receivedSample(int rangeIndex, CellConstant cell)
+std::vector<double> receivedSample(int code, int rangeIndex, CellConstant cell)
 {
-    config::ConfigValues v;
-    v.rangeIndex = rangeIndex;
-    v.cell = cell;
-    v.tkLinear = true;
-    v.tkCoefficient = 2.5;
-    v.ntcSensor = false;
-    v.led = {3, 9, 1, 7};
-    v.piezo = {false, true, 2, 8, 17, 200};
-    v.relay = {config::Source::Temperature, config::OutputFunction::SwitchingPoints, true, 37.5, 80.0, 5, 6};
-    v.opto1 = {config::Source::Temperature, config::OutputFunction::Pulses, true, false, 20, 90, 1, 2};
-    v.opto2 = {config::Source::Conductivity, config::OutputFunction::SwitchingPoints, false, true, 4, 9, 3, 4};
-    v.analog1 = {config::Source::Conductivity, config::CurrentRange::From4mA};
-    v.analog2 = {config::Source::Temperature, config::CurrentRange::From4mA};
-    return v;
+    Items v{typeOf(code)};
+    v.range(rangeIndex);
+    v.cell(cell);
+    v.tkLinear(true);
+    v.tkCoefficient(2.5);
+    v.ntc(false);
+    for (const auto& [id, value] : std::initializer_list<std::pair<ItemId, double>>{
+             {ids::kRedFrom, 3}, {ids::kRedTo, 9}, {ids::kGreenFrom, 1}, {ids::kGreenTo, 7},
+             {ids::kPiezoActive, 0}, {ids::kPiezoAlarm, 1}, {ids::kPiezoFrom, 2}, {ids::kPiezoTo, 8},
+             {ids::kPiezoOn, 17}, {ids::kPiezoOff, 200},
+             {ids::kRelaySource, 1}, {ids::kRelayFunction, 0}, {ids::kRelayInvert, 1}, {ids::kRelayFrom, 37.5},
+             {ids::kRelayTo, 80.0}, {ids::kRelayOn, 5}, {ids::kRelayOff, 6},
+             {ids::kOpto1.source, 1}, {ids::kOpto1.function, 1}, {ids::kOpto1.invert, 1}, {ids::kOpto1.from, 20},
+             {ids::kOpto1.to, 90}, {ids::kOpto1.on, 1}, {ids::kOpto1.off, 2},
+             {ids::kOpto2.source, 0}, {ids::kOpto2.function, 0}, {ids::kOpto2.invert, 0}, {ids::kOpto2.from, 4},
+             {ids::kOpto2.to, 9}, {ids::kOpto2.on, 3}, {ids::kOpto2.off, 4},
+             {ids::kAnalog1Source, 0}, {ids::kAnalog1Out, 1}, {ids::kAnalog2Source, 1}, {ids::kAnalog2Out, 1}})
+        v[id] = value;
+    v.check(ids::kOpto1.at100Hz);
+    return v.v;
 }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, Received,
-    ::testing::Values(ReceivedCase{"KrtLed", 1, receivedSample(13, CellConstant::K01)},
-                      ReceivedCase{"Analog", 8, receivedSample(4, CellConstant::K1)},
-                      ReceivedCase{"Optorelais", 3, receivedSample(17, CellConstant::K001)},
-                      ReceivedCase{"Analog1000mS", 7, receivedSample(6, CellConstant::K1)},
-                      ReceivedCase{"KrtLed1000mS", 11, receivedSample(5, CellConstant::K1)},
-                      ReceivedCase{"Tq47", 9, receivedSample(10, CellConstant::K001)},
-                      ReceivedCase{"Tq47_1000mS", 10, receivedSample(0, CellConstant::K1)}),
+    ::testing::Values(ReceivedCase{"KrtLed", 1, receivedSample(1, 13, CellConstant::K01)},
+                      ReceivedCase{"Analog", 8, receivedSample(8, 4, CellConstant::K1)},
+                      ReceivedCase{"Optorelais", 3, receivedSample(3, 17, CellConstant::K001)},
+                      ReceivedCase{"Analog1000mS", 7, receivedSample(7, 6, CellConstant::K1)},
+                      ReceivedCase{"KrtLed1000mS", 11, receivedSample(11, 5, CellConstant::K1)},
+                      ReceivedCase{"Tq47", 9, receivedSample(9, 10, CellConstant::K001)},
+                      ReceivedCase{"Tq47_1000mS", 10, receivedSample(10, 0, CellConstant::K1)}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ConfigModel, ReceivedExampleRestoresEveryItem)
@@ -280,7 +286,7 @@ TEST(ConfigModel, ReceivedExampleRestoresEveryItem)
     ConfigModel m = started(1);
     m.edit("CB_Messbereich", 2);
     m.set("FloatSpinEdit_r_min", 3);
-    m.applyReceived(typeOf(1), decoded(1, withKind(kKrtLedDefaults, 'R')));
+    m.applyReceived(typeOf(1), withKind(kKrtLedDefaults, 'R'));
     EXPECT_EQ(m.value("CB_Messbereich"), 10);
     EXPECT_EQ(m.value("FloatSpinEdit_r_min"), 20);
     EXPECT_EQ(m.value("FloatSpinEdit_gr_max"), 50);
@@ -293,15 +299,15 @@ TEST(ConfigModel, ReceivedExampleRestoresEveryItem)
 TEST(ConfigModel, ReceivedCellConstantTheRangeForbidsIsReplacedBeforeConversion)
 {
     ConfigModel m = started(8);
-    auto p = config::encodePayload(typeOf(8), [] {
-        config::ConfigValues v;
-        v.rangeIndex = 0;   // 200mS
-        v.led = {150, 200, 0, 50};
-        return v;
-    }());
+    Items v{typeOf(8)};
+    v.range(0);   // 200mS
+    v[ids::kRedFrom] = 150;
+    v[ids::kRedTo] = 200;
+    v[ids::kGreenFrom] = 0;
+    v[ids::kGreenTo] = 50;
+    auto p = v.encode();
     p[1] |= 0x01;   // cell constant 0.1
-    const auto d = decoded(8, p);
-    m.applyReceived(typeOf(8), d);
+    m.applyReceived(typeOf(8), p);
     EXPECT_EQ(checkedCell(m), CellConstant::K1);
     EXPECT_EQ(m.value("FloatSpinEdit_r_min"), 150);
 }
@@ -311,11 +317,10 @@ TEST(ConfigModel, ReceivedIndexesWithoutEntryLeaveTheSelection)
     ConfigModel m = started(9);
     m.edit("CB_Messbereich", 12);
     m.set("CB_Analog1Out", 1);
-    auto p = config::encodePayload(typeOf(9), config::defaultValues(typeOf(9)));
+    auto p = Items{typeOf(9)}.encode();
     p[3] = 20;            // no range 20
     p[8] = 0x06;          // analog 1: current bits 3
-    const auto d = decoded(9, p);
-    m.applyReceived(typeOf(9), d);
+    m.applyReceived(typeOf(9), p);
     EXPECT_EQ(m.value("CB_Messbereich"), 12);
     EXPECT_EQ(m.value("CB_Analog1Out"), 1);
     EXPECT_EQ(m.value("CB_analog1_quelle"), 0);
@@ -325,10 +330,12 @@ TEST(ConfigModel, ReceivedOptoThresholdsFitTheReceivedSource)
 {
     ConfigModel m = started(3);
     m.edit("CB_Messbereich", 4);   // 10mS: conductivity thresholds up to 10
-    config::ConfigValues v;
-    v.rangeIndex = 4;
-    v.opto1 = {config::Source::Temperature, config::OutputFunction::SwitchingPoints, false, true, 55, 80, 0, 0};
-    m.applyReceived(typeOf(3), decoded(3, config::encodePayload(typeOf(3), v)));
+    Items v{typeOf(3)};
+    v.range(4);
+    v[ids::kOpto1.source] = 1;
+    v[ids::kOpto1.from] = 55;
+    v[ids::kOpto1.to] = 80;
+    m.applyReceived(typeOf(3), v.encode());
     EXPECT_EQ(m.value("FloatSpinEdit_opto_min_1"), 55);
     EXPECT_EQ(m.value("FloatSpinEdit_opto_max_1"), 80);
     EXPECT_EQ(m.limits("FloatSpinEdit_opto_max_1")->maximum, 100);
@@ -337,12 +344,12 @@ TEST(ConfigModel, ReceivedOptoThresholdsFitTheReceivedSource)
 TEST(ConfigModel, ReceivedRelayInDegreesIgnoresRangeAndCellConstant)
 {
     ConfigModel m = started(1);
-    config::ConfigValues v;
-    v.rangeIndex = 16;
-    v.cell = CellConstant::K001;
-    v.relay.source = config::Source::Temperature;
-    v.relay.from = 37.5;
-    m.applyReceived(typeOf(1), decoded(1, config::encodePayload(typeOf(1), v)));
+    Items v{typeOf(1)};
+    v.range(16);
+    v.cell(CellConstant::K001);
+    v[ids::kRelaySource] = 1;
+    v[ids::kRelayFrom] = 37.5;
+    m.applyReceived(typeOf(1), v.encode());
     EXPECT_EQ(m.value("FloatSpinEdit_relais_min"), 37.5);
 }
 
@@ -400,10 +407,12 @@ TEST(ConfigModel, FileRadioGroupsAndListsKeepTheirOddStates)
     EXPECT_EQ(m.value("RB_Opto1_100"), 0);
     EXPECT_EQ(m.value("RB_ST_PTC"), 0);
     EXPECT_EQ(m.value("RB_ST_NTC"), 0);
-    const auto content = m.fileContent(typeOf(3));
-    EXPECT_TRUE(content.unset.compensation);
-    EXPECT_TRUE(content.unset.opto1Function);
-    EXPECT_FALSE(content.unset.opto1Source);
+    /* Saved again, the file keeps what has no selection. */
+    const auto saved = config::IniDocument::parse(config::saveConfigFile(typeOf(3), m.items(), "", kVersion).bytes);
+    EXPECT_EQ(saved.value("Device", "TK_Nat"), "0");
+    EXPECT_EQ(saved.value("Device", "TK_Lin"), "0");
+    EXPECT_EQ(saved.value("OPTO1", "Funktion"), "-1");
+    EXPECT_EQ(saved.value("OPTO1", "quelle"), "1");
 }
 
 TEST(ConfigModel, FileRelayListsTakeOnlyZeroAndOne)
@@ -438,14 +447,14 @@ TEST_P(LoadedFile, SavedContentLoadsBackIntoAFreshModel)
     a.set("RB_ST_PTC", 1);
     a.setText("edit_opto_verz_aus1", "44");
     a.colours().analog2 = 77;
-    const auto saved = config::saveConfigFile(type, a.fileContent(type), "", kVersion);
+    const auto saved = config::saveConfigFile(type, a.items(), "", kVersion);
     ASSERT_FALSE(saved.error);
     ConfigModel b = started(type.code);
     const auto loaded = config::loadConfigFile(type, saved.bytes, kVersion);
-    ASSERT_TRUE(loaded.patch);
+    ASSERT_TRUE(loaded.items);
     b.applyFile(type, *loaded.items);
     EXPECT_EQ(b.payload(type).payload, a.payload(type).payload);
-    EXPECT_EQ(config::saveConfigFile(type, b.fileContent(type), "", kVersion).bytes, saved.bytes);
+    EXPECT_EQ(config::saveConfigFile(type, b.items(), "", kVersion).bytes, saved.bytes);
     EXPECT_EQ(b.sheets(), type.sheets);
 }
 
@@ -466,10 +475,10 @@ TEST_P(DefaultPayload, IsTheDefaultConfiguration)
     EXPECT_EQ(p.reason, "");
     EXPECT_EQ(p.payload.size(), static_cast<std::size_t>(type.payloadLength));
     /* The opto-couplers' defaults 4000 and 5000 lie above the default range's 100 µS and read back as 100. */
-    config::ConfigValues expected = config::defaultValues(type);
-    for (config::OptoValues* o : {&expected.opto1, &expected.opto2})
-        o->from = o->to = 100;
-    EXPECT_EQ(p.payload, config::encodePayload(type, expected));
+    Items expected{type};
+    for (const config::ids::OptoIds& o : {ids::kOpto1, ids::kOpto2})
+        expected[o.from] = expected[o.to] = 100;
+    EXPECT_EQ(p.payload, expected.encode());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, DefaultPayload,

@@ -2,25 +2,30 @@
 // built, and the report's values taken from the model. No QApplication.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/Payload.h"
 #include "config/ReplyClassifier.h"
 #include "protocol/Frame.h"
 #include "report/Variables.h"
+#include "support/TestItems.h"
 
 namespace {
 
 const config::DeviceTypeInfo& type(int code) { return *config::deviceByCode(code); }
 
 /* A KRT-LED configuration with range "1.000µS" (cell constant 0,1) and an LED threshold of 12,5. */
-config::ConfigValues krtLedValues()
+testitems::Items krtLedValues()
 {
-    config::ConfigValues v = config::defaultValues(type(1));
-    v.rangeIndex = 7;
-    v.cell = config::CellConstant::K01;
-    v.led.redFrom = 12.5;
-    v.led.redTo = 900;
+    testitems::Items v{type(1)};
+    v.range(7);
+    v.cell(config::CellConstant::K01);
+    v[config::ids::kRedFrom] = 12.5;
+    v[config::ids::kRedTo] = 900;
     return v;
 }
 
@@ -33,16 +38,14 @@ protocol::HidReport readReply(int code, std::vector<std::uint8_t> payload)
 
 TEST(ModelWithoutWindow, AReplyIsReadAndItsPayloadBuiltAgainByteForByte)
 {
-    const std::vector<std::uint8_t> sent = config::encodePayload(type(1), krtLedValues());
+    const std::vector<std::uint8_t> sent = krtLedValues().encode();
     const config::ReplyClass reply = config::classifyReply(readReply(1, sent), 1);
     ASSERT_EQ(reply.kind, config::ReplyKind::ConfigurationRead);
     ASSERT_TRUE(reply.configuration.checksumOk);
-    const auto decoded = config::decodePayload(type(1), reply.configuration.payload());
-    ASSERT_TRUE(decoded);
 
     config::ConfigModel model;
     model.start(1);
-    model.applyReceived(type(1), *decoded);
+    model.applyReceived(type(1), reply.configuration.payload());
     const config::PayloadResult again = model.payload(type(1));
     ASSERT_TRUE(again.reason.empty()) << again.reason;
     EXPECT_EQ(again.payload, sent);
@@ -56,15 +59,16 @@ TEST(ModelWithoutWindow, AReplyIsReadAndItsPayloadBuiltAgainByteForByte)
 
 TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
 {
-    config::ConfigFileContent content = config::initialFileContent(type(11));
-    content.values.rangeIndex = 2;
-    content.values.tkLinear = true;
-    content.values.tkCoefficient = 2.5;
-    content.delays.relayOn = "7";
+    config::ItemStore content = config::defaultItems();
+    content.value[config::ids::kRange1S] = 2;
+    content.value[config::ids::kTkNat1S] = 0;
+    content.value[config::ids::kTkLin1S] = 1;
+    content.value[config::ids::kTkCoefficient1S] = 2.5;
+    content.text[config::ids::kRelayOn] = "7";
     const config::SaveResult saved = config::saveConfigFile(type(11), content, {}, "0.0.0.5");
     ASSERT_TRUE(saved.ok());
     const config::LoadResult loaded = config::loadConfigFile(type(11), saved.bytes, "0.0.0.5");
-    ASSERT_TRUE(loaded.patch);
+    ASSERT_TRUE(loaded.items);
 
     config::ConfigModel model;
     model.start(11);
@@ -77,7 +81,7 @@ TEST(ModelWithoutWindow, AFileIsAppliedAndItsValuesReachTheReport)
     EXPECT_EQ(in.rangeUnit, "mS");
     EXPECT_EQ(report::variableValue("ZK", in), "1");
     EXPECT_EQ(report::variableValue("TkNatLin", in), "Lin 2,5%");
-    EXPECT_EQ(in.delays.relayOn, "7");
+    EXPECT_EQ(in.items.text[config::ids::kRelayOn], "7");
 }
 
 TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
@@ -91,3 +95,63 @@ TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
 }
 
 } // namespace
+
+namespace {
+
+/// What the report shows of an item at its row's default, derived from the row alone: the texts of
+/// the German report, the range unit of the fresh window.
+std::string shownDefault(const config::ConfigItem& row, const std::string& rangeUnit)
+{
+    const double d = row.defaultValue;
+    switch (row.report.form) {
+    case config::ReportForm::None: break;
+    case config::ReportForm::Value: return report::displayedNumber(d) + rangeUnit;
+    case config::ReportForm::Seconds: return std::to_string(static_cast<int>(d)) + " sec.";
+    case config::ReportForm::Source: return d == 0 ? "LF" : "Temperatur";
+    case config::ReportForm::Signal: return d == 0 ? "0..20mA" : "4..20mA";
+    case config::ReportForm::Function: return d == 0 ? "Schaltpunkt" : "Impulse prop Messwert";
+    case config::ReportForm::Enabled: return d != 0 ? "Aktiviert" : "Deaktiviert";
+    case config::ReportForm::Latching: return d != 0 ? "Alarm" : "Normal";
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ItemTableReport, EachRowsDefaultIsShownUnderItsVariable)
+{
+    for (const config::DeviceTypeInfo& t : config::kDeviceTypes) {
+        config::ConfigModel model;
+        model.start(t.code);
+        const report::ReportInputs in = report::inputsFromModel(model, t.code);
+        std::size_t shown = 0;
+        for (const config::ConfigItem& row : config::kItems) {
+            if (!row.report.inReport())
+                continue;
+            ++shown;
+            SCOPED_TRACE(std::string(t.listText) + " " + std::string(row.control));
+            const std::string text = report::variableValue(row.report.name, in);
+            if (row.report.form == config::ReportForm::Function)
+                EXPECT_EQ(text.substr(0, text.find('\r')), shownDefault(row, in.rangeUnit));
+            else
+                EXPECT_EQ(text, shownDefault(row, in.rangeUnit));
+            const auto names = report::variableNames();
+            EXPECT_EQ(std::count(names.begin(), names.end(), row.report.name), 1);
+        }
+        EXPECT_GT(shown, 0U);
+    }
+}
+
+TEST(ItemTableReport, VariablesAreListedInTheirRowsOrder)
+{
+    std::vector<int> orders;
+    for (std::string_view name : report::variableNames())
+        for (const config::ConfigItem& row : config::kItems)
+            if (row.report.name == name)
+                orders.push_back(row.report.order);
+    EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
+    const auto names = report::variableNames();
+    EXPECT_EQ(names.size() - orders.size(), 11U) << "the configuration's own variables come first";
+    EXPECT_EQ(names[11], "LED_gruen_min");
+    EXPECT_EQ(names.back(), "PIEZO_VerzAus");
+}

@@ -8,11 +8,18 @@
 #include "support/CaseNames.h"
 
 namespace {
-using config::CellConstant;
-using config::CurrentRange;
-using config::OutputFunction;
-using config::Source;
+using config::ItemId;
 using report::ReportInputs;
+namespace ids = config::ids;
+
+double& item(ReportInputs& in, ItemId id) { return in.items.value[id]; }
+std::string& text(ReportInputs& in, ItemId id) { return in.items.text[id]; }
+/// Checks a radio button; the others of its group are unchecked.
+void check(ReportInputs& in, ItemId id)
+{
+    config::uncheckOthersOfGroup(in.items.value, id);
+    in.items.value[id] = 1;
+}
 
 /* A fresh configuration window of a device type, as the variables see it. */
 ReportInputs fresh(int code)
@@ -22,7 +29,6 @@ ReportInputs fresh(int code)
     in.deviceCode = code;
     in.fileVersion = "0.0.0.5";
     in.header = type.header;
-    in.values = config::defaultValues(type);
     const bool oneS = type.header == config::HeaderForm::OneS;
     in.rangeFullScale = 100;
     in.rangeUnit = oneS ? "mS" : "µS";
@@ -86,17 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"KrtLedSignalOffRelayOnTemperature",
                      [] {
                          ReportInputs in = fresh(1);
-                         in.values.piezo.active = false;
-                         in.values.piezo.latching = true;
-                         in.values.relay.source = Source::Temperature;
-                         in.values.relay.from = 37.5;
-                         in.values.relay.to = 60;
-                         in.delays.relayOn = "5";
-                         in.delays.relayOff = "12";
-                         in.values.cell = CellConstant::K01;
-                         in.values.tkLinear = true;
-                         in.values.tkCoefficient = 2.0;
-                         in.values.led.redFrom = 95.55;
+                         item(in, ids::kPiezoActive) = 0;
+                         item(in, ids::kPiezoAlarm) = 1;
+                         item(in, ids::kRelaySource) = 1;
+                         item(in, ids::kRelayFrom) = 37.5;
+                         item(in, ids::kRelayTo) = 60;
+                         text(in, ids::kRelayOn) = "5";
+                         text(in, ids::kRelayOff) = "12";
+                         check(in, ids::kZk01);
+                         check(in, ids::kTkLin);
+                         item(in, ids::kTkCoefficient) = 2.0;
+                         item(in, ids::kRedFrom) = 95.55;
                          return in;
                      },
                      {{"PIEZO_Enable", "Deaktiviert"},
@@ -114,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"KrtLedAlarmAndPulses",
                      [] {
                          ReportInputs in = fresh(1);
-                         in.values.piezo.latching = true;
-                         in.delays.piezoOn = "255";
-                         in.values.relay.function = OutputFunction::Pulses;
+                         item(in, ids::kPiezoAlarm) = 1;
+                         text(in, ids::kPiezoOn) = "255";
+                         item(in, ids::kRelayFunction) = 1;
                          in.rangeFullScale = 5000;
-                         in.values.piezo.from = 4200.0;
+                         item(in, ids::kPiezoFrom) = 4200.0;
                          return in;
                      },
                      {{"PIEZO_Enable", "Aktiviert"},
@@ -130,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"OptoSwitchingPoints",
                      [] {
                          ReportInputs in = fresh(3);
-                         in.values.opto1.from = 40;
-                         in.values.opto1.to = 50;
-                         in.delays.opto1On = "3";
-                         in.values.opto2.source = Source::Temperature;
-                         in.values.opto2.from = 20;
-                         in.values.opto2.to = 80.5;
-                         in.delays.opto2Off = "7";
-                         in.values.cell = CellConstant::K001;
+                         item(in, ids::kOpto1.from) = 40;
+                         item(in, ids::kOpto1.to) = 50;
+                         text(in, ids::kOpto1.on) = "3";
+                         item(in, ids::kOpto2.source) = 1;
+                         item(in, ids::kOpto2.from) = 20;
+                         item(in, ids::kOpto2.to) = 80.5;
+                         text(in, ids::kOpto2.off) = "7";
+                         check(in, ids::kZk001);
                          return in;
                      },
                      {{"Gereat", "KRT-2x Optorelais"},
@@ -151,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"OptoPulses",
                      [] {
                          ReportInputs in = fresh(3);
-                         in.values.opto1.function = OutputFunction::Pulses;
-                         in.values.opto2.function = OutputFunction::Pulses;
+                         item(in, ids::kOpto1.function) = 1;
+                         item(in, ids::kOpto2.function) = 1;
                          in.rangeUnit = "nS";
                          in.rangeFullScale = 500;
                          return in;
@@ -163,12 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"Analog1000mSWithTheOneSSheet",
                      [] {
                          ReportInputs in = fresh(7);
-                         in.values.cell = CellConstant::K001;  // left over from the standard sheet
-                         in.values.tkLinear = true;
-                         in.values.tkCoefficient = 6.0;
+                         check(in, ids::kZk001);  // left over from the standard sheet
+                         check(in, ids::kTkLin1S);
+                         item(in, ids::kTkCoefficient1S) = 6.0;
                          in.rangeFullScale = 1000;
-                         in.values.analog1 = {Source::Conductivity, CurrentRange::From4mA};
-                         in.values.analog2 = {Source::Temperature, CurrentRange::From4mA};
+                         item(in, ids::kAnalog1Source) = 0;
+                         item(in, ids::kAnalog1Out) = 1;
+                         item(in, ids::kAnalog2Source) = 1;
+                         item(in, ids::kAnalog2Out) = 1;
                          return in;
                      },
                      {{"Gereat", "KRT-2x Analog 1000mS"},
@@ -183,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"Tq47Pt1000",
                      [] {
                          ReportInputs in = fresh(9);
-                         in.values.ntcSensor = false;
+                         check(in, ids::kPtc);
                          return in;
                      },
                      {{"Gereat", "TQ47"}, {"PTNTC", "Pt1000"}, {"ZK", "1"}}},
@@ -195,13 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"ControlsWithoutSelection",
                      [] {
                          ReportInputs in = fresh(1);
-                         in.unset.compensation = true;
-                         in.unset.sensor = true;
-                         in.values.ntcSensor = false;
-                         in.unset.relaySource = true;
-                         in.unset.analog1Source = true;
-                         in.unset.analog1Current = true;
-                         in.unset.analog2Source = true;
+                         item(in, ids::kTkNat) = item(in, ids::kTkLin) = 0;   // neither checked
+                         item(in, ids::kPtc) = item(in, ids::kNtc) = 0;
+                         item(in, ids::kRelaySource) = -1;                     // nothing selected
+                         item(in, ids::kAnalog1Source) = -1;
+                         item(in, ids::kAnalog1Out) = -1;
+                         item(in, ids::kAnalog2Source) = -1;
                          return in;
                      },
                      {{"TkNatLin", "Lin 0,0%"},
@@ -213,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"FunctionWithoutSelectionPrintsPulses",
                      [] {
                          ReportInputs in = fresh(3);
-                         in.unset.opto1Function = true;
-                         in.unset.relayFunction = true;
+                         item(in, ids::kOpto1.function) = -1;
+                         item(in, ids::kRelayFunction) = -1;
                          return in;
                      },
                      {{"Opto1_Funktion", "Impulse prop Messwert"}, {"REL1_Funktion", "Impulse prop Messwert"}}},
@@ -237,8 +244,8 @@ TEST(Variables, FollowTheSelectedLanguage)
     in.texts.ausschaltpunkt = "Switch-off point";
     in.texts.zeitverzoegerungein = "Delay on";
     in.texts.zeitverzoegerungaus = "Delay off";
-    in.values.opto1.from = 40;
-    in.values.opto1.to = 50;
+    item(in, ids::kOpto1.from) = 40;
+    item(in, ids::kOpto1.to) = 50;
     EXPECT_EQ(report::variableValue("rsMessart", in), "EC");
     EXPECT_EQ(report::variableValue("Opto2_Quelle", in), "EC");
     EXPECT_EQ(report::variableValue("Opto1_Funktion", in),

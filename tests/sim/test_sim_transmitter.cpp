@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestItems.h"
+
 #include "config/Payload.h"
 #include "protocol/Crc16.h"
 #include "sim/SimTransmitter.h"
@@ -86,11 +88,11 @@ TEST(SimTransmitter, ReadGivesTheStoredDefaultsWithAFittingChecksum)
         const auto& t = type(code);
         const auto replies = ask(sim, text("R"));
         ASSERT_EQ(replies.size(), 1u);
-        Bytes expected = config::encodePayload(t, config::defaultValues(t));
+        Bytes expected = testitems::Items{t}.encode();
         expected[0] = 'R';
         const Bytes got = replyPayload(replies[0]);
         EXPECT_EQ(got, expected) << t.listText;
-        const auto decoded = config::decodePayload(t, got);
+        const auto decoded = config::readFields(t, got);
         ASSERT_TRUE(decoded) << t.listText;
         EXPECT_TRUE(decoded->checksumOk) << t.listText;
     }
@@ -102,16 +104,16 @@ TEST(SimTransmitter, ReadGivesTheStoredDefaultsWithAFittingChecksum)
     EXPECT_EQ(p[52], 0x66);
 }
 
-config::ConfigValues changedValues(const config::DeviceTypeInfo& t)
+testitems::Items changedValues(const config::DeviceTypeInfo& t)
 {
-    config::ConfigValues v = config::defaultValues(t);
-    v.rangeIndex = 2;
-    v.tkLinear = true;
-    v.tkCoefficient = 2.5;
-    v.led.redFrom = 12.5;
-    v.relay.inverted = true;
-    v.opto1.from = 7;
-    v.analog1.current = config::CurrentRange::From4mA;
+    testitems::Items v{t};
+    v.range(2);
+    v.tkLinear(true);
+    v.tkCoefficient(2.5);
+    v[config::ids::kRedFrom] = 12.5;
+    v[config::ids::kRelayInvert] = 1;
+    v[config::ids::kOpto1.from] = 7;
+    v[config::ids::kAnalog1Out] = 1;
     return v;
 }
 
@@ -119,7 +121,7 @@ TEST(SimTransmitter, WriteThenReadReturnsWhatWasWritten)
 {
     for (const std::uint8_t code : allCodes()) {
         SimTransmitter sim(code);
-        const Bytes written = config::encodePayload(type(code), changedValues(type(code)));
+        const Bytes written = changedValues(type(code)).encode();
         ASSERT_NE(written, sim.storedConfig(code));
 
         const auto ack = ask(sim, written);
@@ -139,9 +141,9 @@ TEST(SimTransmitter, RefusedWritesLeaveTheConfigurationAlone)
 {
     SimTransmitter sim(1);
     const Bytes stored = sim.storedConfig(1);
-    Bytes badCrc = config::encodePayload(type(1), changedValues(type(1)));
+    Bytes badCrc = changedValues(type(1)).encode();
     badCrc[10] ^= 0x01;
-    const Bytes otherLayout = config::encodePayload(type(8), config::defaultValues(type(8)));
+    const Bytes otherLayout = testitems::Items{type(8)}.encode();
     const Bytes tooShort(stored.begin(), stored.end() - 1);
     for (const Bytes& w : {badCrc, otherLayout, tooShort, text("W")}) {
         EXPECT_EQ(kinds(ask(sim, w)), std::vector<std::string>{"E"}) << w.size() << " bytes";
@@ -159,7 +161,7 @@ TEST(SimTransmitter, ChecksumStatusFollowsTheStoredConfiguration)
     EXPECT_EQ(u16At(replies[0], 20), 0x661A); // now
     EXPECT_EQ(u16At(replies[0], 10), u16At(replies[0], 12)) << "flash unchanged since start";
 
-    const Bytes written = config::encodePayload(type(1), changedValues(type(1)));
+    const Bytes written = changedValues(type(1)).encode();
     ask(sim, written);
     replies = ask(sim, text("C"));
     const std::uint16_t crc = config::configChecksum(written);
@@ -268,10 +270,10 @@ TEST(SimTransmitter, LiveValuesMoveSmoothlyWithinTheConfiguredRange)
     };
     for (const auto& c : cases) {
         SimTransmitter sim(c.code);
-        auto v = config::defaultValues(type(c.code));
-        v.cell = c.cell;
-        v.rangeIndex = c.rangeIndex;
-        ask(sim, config::encodePayload(type(c.code), v));
+        testitems::Items v{type(c.code)};
+        v.cell(c.cell);
+        v.range(c.rangeIndex);
+        ask(sim, v.encode());
         const int factor = type(c.code).is1000mS ? 1 : config::cellMultiplier(c.cell);
         std::optional<Live> previous;
         for (int i = 0; i < 200; ++i) {
@@ -368,12 +370,12 @@ TEST(SimTransmitter, BadConfigChecksumSpoilsReadAndWriteReplies)
 {
     SimTransmitter sim(3);
     sim.faults().badConfigCrc = true;
-    const Bytes written = config::encodePayload(type(3), changedValues(type(3)));
+    const Bytes written = changedValues(type(3)).encode();
     for (const Bytes& req : {text("R"), written}) {
         const auto replies = ask(sim, req);
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_TRUE(frameOk(replies[0])) << "the frame itself stays valid";
-        const auto decoded = config::decodePayload(type(3), replyPayload(replies[0]));
+        const auto decoded = config::readFields(type(3), replyPayload(replies[0]));
         ASSERT_TRUE(decoded);
         EXPECT_FALSE(decoded->checksumOk) << char(req[0]);
     }

@@ -1,5 +1,6 @@
 // Replies routed to the configuration window: configurations read, write acknowledgements, checksum
 // errors, calibration values, and the round trip through the simulated transmitter for every type.
+#include "support/TestItems.h"
 #include "AppFixture.h"
 
 #include "RandomConfig.h"
@@ -281,7 +282,7 @@ TEST_F(ConfigReply, CableCompensationIsIgnoredByTypesWithoutIt)
 TEST_F(ConfigReply, OptoHeaderSelectsTheReceivedCellConstant)
 {
     start(3);
-    auto p = config::encodePayload(*config::deviceByCode(3), config::defaultValues(*config::deviceByCode(3)));
+    auto p = testitems::Items{*config::deviceByCode(3)}.encode();
     p[1] = 0x09; // cell constant 0.1, bit 3 always set
     const auto crc = protocol::crc16Modbus(std::span<const std::uint8_t>(p).subspan(1, p.size() - 3));
     p[p.size() - 2] = static_cast<std::uint8_t>(crc & 0xFF);
@@ -299,7 +300,7 @@ TEST_F(ConfigReply, OneSHeaderLeavesTheStandardControlsAlone)
     start(11);
     MainForm->RB_TK_LIN->setChecked(true);
     MainForm->CB_Messbereich->setCurrentIndex(3);
-    auto p = config::encodePayload(*config::deviceByCode(11), config::defaultValues(*config::deviceByCode(11)));
+    auto p = testitems::Items{*config::deviceByCode(11)}.encode();
     p[1] = 0x03;
     const auto crc = protocol::crc16Modbus(std::span<const std::uint8_t>(p).subspan(1, p.size() - 3));
     p[p.size() - 2] = static_cast<std::uint8_t>(crc & 0xFF);
@@ -315,11 +316,14 @@ TEST_F(ConfigReply, OptoThresholdsFitTheReceivedSourcesLimits)
     start(3);
     MainForm->CB_Messbereich->setCurrentIndex(4); // "10mS"
     MainForm->ApplyMeasuringRange();
-    auto values = config::defaultValues(*config::deviceByCode(3));
-    values.rangeIndex = 4;
-    values.opto1 = {config::Source::Temperature, config::OutputFunction::SwitchingPoints, false, true, 42, 80, 0, 0};
-    values.opto2 = {config::Source::Conductivity, config::OutputFunction::SwitchingPoints, false, true, 3, 9, 0, 0};
-    deliverPayload(3, config::encodePayload(*config::deviceByCode(3), values), 'R');
+    testitems::Items values{*config::deviceByCode(3)};
+    values.range(4);
+    values[config::ids::kOpto1.source] = 1;
+    values[config::ids::kOpto1.from] = 42;
+    values[config::ids::kOpto1.to] = 80;
+    values[config::ids::kOpto2.from] = 3;
+    values[config::ids::kOpto2.to] = 9;
+    deliverPayload(3, values.encode(), 'R');
     EXPECT_EQ(MainForm->FloatSpinEdit_opto_min_1->value(), 42.0) << "not cut down to the 10 mS of the range";
     EXPECT_EQ(MainForm->FloatSpinEdit_opto_max_1->value(), 80.0);
     EXPECT_EQ(MainForm->eLabel9->text(), QString::fromUtf8("°C"));
@@ -330,12 +334,12 @@ TEST_F(ConfigReply, RelayTemperatureIsShownInDegrees)
 {
     start(1);
     MainForm->RB_ZK_01->setChecked(true);
-    auto values = config::defaultValues(*config::deviceByCode(1));
-    values.relay.source = config::Source::Temperature;
-    values.relay.from = 37.5;
-    values.rangeIndex = 12;
-    values.cell = config::CellConstant::K001;
-    const auto p = config::encodePayload(*config::deviceByCode(1), values);
+    testitems::Items values{*config::deviceByCode(1)};
+    values[config::ids::kRelaySource] = 1;
+    values[config::ids::kRelayFrom] = 37.5;
+    values.range(12);
+    values.cell(config::CellConstant::K001);
+    const auto p = values.encode();
     ASSERT_EQ(p[36], 0x77);
     deliverPayload(1, p, 'R');
     EXPECT_EQ(MainForm->FloatSpinEdit_relais_min->value(), 37.5);
@@ -362,7 +366,7 @@ TEST_F(ConfigReply, UnknownIndexesAndBitsLeaveSelectionsButApplyTheRest)
 {
     start(9);
     MainForm->CB_Analog2Out->setCurrentIndex(1);
-    auto p = config::encodePayload(*config::deviceByCode(9), config::defaultValues(*config::deviceByCode(9)));
+    auto p = testitems::Items{*config::deviceByCode(9)}.encode();
     p[3] = 25;   // no such range
     p[13] = 0x06; // analog 2: current-range bits 11
     p[8] = 0x03;  // analog 1: temperature, 4..20mA

@@ -1,5 +1,6 @@
 // The configuration window: sheets per device type, the measuring range and what follows from it,
 // translated lists, and writing the configuration.
+#include "support/TestItems.h"
 #include "AppFixture.h"
 
 #include "base/Texts.h"
@@ -299,12 +300,12 @@ TEST_P(Writing, SendsExactlyOneFrameTheTransmitterStores)
     EXPECT_EQ(static_cast<std::uint8_t>(report[2]), c.code);
     EXPECT_EQ(report[6], 'W');
     /* A fresh window holds the defaults, with thresholds limited to the range's full scale. */
-    auto values = config::defaultValues(type);
-    for (auto* o : {&values.opto1, &values.opto2}) {
-        o->from = std::min(o->from, double(MainForm->model().range().fullScale));
-        o->to = std::min(o->to, double(MainForm->model().range().fullScale));
+    testitems::Items values{type};
+    for (const config::ids::OptoIds& o : {config::ids::kOpto1, config::ids::kOpto2}) {
+        values[o.from] = std::min(values[o.from], double(MainForm->model().range().fullScale));
+        values[o.to] = std::min(values[o.to], double(MainForm->model().range().fullScale));
     }
-    const auto expected = config::encodePayload(type, values);
+    const auto expected = values.encode();
     EXPECT_EQ(report.mid(6, n), QByteArray(reinterpret_cast<const char*>(expected.data()), n));
     EXPECT_EQ(KommunikationForm->Label1->text(), "Schreibe Konfiguration");
 

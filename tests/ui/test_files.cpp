@@ -61,7 +61,7 @@ protected:
     static QString windowState(int code)
     {
         const auto& type = *config::deviceByCode(code);
-        const auto p = config::encodePayload(type, modelFromControls().values(type));
+        const auto p = config::encodeItems(type, modelFromControls().items().value);
         QStringList parts{QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size())).toHex()};
         TMainForm* w = MainForm;
         std::vector<QLineEdit*> delays;

@@ -2,6 +2,7 @@
 // and the encoder's defaults agree with it.
 #include "AppFixture.h"
 
+#include "config/ConfigModel.h"
 #include "config/Items.h"
 #include "config/Payload.h"
 #include "ui/TAbgleichForms.h"
@@ -53,27 +54,15 @@ TEST_F(Items, EveryControlStartsAsTheTableSays)
     }
 }
 
-TEST(ItemTable, EncoderDefaultsAgreeWithIt)
+TEST(ItemTable, AFreshConfigurationHoldsEachRowsDefault)
 {
-    const auto v = config::defaultValues(*config::deviceByCode(1));
-    const auto def = [](std::string_view name) {
-        for (const auto& i : config::kItems)
-            if (i.control == name)
-                return i.defaultValue;
-        return -1.0;
-    };
-    EXPECT_EQ(v.rangeIndex, def("CB_Messbereich"));
-    EXPECT_EQ(v.led.redFrom, def("FloatSpinEdit_r_min"));
-    EXPECT_EQ(v.led.greenTo, def("FloatSpinEdit_gr_max"));
-    EXPECT_EQ(v.piezo.from, def("FloatSpinEdit_piezo_min"));
-    EXPECT_EQ(v.piezo.onDelay, def("edit_piezo_verz_ein"));
-    EXPECT_EQ(v.relay.to, def("FloatSpinEdit_relais_max"));
-    EXPECT_EQ(v.opto1.from, def("FloatSpinEdit_opto_min_1"));
-    EXPECT_EQ(v.opto2.to, def("FloatSpinEdit_opto_max_2"));
-    EXPECT_EQ(static_cast<int>(v.analog1.source), def("CB_analog1_quelle"));
-    EXPECT_EQ(static_cast<int>(v.analog2.source), def("CB_analog2_quelle"));
-    EXPECT_EQ(v.ntcSensor, def("RB_ST_NTC") != 0);
-    EXPECT_EQ(v.opto1.pulse1kHz, def("RB_Opto1_1k") != 0);
-    EXPECT_EQ(v.piezo.active, def("cbPiezoAktiv") != 0);
-    EXPECT_EQ(config::defaultValues(*config::deviceByCode(7)).rangeIndex, def("CB_Messbereich_1S"));
+    const std::vector<double> v = config::defaultItemValues();
+    ASSERT_EQ(v.size(), config::kModelItemCount);
+    for (std::size_t id = 0; id < config::kItems.size(); ++id)
+        EXPECT_EQ(v[id], config::kItems[id].defaultValue) << config::kItems[id].control;
+    /* The frequency buttons without a row: the other button of a checked "1kHz" one is unchecked. */
+    EXPECT_EQ(v[config::kOpto1At100Hz], 0);
+    EXPECT_EQ(v[config::kOpto2At100Hz], 0);
+    const config::ConfigModel fresh;
+    EXPECT_EQ(fresh.items().value, v);
 }

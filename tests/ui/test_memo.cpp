@@ -1,4 +1,5 @@
 // The log memo: lines in, lines out, line breaks, selection and copy; what the traffic leaves in the memos.
+#include "support/TestItems.h"
 #include "AppFixture.h"
 
 #include <QClipboard>
@@ -272,7 +273,7 @@ protocol::HidReport live(std::uint8_t code, const LiveFields& v) { return frame(
 Bytes configPayload(int code, std::uint8_t kind)
 {
     const auto& type = *config::deviceByCode(code);
-    Bytes p = config::encodePayload(type, config::defaultValues(type));
+    Bytes p = testitems::Items{type}.encode();
     p[0] = kind;
     return p;
 }

@@ -248,7 +248,7 @@ protected:
         deliver(reply);
         const config::ReplyClass r = config::classifyReply(reply, SelectedDeviceCode);
         if (r.kind == config::ReplyKind::ConfigurationRead && r.configuration.checksumOk)
-            model.applyReceived(type(), *config::decodePayload(type(), r.configuration.payload()));
+            model.applyReceived(type(), r.configuration.payload());
         else if (r.kind == config::ReplyKind::CalibrationValue)
             model.applyCalibration(r.calibration.target == config::CalibrationTarget::Cable
                                        ? config::CalibrationItem::Cable
@@ -266,7 +266,7 @@ protected:
         f.close();
         LoadConfigFile(*MainForm, type(), name);
         const auto loaded = config::loadConfigFile(type(), text, GetFileVersion().toStdString());
-        if (loaded.patch)
+        if (loaded.items)
             model.applyFile(type(), *loaded.items);
     }
 
