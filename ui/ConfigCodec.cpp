@@ -6,6 +6,7 @@
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
+#include "config/LogText.h"
 #include "config/Payload.h"
 #include "ui/TMainForm.h"
 
@@ -23,20 +24,13 @@ bool SendConfig(const config::DeviceTypeInfo& type)
         return false;
     const std::uint16_t crc = sent->receivedChecksum;
     ShowChecksumComputation(config::configData(payload), crc);
-    const QString crcText = HexWord(crc);
-    const config::ConfigLog& log = type.log;
-    if (log.sentEndValue)
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(sent->header.rangeEnd));
-    if (log.analogEnds) {
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN1: %1").arg(sent->analog1.endValue));
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert AN2: %1").arg(sent->analog2.endValue));
+    using config::logtext::Memo;
+    for (const config::logtext::Line& line : config::logtext::configurationSent(type.log, *sent)) {
+        TMemo* memo = line.memo == Memo::ConfigCrcSent ? LogForm->MemoCRC_Konfig_send
+                      : line.memo == Memo::StartLog    ? IntroForm->MemoLog
+                                                       : LogForm->MemoLog;
+        memo->addLine(std::string_view(line.text));
     }
-    if (log.sentCrcAsKonfig)
-        LogForm->MemoCRC_Konfig_send->addLine(QStringLiteral("CRC Konfig: ") + crcText);
-    else if (log.sentCrcToIntro)
-        IntroForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
-    else
-        LogForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
     IntroForm->SendFrame(payload);
     return true;
 }

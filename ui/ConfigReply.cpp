@@ -3,6 +3,7 @@
 // the log lines and hands the values to the configuration model, which the windows then show.
 #include "ui/ConfigReply.h"
 
+#include "config/LogText.h"
 #include "config/Payload.h"
 
 #include "ui/Globals.h"
@@ -15,78 +16,58 @@ namespace {
 using config::ConfigurationPayload;
 using config::DeviceTypeInfo;
 
-void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+void logLine(std::string_view line) { LogForm->MemoLog->addLine(line); }
+
+/* Puts each line into the memo it belongs in. */
+void putLines(const config::logtext::Lines& lines)
+{
+    using config::logtext::Memo;
+    for (const config::logtext::Line& line : lines) {
+        TMemo* memo = line.memo == Memo::Configuration       ? MainForm->Memo1
+                      : line.memo == Memo::ConfigCrcReceived ? LogForm->MemoCRC_Konfig_Empf
+                                                             : LogForm->MemoLog;
+        memo->addLine(std::string_view(line.text));
+    }
+}
 
 /* The log window's checksum page shows the check of the whole payload (a fitting one gives 0). */
 void showPayloadCheck(const ConfigurationPayload& c) { ShowChecksumComputation(config::checkedData(c.payload()), c.overall); }
 
-void checksumError(const ConfigurationPayload& c, const QString& label, bool alsoMemo1)
+void checksumError(const ConfigurationPayload& c, bool written)
 {
-    logLine(QStringLiteral("CRC Fehler"));
-    if (alsoMemo1)
-        MainForm->Memo1->addLine(QStringLiteral("CRC Fehler"));
-    logLine(label + HexWord(c.received));
+    putLines(config::logtext::configurationChecksumError(c, written));
     /* The page then shows the checksummed bytes and the checksum they should have carried. */
     const std::span<const std::uint8_t> payload = c.payload();
     ShowChecksumComputation(config::configData(payload), c.expected);
-    logLine(QStringLiteral("CRC Empf: ") + HexWord(c.expected));
     KommunikationForm->FailCommunication(ChecksumErrorText(c.expected, c.received));
-}
-
-/* The values of the received blocks as the log shows them: the LED thresholds in device units, and
-   the TQ types' analog end values. */
-void logBlocks(const DeviceTypeInfo& type, const config::DecodedPayload& d)
-{
-    if (type.layout == config::Layout::LedRelay || type.layout == config::Layout::LedAnalog) {
-        const std::pair<const char*, std::int32_t> lines[] = {{"LED rot min in 1/10 µS: ", d.led.redFrom},
-                                                              {"LED rot max in 1/10 µS: ", d.led.redTo},
-                                                              {"LED gruen min in 1/10 µS: ", d.led.greenFrom},
-                                                              {"LED gruen max in 1/10 µS: ", d.led.greenTo}};
-        for (const auto& [text, value] : lines)
-            logLine(QString::fromUtf8(text) + QString::number(value));
-    }
-    if (type.layout == config::Layout::Analog && type.log.analogEnds) {
-        logLine(QStringLiteral("Endwert AN1: %1").arg(d.analog1.endValue));
-        logLine(QStringLiteral("Endwert AN2: %1").arg(d.analog2.endValue));
-    }
 }
 
 void writeAcknowledged(const ConfigurationPayload& c)
 {
-    MainForm->Memo1->addLine(QStringLiteral("Konfig Schreiben"));
-    logLine(QStringLiteral("Konfig Schreiben"));
+    putLines(config::logtext::writeAcknowledged());
     showPayloadCheck(c);
     if (c.checksumOk)
         KommunikationForm->FinishCommunication();
     else
-        checksumError(c, QStringLiteral("CRC Empf. Soll: "), false);
+        checksumError(c, true);
 }
 
 void configurationRead(const ConfigurationPayload& c)
 {
     const DeviceTypeInfo& type = *c.type;
-    const bool opto = type.layout == config::Layout::Opto;
-    MainForm->Memo1->addLine(QStringLiteral("Konfig empfangen"));
-    logLine(QStringLiteral("Konfig empfangen"));
-    if (opto)
-        LogForm->MemoCRC_Konfig_Empf->addLine(QStringLiteral("CRC Empf.: ") + HexWord(c.received));
+    putLines(config::logtext::configurationReceived(c));
     showPayloadCheck(c);
     if (!c.checksumOk) {
-        checksumError(c, type.log.receivedCrcSoll ? QStringLiteral("CRC Soll: ") : QStringLiteral("CRC Empf. Soll: "),
-                      opto);
+        checksumError(c, false);
         return;
     }
     KommunikationForm->FinishCommunication();
     const auto decoded = config::decodePayload(type, c.payload());
     if (!decoded)
         return;
-    if (type.log.receivedEndValue) {
-        const QString end = QStringLiteral("Endwert: %1").arg(decoded->header.rangeEnd);
-        logLine(end);
-        if (opto)
-            MainForm->Memo1->addLine(end);
-    }
-    logBlocks(type, *decoded);
+    /* The values of the received blocks as the log shows them: the range end value, the LED thresholds
+       in device units, and the TQ types' analog end values. */
+    putLines(config::logtext::configurationValues(type, *decoded));
     const TMainForm::ChartBatch batch(MainForm);
     MainForm->model().applyReceived(type, *decoded);
     MainForm->PushModel(true, true);
@@ -98,7 +79,7 @@ void HandleConfigReply(const config::ReplyClass& reply)
     switch (reply.kind) {
     case config::ReplyKind::CalibrationValue: {
         const bool cable = reply.calibration.target == config::CalibrationTarget::Cable;
-        logLine(cable ? QStringLiteral("T Kompwert empfangen") : QStringLiteral("ZK Kompwert empfangen"));
+        logLine(config::logtext::calibrationReceived(reply.calibration.target));
         KommunikationForm->FinishCommunication();
         MainForm->model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
                                            reply.calibration.tenths);

@@ -11,8 +11,7 @@
 #include "ui/TLogForm.h"
 #include "protocol/Frame.h"
 #include "ui/FrameCrc.h"
-#include "protocol/HexDump.h"
-#include "protocol/LittleEndian.h"
+#include "config/LogText.h"
 #include "protocol/LiveValues.h"
 #include "base/ReportLog.h"
 #include "ui/TKommunikationForm.h"
@@ -20,7 +19,7 @@
 
 namespace {
 
-void logLine(const QString& line) { LogForm->MemoLog->addLine(line); }
+void logLine(std::string_view line) { LogForm->MemoLog->addLine(line); }
 
 /* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
 void logReceived(const protocol::HidReport& reply)
@@ -28,24 +27,13 @@ void logReceived(const protocol::HidReport& reply)
     LogForm->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
 }
 
-void logDump(std::span<const std::uint8_t> bytes) { LogForm->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
-
 /* Log lines and progress text of a reply whose frame checksum does not fit. */
 void reportChecksumError(const protocol::HidReport& reply, const config::FrameChecksum& check)
 {
-    const std::span<const std::uint8_t> bytes(reply);
-    logLine(QStringLiteral("CRC Fehler."));
-    logLine(QStringLiteral("CRC Bereich.: "));
-    logDump(check.framed(bytes));
-    logLine(QStringLiteral(" Empfangen:"));
-    logDump(check.receivedBytes(bytes));
+    LogForm->MemoLog->addLines(config::logtext::frameChecksumError(reply, check));
     /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
     const std::uint16_t expected = check.expected;
-    ShowChecksumComputation(check.data(bytes), expected);
-    logLine(QStringLiteral(" Soll: "));
-    std::array<std::uint8_t, 2> expectedBytes{};
-    protocol::putLe16(expectedBytes, 0, expected);
-    logDump(expectedBytes);
+    ShowChecksumComputation(check.data(std::span<const std::uint8_t>(reply)), expected);
     KommunikationForm->FailCommunication(ChecksumErrorText(expected, check.received));
 }
 QString deviceName(int code)
@@ -92,13 +80,13 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
         logReceived(report);
     switch (reply.kind) {
     case ReplyKind::LengthMismatch:
-        logLine(QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+        logLine(config::logtext::kLengthMismatch);
         return;
     case ReplyKind::ChecksumError:
         reportChecksumError(report, reply.frameChecksum);
         return;
     case ReplyKind::DeviceError:
-        logLine(QStringLiteral("KRT meldet Fehler."));
+        logLine(config::logtext::kDeviceError);
         KommunikationForm->FailCommunication(rs(Rs::versionskonflikt));
         return;
     default: break;
@@ -143,8 +131,5 @@ void TIntroForm::showLiveValues(const protocol::HidReport& reply, const protocol
 
 void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
 {
-    static const char* const kLabels[] = {"Flash CRC aktuell: ",  "Flash CRC beim start: ", "Flash CRC nach Prog: ",
-                                          "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
-    for (std::size_t i = 0; i < crcs.size(); ++i)
-        logLine(QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
+    LogForm->MemoLog->addLines(config::logtext::checksumStatus(crcs));
 }

@@ -3,6 +3,7 @@
 #include "ui/Globals.h"
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
+#include "config/LogText.h"
 #include "protocol/HexDump.h"
 
 QString HexWord(std::uint16_t value) { return QString::fromLatin1(protocol::hex4(value)); }
@@ -19,6 +20,5 @@ void ShowChecksumComputation(std::span<const std::uint8_t> bytes, std::uint16_t 
         return;
     TMemo* memo = LogForm->Memo_CRC_Debug;
     memo->clear();
-    memo->addLines(protocol::hexDumpLines(bytes));
-    memo->addLine(QStringLiteral("CRC: ") + HexWord(crc));
+    memo->addLines(config::logtext::checksumComputation(bytes, crc));
 }
