@@ -91,6 +91,36 @@ void BM_DispatchLiveReply(benchmark::State& state)
     }
 }
 
+/* The live chart zoomed out over the whole history (mouse wheel), after state.range(0) replies: a reply's
+   dispatch (which fits the value axes to what is shown) and the chart's replot, each timed on its own. */
+void BM_WholeHistoryLiveReply(benchmark::State& state)
+{
+    Windows windows;
+    const auto replies = liveReplies(4096);
+    const auto before = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = 0; i < before; ++i) {
+        deliver(replies[i % replies.size()]);
+        if (i % 1000 == 0)
+            QCoreApplication::processEvents();
+    }
+    IntroForm->Chart1->xAxis->setRange(0, static_cast<double>(before) + 1.5); // reaches the newest: keeps following
+    QCoreApplication::processEvents();
+
+    std::vector<double> dispatch, replot;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double s = benchsupport::timed([&] { deliver(replies[i++ % replies.size()]); });
+        const double r = benchsupport::timed([] { IntroForm->Chart1->replot(); });
+        QCoreApplication::processEvents();
+        state.SetIterationTime(s + r);
+        dispatch.push_back(s);
+        replot.push_back(r);
+    }
+    state.counters["dispatch_median_us"] = benchsupport::percentile(dispatch, 50) * 1e6;
+    state.counters["replot_median_us"] = benchsupport::percentile(replot, 50) * 1e6;
+    state.counters["replot_p99_us"] = benchsupport::percentile(replot, 99) * 1e6;
+}
+
 /* A whole poll as on screen: the "M" request with its log lines, the reply with everything it updates.
    Reports what a million polls leave behind in the process and in all memos. */
 void BM_PollMemory(benchmark::State& state)
@@ -162,6 +192,10 @@ BENCHMARK(BM_DispatchLiveReply)
     ->Args({0, 0})
     ->Args({1000000, 0})
     ->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeHistoryLiveReply)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PollMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoLineMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPointMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

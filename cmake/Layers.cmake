@@ -8,6 +8,7 @@ set(KONFIG_PURE_FILES report/TemplatePath.h report/TemplatePath.cpp report/Varia
     report/TrendCsv.h report/TrendCsv.cpp
     i18n/PoCatalog.h i18n/PoCatalog.cpp i18n/PoWriter.h i18n/PoWriter.cpp i18n/LanguageNames.h
     i18n/LanguageNames.cpp i18n/LanguageFiles.h i18n/LanguageFiles.cpp)
+list(APPEND KONFIG_PURE_FILES charts/ThinnedSeries.h charts/ThinnedSeries.cpp)
 
 function(konfig_check_layers)
   set(breaks "")

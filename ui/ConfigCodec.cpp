@@ -5,6 +5,7 @@
 #include "ui/TIntroForm.h"
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
+#include "config/LogText.h"
 #include "config/Payload.h"
 #include "ui/TMainForm.h"
 #include "link/DeviceSession.h"
@@ -24,21 +25,13 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
         return false;
     const std::uint16_t crc = sent->receivedChecksum;
     ShowChecksumComputation(LogForm, config::configData(payload), crc);
-    const QString crcText = HexWord(crc);
-    const config::ConfigLog& log = type.log;
-    if (log.sentEndValue)
-        LogForm->MemoLog->addLine(QStringLiteral("Endwert: %1").arg(sent->first(config::Wire::RangeEnd)));
-    if (log.analogEnds) {
-        const std::vector<std::int32_t> ends = sent->all(config::Wire::AnalogEnd);
-        for (std::size_t i = 0; i < ends.size(); ++i)
-            LogForm->MemoLog->addLine(QStringLiteral("Endwert AN%1: %2").arg(i + 1).arg(ends[i]));
+    using config::logtext::Memo;
+    for (const config::logtext::Line& line : config::logtext::configurationSent(type.log, *sent)) {
+        TMemo* memo = line.memo == Memo::ConfigCrcSent ? LogForm->MemoCRC_Konfig_send
+                      : line.memo == Memo::StartLog    ? window.IntroForm->MemoLog
+                                                       : LogForm->MemoLog;
+        memo->addLine(std::string_view(line.text));
     }
-    if (log.sentCrcAsKonfig)
-        LogForm->MemoCRC_Konfig_send->addLine(QStringLiteral("CRC Konfig: ") + crcText);
-    else if (log.sentCrcToIntro)
-        window.IntroForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
-    else
-        LogForm->MemoLog->addLine(QStringLiteral("CRC Soll: ") + crcText);
     window.Session->send(payload);
     return true;
 }

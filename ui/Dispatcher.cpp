@@ -10,8 +10,7 @@
 #include "ui/TLogForm.h"
 #include "protocol/Frame.h"
 #include "ui/FrameCrc.h"
-#include "protocol/HexDump.h"
-#include "protocol/LittleEndian.h"
+#include "config/LogText.h"
 #include "protocol/LiveValues.h"
 #include "base/ReportLog.h"
 #include "ui/TMainForm.h"
@@ -19,6 +18,7 @@
 namespace {
 
 void logLine(TLogForm* log, const QString& line) { log->MemoLog->addLine(line); }
+void logLine(TLogForm* log, std::string_view line) { log->MemoLog->addLine(line); }
 
 /* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
 void logReceived(TLogForm* log, const protocol::HidReport& reply)
@@ -26,24 +26,13 @@ void logReceived(TLogForm* log, const protocol::HidReport& reply)
     log->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
 }
 
-void logDump(TLogForm* log, std::span<const std::uint8_t> bytes) { log->MemoLog->addLines(protocol::hexDumpLines(bytes)); }
-
 /* Log lines and progress text of a reply whose frame checksum does not fit. */
 void reportChecksumError(TLogForm* log, const protocol::HidReport& reply, const config::FrameChecksum& check)
 {
-    const std::span<const std::uint8_t> bytes(reply);
-    logLine(log, QStringLiteral("CRC Fehler."));
-    logLine(log, QStringLiteral("CRC Bereich.: "));
-    logDump(log, check.framed(bytes));
-    logLine(log, QStringLiteral(" Empfangen:"));
-    logDump(log, check.receivedBytes(bytes));
+    log->MemoLog->addLines(config::logtext::frameChecksumError(reply, check));
     /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
     const std::uint16_t expected = check.expected;
-    ShowChecksumComputation(log, check.data(bytes), expected);
-    logLine(log, QStringLiteral(" Soll: "));
-    std::array<std::uint8_t, 2> expectedBytes{};
-    protocol::putLe16(expectedBytes, 0, expected);
-    logDump(log, expectedBytes);
+    ShowChecksumComputation(log, check.data(std::span<const std::uint8_t>(reply)), expected);
 }
 QString deviceName(int code)
 {
@@ -89,13 +78,13 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
         logReceived(LogForm, report);
     switch (reply.kind) {
     case ReplyKind::LengthMismatch:
-        logLine(LogForm, QStringLiteral("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+        logLine(LogForm, config::logtext::kLengthMismatch);
         return;
     case ReplyKind::ChecksumError:
         reportChecksumError(LogForm, report, reply.frameChecksum);
         return;
     case ReplyKind::DeviceError:
-        logLine(LogForm, QStringLiteral("KRT meldet Fehler."));
+        logLine(LogForm, config::logtext::kDeviceError);
         return;
     default: break;
     }
@@ -137,8 +126,5 @@ void TIntroForm::showLiveValues(const protocol::HidReport& reply, const protocol
 
 void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
 {
-    static const char* const kLabels[] = {"Flash CRC aktuell: ",  "Flash CRC beim start: ", "Flash CRC nach Prog: ",
-                                          "Konfig CRC soll: ",    "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
-    for (std::size_t i = 0; i < crcs.size(); ++i)
-        logLine(LogForm, QString::fromLatin1(kLabels[i]) + HexWord(crcs[i]));
+    LogForm->MemoLog->addLines(config::logtext::checksumStatus(crcs));
 }

@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 #include "ui/TLogForm.h"
+#include "config/LogText.h"
 #include "protocol/HexDump.h"
 
 QString HexWord(std::uint16_t value) { return QString::fromLatin1(protocol::hex4(value)); }
@@ -18,6 +19,5 @@ void ShowChecksumComputation(TLogForm* log, std::span<const std::uint8_t> bytes,
         return;
     TMemo* memo = log->Memo_CRC_Debug;
     memo->clear();
-    memo->addLines(protocol::hexDumpLines(bytes));
-    memo->addLine(QStringLiteral("CRC: ") + HexWord(crc));
+    memo->addLines(config::logtext::checksumComputation(bytes, crc));
 }

@@ -14,6 +14,7 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Version.h"
+#include "charts/ThinnedGraph.h"
 #include "config/DeviceTypes.h"
 #include "ui/TLogForm.h"
 #include "ui/TMainForm.h"
@@ -207,12 +208,23 @@ void TIntroForm::buildChart(QWidget* parent)
     });
     Chart1->yAxis->setTicker(QSharedPointer<LiveAxisTicker>::create(true));
     Chart1->yAxis2->setTicker(QSharedPointer<LiveAxisTicker>::create(false));
-    Chart1LineMesswert = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
-    Chart1LineMesswert->setPen(QPen(Qt::red));
-    Chart1LineMesswert->setAdaptiveSampling(true);
-    Chart1LineTemperatur = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis2);
-    Chart1LineTemperatur->setPen(QPen(Qt::blue));
-    Chart1LineTemperatur->setAdaptiveSampling(true);
+    /* Each series keeps every point in a hidden graph and draws a thinned copy of what is shown. */
+    const auto liveSeries = [this](QCPAxis* valueAxis, const QColor& colour, QCPGraph*& whole) {
+        whole = Chart1->addGraph(Chart1->xAxis, valueAxis);
+        QCPGraph* drawn = Chart1->addGraph(Chart1->xAxis, valueAxis);
+        for (QCPGraph* g : {whole, drawn}) {
+            g->setPen(QPen(colour));
+            g->setAdaptiveSampling(true);
+        }
+        return std::make_unique<charts::ThinnedGraph>(whole, drawn);
+    };
+    m_thinMesswert = liveSeries(Chart1->yAxis, Qt::red, Chart1LineMesswert);
+    m_thinTemperatur = liveSeries(Chart1->yAxis2, Qt::blue, Chart1LineTemperatur);
+    /* A resized chart has other pixel columns; the copies follow before it draws. */
+    connect(Chart1, &QCustomPlot::beforeReplot, this, [this] {
+        m_thinMesswert->fitView();
+        m_thinTemperatur->fitView();
+    });
     layout->addWidget(Chart1, 1);
 
     Panel5 = new QWidget(parent);
@@ -383,8 +395,8 @@ void TIntroForm::AddLivePoints(double temperature, double conductivity)
 {
     /* x counts replies per series; points are never removed. */
     const auto nextX = [](QCPGraph* g) { return g->dataCount() == 0 ? 1.0 : (g->data()->constEnd() - 1)->key + 1.0; };
-    Chart1LineTemperatur->addData(nextX(Chart1LineTemperatur), temperature);
-    Chart1LineMesswert->addData(nextX(Chart1LineMesswert), conductivity);
+    m_thinTemperatur->add(nextX(Chart1LineTemperatur), temperature);
+    m_thinMesswert->add(nextX(Chart1LineMesswert), conductivity);
     followLiveChart();
     fitLiveValueAxes();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
@@ -401,20 +413,21 @@ void TIntroForm::followLiveChart()
     m_settingLiveRange = false;
 }
 
-/* Each value axis fits the points shown of its own series, so both curves use the chart's full height. */
+/* Each value axis fits the points shown of its own series, so both curves use the chart's full height.
+   The thinned copies hold the lowest and highest point of every column shown, so they give the range. */
 void TIntroForm::fitLiveValueAxes()
 {
-    const QCPRange shown = Chart1->xAxis->range();
-    const auto fit = [shown](QCPGraph* g, QCPAxis* axis) {
+    const auto fit = [](charts::ThinnedGraph& g, QCPAxis* axis) {
+        g.fitView();
         bool found = false;
-        const QCPRange r = g->getValueRange(found, QCP::sdBoth, shown);
+        const QCPRange r = g.shownValueRange(found);
         if (!found)
             return;
         const double pad = r.upper > r.lower ? r.size() * 0.05 : std::max(1.0, std::abs(r.upper) * 0.05);
         axis->setRange(r.lower - pad, r.upper + pad);
     };
-    fit(Chart1LineMesswert, Chart1->yAxis);
-    fit(Chart1LineTemperatur, Chart1->yAxis2);
+    fit(*m_thinMesswert, Chart1->yAxis);
+    fit(*m_thinTemperatur, Chart1->yAxis2);
 }
 
 /* Wheel and drag take the chart back in time or widen it up to the whole history; the chart keeps

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -25,6 +26,9 @@ class QCustomPlot;
 class QCPGraph;
 class TMainForm;
 class TLogForm;
+namespace charts {
+class ThinnedGraph;
+}
 
 class TIntroForm : public QMainWindow {
     Q_OBJECT
@@ -46,8 +50,8 @@ public:
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QCustomPlot* Chart1 = nullptr;
-    QCPGraph* Chart1LineMesswert = nullptr;
-    QCPGraph* Chart1LineTemperatur = nullptr;
+    QCPGraph* Chart1LineMesswert = nullptr;   ///< every point of the series; the chart draws a thinned copy
+    QCPGraph* Chart1LineTemperatur = nullptr;  ///< every point of the series; the chart draws a thinned copy
     QWidget* Panel5 = nullptr;
     TPanel* Panel2 = nullptr;
     TPanel* Panel3 = nullptr;
@@ -138,6 +142,8 @@ private:
     bool m_liveFollow = true;
     double m_liveWidth = 0;
     bool m_settingLiveRange = false;
+    std::unique_ptr<charts::ThinnedGraph> m_thinMesswert;
+    std::unique_ptr<charts::ThinnedGraph> m_thinTemperatur;
 };
 
 /// The x range of the live chart that follows the newest point: the whole series while it is shorter than

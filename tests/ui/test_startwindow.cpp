@@ -273,6 +273,33 @@ TEST_F(StartWindow, LiveChartFollowsTheNewestFiveMinutesAndKeepsTheWholeHistory)
     EXPECT_NEAR(chart->xAxis->range().size(), 1001.5, 1e-9) << "keeps following at the user's width";
 }
 
+/* However long the history, the chart draws a copy no larger than its width allows: zoomed out over
+   100,000 replies it draws a few points per pixel column, while the series keeps every point. */
+TEST_F(StartWindow, LiveChartDrawsAThinnedCopyOfTheWholeSeries)
+{
+    create();
+    IntroForm->show();
+    for (int i = 1; i <= 100000; ++i)
+        IntroForm->AddLivePoints(20.0 + i % 7, i % 1000 == 0 ? 9e5 : 1000.0 + i % 13);
+    QCustomPlot* chart = IntroForm->Chart1;
+    chart->xAxis->setRange(0, 100001.5); // the wheel widens the view to the whole history
+    chart->replot();
+    QCPGraph* drawn = nullptr;
+    for (int g = 0; g < chart->graphCount(); ++g)
+        if (chart->graph(g)->visible() && chart->graph(g)->valueAxis() == chart->yAxis)
+            drawn = chart->graph(g);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FALSE(IntroForm->Chart1LineMesswert->visible()) << "the whole series is kept, not drawn";
+    EXPECT_EQ(IntroForm->Chart1LineMesswert->dataCount(), 100000);
+    EXPECT_LE(drawn->dataCount(), 8 * chart->axisRect()->width() + 8);
+    EXPECT_EQ(drawn->pen().color(), QColor(Qt::red));
+    EXPECT_GT(chart->yAxis->range().upper, 9e5) << "the spikes every 1000 replies stay in the copy";
+
+    IntroForm->AddLivePoints(21, 1001); // the view reaches the newest value and keeps following
+    chart->replot();
+    EXPECT_EQ((drawn->data()->constEnd() - 1)->key, 100001.0);
+}
+
 TEST_F(StartWindow, PollingSendsLiveValueRequestsAndChartsTheReplies)
 {
     create();
