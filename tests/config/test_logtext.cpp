@@ -53,16 +53,23 @@ Texts valueLines(const protocol::HidReport& r, const std::string& zk)
     return Texts(all.begin() + 1 + static_cast<long>(lt::kReportDumpLines), all.end());
 }
 
-config::DecodedPayload decoded(std::int32_t rangeEnd, std::int32_t an1, std::int32_t an2, std::uint16_t crc)
+/* A configuration's fields as the log reads them: the range end, two analog end values and the four LED
+   thresholds. The log looks fields up by their kind, so one made-up field list serves every layout. */
+constexpr std::array<config::WireField, 7> kLoggedFields{{
+    {config::Wire::RangeEnd},
+    {config::Wire::AnalogEnd},
+    {config::Wire::AnalogEnd},
+    {config::Wire::Conductivity},
+    {config::Wire::Conductivity},
+    {config::Wire::Conductivity},
+    {config::Wire::Conductivity},
+}};
+
+config::PayloadFields decoded(std::int32_t rangeEnd, std::int32_t an1, std::int32_t an2, std::uint16_t crc)
 {
-    config::DecodedPayload d;
-    d.header.rangeEnd = rangeEnd;
-    d.analog1.endValue = an1;
-    d.analog2.endValue = an2;
-    d.led.redFrom = 200;
-    d.led.redTo = -5;
-    d.led.greenFrom = 0;
-    d.led.greenTo = 2147483647;
+    config::PayloadFields d;
+    d.fields = kLoggedFields;
+    d.raw = {rangeEnd, an1, an2, 200, -5, 0, 2147483647};
     d.receivedChecksum = crc;
     return d;
 }
