@@ -1,10 +1,19 @@
 #include "base/ItemTexts.h"
 
+#include <cctype>
+
 #include "config/ConfigModel.h"
 #include "i18n/PoTranslator.h"
 
 namespace {
-std::string captionKey(config::ItemId id) { return "elemente." + std::string(config::itemName(id)); }
+/* Keys are lower case, as the windows' keys are. */
+std::string captionKey(config::ItemId id)
+{
+    std::string key = "elemente." + std::string(config::itemName(id));
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 std::string unitKey(const config::UnitText& u) { return "einheiten." + std::string(u.key); }
 

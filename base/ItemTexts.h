@@ -1,6 +1,6 @@
 #pragma once
 /// The configuration items' captions and unit texts in the language in force, for the compare
-/// window, the report and the command-line tool. Captions are keyed "elemente.<control>", the fixed
+/// window, the report and the command-line tool. Captions are keyed "elemente.<control>" (lower case), the fixed
 /// units "einheiten.<unit key>"; the German texts are the item table's.
 #include <QString>
 #include <string>
@@ -12,7 +12,7 @@
 /// The item's caption ("Relais von"); empty for no item.
 QString itemCaption(config::ItemId id);
 
-/// The caption's translation key: "elemente." and the item's control name.
+/// The caption's translation key: "elemente." and the item's control name in lower case.
 QString itemCaptionKey(config::ItemId id);
 
 /// The unit shown beside the item: the range's unit (`rangeUnit`, e.g. "µS") for items measured in

@@ -108,7 +108,7 @@ struct ConfigItem {
     FileKey file{};       ///< its place in a configuration file
     std::string_view caption{};   ///< what the compare window, the report, the command-line tool and
                                   ///< messages call it: German, as the window labels it; translated by
-                                  ///< the key "elemente.<control>"
+                                  ///< the key "elemente.<control>" (lower case)
     ReportField report{};         ///< its report variable
 };
 

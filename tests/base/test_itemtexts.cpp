@@ -25,7 +25,7 @@ TEST(ItemTexts, EveryItemHasItsOwnGermanCaption)
         const QString caption = itemCaption(id);
         EXPECT_FALSE(caption.trimmed().isEmpty()) << config::itemName(id);
         EXPECT_EQ(caption, QString::fromUtf8(config::itemCaption(id))) << "German until a catalog is installed";
-        EXPECT_EQ(itemCaptionKey(id), "elemente." + QString::fromUtf8(config::itemName(id)));
+        EXPECT_EQ(itemCaptionKey(id), "elemente." + QString::fromUtf8(config::itemName(id)).toLower());
         captions.insert(caption);
     }
     EXPECT_EQ(captions.size(), config::kModelItemCount) << "no two items share a caption";
