@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/ItemTexts.h"
 #include "base/Messages.h"
 #include "base/Texts.h"
 #include "i18n/LanguageNames.h"
@@ -172,6 +173,8 @@ std::vector<i18n::KeyText> ProgramKeyTable()
         keys.push_back({translationKey(t.id).toStdString(), t.german});
     for (const auto& m : messageTexts())
         keys.push_back({messageKey(m.id).toStdString(), m.german});
+    for (auto& k : itemTextKeys())
+        keys.push_back(std::move(k));
     for (auto& k : i18n::registeredWindowKeys())
         keys.push_back(std::move(k));
     return keys;

@@ -79,6 +79,15 @@ std::string_view itemName(ItemId id) noexcept
     return {};
 }
 
+std::string_view itemCaption(ItemId id) noexcept
+{
+    if (id < kItems.size())
+        return kItems[id].caption;
+    if (id - kItems.size() < kRowlessCaptions.size())
+        return kRowlessCaptions[id - kItems.size()];
+    return {};
+}
+
 double roundToDecimals(double value, int decimals) noexcept
 {
     if (!std::isfinite(value))

@@ -34,6 +34,8 @@ namespace config {
 std::optional<ItemId> findItem(std::string_view control) noexcept;
 /// The control name of an id.
 std::string_view itemName(ItemId id) noexcept;
+/// The German caption of an id (the rows' and those of the buttons without a row); empty for no item.
+std::string_view itemCaption(ItemId id) noexcept;
 
 /// Range state: the upper end of the selected range, its unit and the nanosiemens per unit. All
 /// empty until a range has been applied.

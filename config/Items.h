@@ -106,7 +106,9 @@ struct ConfigItem {
     double defaultValue;  ///< value, seconds, item index, or 1/0 for checked/unchecked
     int decimals;
     FileKey file{};       ///< its place in a configuration file
-    std::string_view caption{};   ///< what messages call it (German, the translation key)
+    std::string_view caption{};   ///< what the compare window, the report, the command-line tool and
+                                  ///< messages call it: German, as the window labels it; translated by
+                                  ///< the key "elemente.<control>" (lower case)
     ReportField report{};         ///< its report variable
 };
 
@@ -116,58 +118,58 @@ inline constexpr double kCellCorrectionLimit = 20.0;
 inline constexpr double kCableCompensationLimit = 100.0;
 
 inline constexpr std::array<ConfigItem, 52> kItems{{
-    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0, file::kRange},
-    {"RB_ZK_1", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0},
-    {"RB_ZK_01", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_ZK_001", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0},
-    {"RB_TK_NAT", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::kCompensationNatural},
-    {"RB_TK_LIN", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::kCompensationLinear},
-    {"SE_TK_LIN", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::kCoefficient},
-    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0, file::oneS(file::kRange)},
-    {"RB_TK_NAT_1S", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::oneS(file::kCompensationNatural)},
-    {"RB_TK_LIN_1S", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::oneS(file::kCompensationLinear)},
-    {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient)},
-    {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {file::kTemp, "PTC", 1, 1}},
-    {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kTemp, "NTC", 2, 0}},
-    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}, {}, {"LED_rot_min", ReportForm::Value, 14}},
-    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}, {}, {"LED_rot_max", ReportForm::Value, 15}},
-    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}, {}, {"LED_gruen_min", ReportForm::Value, 12}},
-    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}, {}, {"LED_gruen_max", ReportForm::Value, 13}},
-    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}, {}, {"PIEZO_Enable", ReportForm::Enabled, 26}},
-    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}, {}, {"PIEZO_Funktion", ReportForm::Latching, 27}},
-    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}, {}, {"PIEZO_Ein", ReportForm::Value, 28}},
-    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}, {}, {"PIEZO_Aus", ReportForm::Value, 29}},
+    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0, file::kRange, "Messbereich Auswahl"},
+    {"RB_ZK_1", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {}, "Zellkonstante ZK 1"},
+    {"RB_ZK_01", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {}, "Zellkonstante ZK 01"},
+    {"RB_ZK_001", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {}, "Zellkonstante ZK 001"},
+    {"RB_TK_NAT", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::kCompensationNatural, "Temperaturkompensation TK-Nat"},
+    {"RB_TK_LIN", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::kCompensationLinear, "Temperaturkompensation TK-Lin"},
+    {"SE_TK_LIN", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::kCoefficient, "Temperaturkompensation"},
+    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0, file::oneS(file::kRange), "Messbereich Auswahl 1S"},
+    {"RB_TK_NAT_1S", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::oneS(file::kCompensationNatural), "Temperaturkompensation TK-Nat 1S"},
+    {"RB_TK_LIN_1S", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::oneS(file::kCompensationLinear), "Temperaturkompensation TK-Lin 1S"},
+    {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient), "Temperaturkompensation 1S"},
+    {"RB_ST_PTC", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {file::kTemp, "PTC", 1, 1}, "Temperatur Sensor Pt1000"},
+    {"RB_ST_NTC", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kTemp, "NTC", 2, 0}, "Temperatur Sensor NTC"},
+    {"FloatSpinEdit_r_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 20, 1, {file::kLed, "rot_von", 1, 160}, "rot von", {"LED_rot_min", ReportForm::Value, 14}},
+    {"FloatSpinEdit_r_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kLed, "rot_bis", 2, 200}, "rot bis", {"LED_rot_max", ReportForm::Value, 15}},
+    {"FloatSpinEdit_gr_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 0, 1, {file::kLed, "gruen_von", 4, 40}, "grün von", {"LED_gruen_min", ReportForm::Value, 12}},
+    {"FloatSpinEdit_gr_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 50, 1, {file::kLed, "gruen_bis", 5, 120}, "grün bis", {"LED_gruen_max", ReportForm::Value, 13}},
+    {"cbPiezoAktiv", ItemKind::Flag, ItemUnit::None, 0, 1, 1, 0, {file::kPiezo, "Aktiv", 1, 1}, "Signalgeber Aktiv", {"PIEZO_Enable", ReportForm::Enabled, 26}},
+    {"cb_piezo_alarm", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kPiezo, "Alarmfunktion", 6, 0}, "Signalgeber Alarm", {"PIEZO_Funktion", ReportForm::Latching, 27}},
+    {"FloatSpinEdit_piezo_min", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 95, 1, {file::kPiezo, "Von", 2, 120}, "Signalgeber von", {"PIEZO_Ein", ReportForm::Value, 28}},
+    {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}, "Signalgeber bis", {"PIEZO_Aus", ReportForm::Value, 29}},
     {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber", {"PIEZO_VerzEin", ReportForm::Seconds, 30}},
     {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber", {"PIEZO_VerzAus", ReportForm::Seconds, 31}},
-    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, {}, {"REL1_Quelle", ReportForm::Source, 20}},
-    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, {}, {"REL1_Funktion", ReportForm::Function, 21}},
-    {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}},
-    {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}},
-    {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}},
+    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, "Relais Quelle", {"REL1_Quelle", ReportForm::Source, 20}},
+    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, "Relais Funktion", {"REL1_Funktion", ReportForm::Function, 21}},
+    {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}, "Relais Invertiert"},
+    {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}, "Relais von"},
+    {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}, "Relais bis"},
     {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}, "Einschaltverzögerung Relais"},
     {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Relais"},
-    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, {}, {"Opto1_Quelle", ReportForm::Source, 22}},
-    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, {}, {"Opto1_Funktion", ReportForm::Function, 23}},
-    {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}},
-    {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}},
-    {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}},
-    {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}},
+    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, "Optokoppler 1 Quelle", {"Opto1_Quelle", ReportForm::Source, 22}},
+    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, "Optokoppler 1 Funktion", {"Opto1_Funktion", ReportForm::Function, 23}},
+    {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}, "Optokoppler 1 Invertiert"},
+    {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}, "Optokoppler 1 1kHz"},
+    {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}, "Optokoppler 1 von"},
+    {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}, "Optokoppler 1 bis"},
     {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 1"},
     {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 1"},
-    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, {}, {"ANALQuelle", ReportForm::Source, 16}},
-    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, {}, {"ANALSignal", ReportForm::Signal, 17}},
-    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, {}, {"ANALQuelle2", ReportForm::Source, 18}},
-    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, {}, {"ANALSignal2", ReportForm::Signal, 19}},
-    {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1},
-    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, {}, {"Opto2_Quelle", ReportForm::Source, 24}},
-    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, {}, {"Opto2_Funktion", ReportForm::Function, 25}},
-    {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}},
-    {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}},
-    {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}},
-    {"FloatSpinEdit_opto_max_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto2, "bis", 4, 100}},
+    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, "Analogausgang 1 Quelle", {"ANALQuelle", ReportForm::Source, 16}},
+    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, "Analogausgang 1 0..20mA / 4..20mA", {"ANALSignal", ReportForm::Signal, 17}},
+    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, "Analogausgang 2 Quelle", {"ANALQuelle2", ReportForm::Source, 18}},
+    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, "Analogausgang 2 0..20mA / 4..20mA", {"ANALSignal2", ReportForm::Signal, 19}},
+    {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1, {}, "ZK Abgleich"},
+    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, "Optokoppler 2 Quelle", {"Opto2_Quelle", ReportForm::Source, 24}},
+    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, "Optokoppler 2 Funktion", {"Opto2_Funktion", ReportForm::Function, 25}},
+    {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}, "Optokoppler 2 Invertiert"},
+    {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}, "Optokoppler 2 1kHz"},
+    {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}, "Optokoppler 2 von"},
+    {"FloatSpinEdit_opto_max_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto2, "bis", 4, 100}, "Optokoppler 2 bis"},
     {"edit_opto_verz_ein2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 2"},
     {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 2"},
-    {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -kCableCompensationLimit, kCableCompensationLimit, 0, 1},
+    {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -kCableCompensationLimit, kCableCompensationLimit, 0, 1, {}, "Kabelkompensation"},
 }};
 
 /// An item's position: the index in kItems, or one of the two ids after it (the opto-couplers'
@@ -180,6 +182,33 @@ inline constexpr std::size_t kModelItemCount = kItems.size() + 2;
 
 /// The control names of the two buttons without a row, by id after the table's.
 inline constexpr std::array<std::string_view, 2> kRowlessControls{"RB_Opto1_100", "RB_Opto2_100"};
+/// Their captions, as the table's.
+inline constexpr std::array<std::string_view, 2> kRowlessCaptions{"Optokoppler 1 100Hz", "Optokoppler 2 100Hz"};
+
+/// The unit shown beside an item (German, translated by the key "einheiten.<unit key>"). A range's
+/// items show the measuring range's own unit instead ("µS", "mS"), and an output's thresholds with
+/// source temperature show degrees; items without unit have an empty text.
+struct UnitText {
+    ItemUnit unit;
+    std::string_view key;
+    std::string_view german;
+};
+
+inline constexpr std::array<UnitText, 4> kUnitTexts{{
+    {ItemUnit::Percent, "prozent", "%"},
+    {ItemUnit::Seconds, "sekunden", "Sekunden"},
+    {ItemUnit::Ohm, "ohm", "Ohm"},
+    {ItemUnit::RangeOrDegrees, "grad", "°C"},
+}};
+
+/// The unit text of a unit that is not the range's (RangeOrDegrees: its degrees); nullptr for none.
+constexpr const UnitText* unitText(ItemUnit unit) noexcept
+{
+    for (const auto& u : kUnitTexts)
+        if (u.unit == unit)
+            return &u;
+    return nullptr;
+}
 
 /// The id of an item of the table; a name that is no item does not compile.
 consteval ItemId itemId(std::string_view control)
