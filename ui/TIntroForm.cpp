@@ -430,7 +430,7 @@ std::vector<report::TrendSample> TIntroForm::LiveTrend() const
     auto c = conductivity->constBegin();
     auto t = temperature->constBegin();
     for (std::size_t i = 0; i < n; ++i, ++c, ++t)
-        samples[i] = {m_liveTimes[i], c->value, t->value};
+        samples[i] = {m_liveTimes[i], c->value / 1000.0, t->value};
     return samples;
 }
 

@@ -111,7 +111,8 @@ public:
     /// Appends one reply's live values to the chart's two series (x counts replies), stamped with the
     /// time of `msSinceEpoch` (now when negative).
     void AddLivePoints(double temperature, double conductivity, std::int64_t msSinceEpoch = -1);
-    /// Every recorded live value with its time stamp (the whole series, not the drawn copy).
+    /// Every recorded live value with its time stamp (the whole series, not the drawn copy), the
+    /// conductivity in µS/cm.
     std::vector<report::TrendSample> LiveTrend() const;
 
     /// Asks for a file name and style and writes the live trend as CSV; the style and folder are remembered.
@@ -160,8 +161,8 @@ private:
     std::vector<std::int64_t> m_liveTimes;
 };
 
-/// The unit of the live conductivity, as the CSV header names it.
-inline constexpr char kLiveConductivityUnit[] = "nS/cm";
+/// The unit of the exported live conductivity, as the CSV header names it (the chart keeps nS/cm).
+inline constexpr char kLiveConductivityUnit[] = "µS/cm";
 
 /// Writes the live trend as CSV to `fileName` atomically: the old file stays until the new one is
 /// complete. False with the reason in `error` when it cannot be written.

@@ -602,8 +602,8 @@ TEST_F(Journeys, TheLiveTrendIsExportedInBothStylesWithTheKeyboard)
     EXPECT_EQ(run(j), 0);
     const QByteArray de = fileText(german + ".csv");
     const QByteArray en = fileText(international);
-    EXPECT_TRUE(de.startsWith("Zeit;Leitf\xC3\xA4higkeit [nS/cm];Temperatur [\xC2\xB0" "C]\r\n")) << de.left(80).toStdString();
-    EXPECT_TRUE(en.startsWith("Zeit,Leitf\xC3\xA4higkeit [nS/cm],Temperatur [\xC2\xB0" "C]\r\n")) << en.left(80).toStdString();
+    EXPECT_TRUE(de.startsWith("Zeit;Leitf\xC3\xA4higkeit [\xC2\xB5S/cm];Temperatur [\xC2\xB0" "C]\r\n")) << de.left(80).toStdString();
+    EXPECT_TRUE(en.startsWith("Zeit,Leitf\xC3\xA4higkeit [\xC2\xB5S/cm],Temperatur [\xC2\xB0" "C]\r\n")) << en.left(80).toStdString();
     EXPECT_GE(de.count("\r\n"), 3) << "a header and at least two values";
     EXPECT_EQ(QSettings(settings::kOrganisation, settings::kApplication).value("trendStyle").toInt(), 1);
 }

@@ -14,13 +14,13 @@ QByteArray contents(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-/* Three replies a second apart, stamped 2026-01-02T03:04:05Z on. */
+/* Three replies (conductivity in nS/cm, as the chart keeps it) a second apart, stamped 2026-01-02T03:04:05Z on. */
 constexpr std::int64_t kT0 = 1767323045000;
 void addThreeReplies()
 {
-    IntroForm->AddLivePoints(21.5, 1234.5, kT0);
-    IntroForm->AddLivePoints(21.75, 1300, kT0 + 1000);
-    IntroForm->AddLivePoints(22, 0.125, kT0 + 2250);
+    IntroForm->AddLivePoints(21.5, 1234500, kT0);
+    IntroForm->AddLivePoints(21.75, 1300000, kT0 + 1000);
+    IntroForm->AddLivePoints(22, 125, kT0 + 2250);
 }
 } // namespace
 
@@ -32,7 +32,7 @@ TEST_F(TrendExport, EveryLivePointKeepsItsTimeStampAndValues)
     ASSERT_EQ(trend.size(), 3u);
     EXPECT_EQ(trend[0].msSinceEpoch, kT0);
     EXPECT_EQ(trend[2].msSinceEpoch, kT0 + 2250);
-    EXPECT_EQ(trend[1].conductivity, 1300);
+    EXPECT_EQ(trend[1].conductivity, 1300) << "the chart's nS/cm in µS/cm";
     EXPECT_EQ(trend[2].temperature, 22);
 
     /* A point without a given time is stamped now. */
@@ -53,11 +53,11 @@ TEST_F(TrendExport, BothStylesAreWrittenAsTheSpreadsheetExpects)
         const char* expected;
     };
     const Case cases[] = {
-        {report::CsvStyle::German, "Zeit;Leitfähigkeit [nS/cm];Temperatur [°C]\r\n"
+        {report::CsvStyle::German, "Zeit;Leitfähigkeit [µS/cm];Temperatur [°C]\r\n"
                                    "2026-01-02T03:04:05.000Z;1234,500;21,500\r\n"
                                    "2026-01-02T03:04:06.000Z;1300,000;21,750\r\n"
                                    "2026-01-02T03:04:07.250Z;0,125;22,000\r\n"},
-        {report::CsvStyle::International, "Zeit,Leitfähigkeit [nS/cm],Temperatur [°C]\r\n"
+        {report::CsvStyle::International, "Zeit,Leitfähigkeit [µS/cm],Temperatur [°C]\r\n"
                                           "2026-01-02T03:04:05.000Z,1234.500,21.500\r\n"
                                           "2026-01-02T03:04:06.000Z,1300.000,21.750\r\n"
                                           "2026-01-02T03:04:07.250Z,0.125,22.000\r\n"},
