@@ -34,7 +34,13 @@
     X(locked,             "rsgesperrt",            "%1, gewählt ist „%2“: Lesen und Schreiben sind gesperrt. %3") \
     X(simulator,          "rssimulator",           "KRT Simulator (simulierter Transmitter)") \
     X(silentsince,        "rskeineantwort",        "Keine Antwort seit %1 s") \
-    X(pollingstopped,     "rsabfrageangehalten",   "Abfrage angehalten")
+    X(pollingstopped,     "rsabfrageangehalten",   "Abfrage angehalten") \
+    X(trendexport,        "rsexportieren",         "&Exportieren…") \
+    X(trendimage,         "rsalsbild",             "Als &Bild speichern…") \
+    X(csvgerman,          "rscsvdeutsch",          "CSV, deutsche Tabellenkalkulation (;)") \
+    X(csvinternational,   "rscsvinternational",    "CSV, international (,)") \
+    X(imagefiles,         "rsbilddateien",         "Bild") \
+    X(notexported,        "rsnichtexportiert",     "„%1“ wurde nicht geschrieben: %2")
 // clang-format on
 
 enum class Ms {

@@ -4,11 +4,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "base/Dialogs.h"
 #include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "base/Settings.h"
@@ -241,6 +250,14 @@ void TIntroForm::buildChart(QWidget* parent)
     Panel3->OnClick = [this] { Panel3Click(); };
     legend->addWidget(Panel2);
     legend->addWidget(Panel3);
+    BtnExport = new QPushButton(Panel5);
+    BtnExport->setObjectName(QStringLiteral("BtnExport"));
+    BtnSaveImage = new QPushButton(Panel5);
+    BtnSaveImage->setObjectName(QStringLiteral("BtnSaveImage"));
+    connect(BtnExport, &QPushButton::clicked, this, &TIntroForm::ExportClick);
+    connect(BtnSaveImage, &QPushButton::clicked, this, &TIntroForm::SaveImageClick);
+    legend->addWidget(BtnExport);
+    legend->addWidget(BtnSaveImage);
     layout->addWidget(Panel5);
 }
 
@@ -391,8 +408,9 @@ std::pair<double, double> liveChartRange(double newestX, double window)
     return {std::max(0.0, newestX + 1 - window), upper};
 }
 
-void TIntroForm::AddLivePoints(double temperature, double conductivity)
+void TIntroForm::AddLivePoints(double temperature, double conductivity, std::int64_t msSinceEpoch)
 {
+    m_liveTimes.push_back(msSinceEpoch >= 0 ? msSinceEpoch : QDateTime::currentMSecsSinceEpoch());
     /* x counts replies per series; points are never removed. */
     const auto nextX = [](QCPGraph* g) { return g->dataCount() == 0 ? 1.0 : (g->data()->constEnd() - 1)->key + 1.0; };
     m_thinTemperatur->add(nextX(Chart1LineTemperatur), temperature);
@@ -400,6 +418,136 @@ void TIntroForm::AddLivePoints(double temperature, double conductivity)
     followLiveChart();
     fitLiveValueAxes();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::vector<report::TrendSample> TIntroForm::LiveTrend() const
+{
+    const auto conductivity = Chart1LineMesswert->data();
+    const auto temperature = Chart1LineTemperatur->data();
+    const std::size_t n = std::min({m_liveTimes.size(), static_cast<std::size_t>(conductivity->size()),
+                                    static_cast<std::size_t>(temperature->size())});
+    std::vector<report::TrendSample> samples(n);
+    auto c = conductivity->constBegin();
+    auto t = temperature->constBegin();
+    for (std::size_t i = 0; i < n; ++i, ++c, ++t)
+        samples[i] = {m_liveTimes[i], c->value / 1000.0, t->value};
+    return samples;
+}
+
+namespace {
+/* Remembered between runs beside the start window's other choices. */
+constexpr char kTrendStyle[] = "trendStyle";    ///< 0 German, 1 international
+constexpr char kTrendFolder[] = "trendFolder";  ///< the folder last exported to or saved an image in
+
+QString askSaveName(QWidget* parent, const QString& folder, const QStringList& filters, QString& chosenFilter)
+{
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!chosenFilter.isEmpty())
+        dialog.selectNameFilter(chosenFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    chosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString withSuffix(const QString& name, const QString& suffix, const QStringList& accepted)
+{
+    const QString have = QFileInfo(name).suffix().toLower();
+    return accepted.contains(have) ? name : name + QLatin1Char('.') + suffix;
+}
+} // namespace
+
+bool SaveTrendCsv(const QString& fileName, std::span<const report::TrendSample> samples, report::CsvStyle style,
+                  QString& error)
+{
+    const std::string text = report::trendCsv(samples, kLiveConductivityUnit, style);
+    /* Written beside the old file and swapped in only when complete, so no half-written file is left. */
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+        || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool SaveChartImage(QCustomPlot& chart, const QString& fileName, QString& error)
+{
+    const int w = chart.width();
+    const int h = chart.height();
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        /* Drawn into memory first and swapped in when complete, as the CSV is. */
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&buffer);
+            pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setResolution(72);
+            QCPPainter painter(&pdf);
+            painter.setMode(QCPPainter::pmVectorized);
+            painter.setMode(QCPPainter::pmNoCaching);
+            chart.toPainter(&painter, w, h);
+        }
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+    const QPixmap pixmap = chart.toPixmap(w, h);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !pixmap.save(&file, "PNG") || !file.commit()) {
+        error = file.errorString();
+        if (error.isEmpty() || error == QStringLiteral("Unknown error"))
+            error = QStringLiteral("PNG");
+        return false;
+    }
+    return true;
+}
+
+void TIntroForm::ExportClick()
+{
+    QSettings store(settings::kOrganisation, settings::kApplication);
+    const QStringList filters{ms(Ms::csvgerman) + QStringLiteral(" (*.csv)"),
+                              ms(Ms::csvinternational) + QStringLiteral(" (*.csv)")};
+    const int storedStyle = store.value(kTrendStyle, 0).toInt();
+    QString filter = filters.value(storedStyle == 1 ? 1 : 0);
+    QString name = askSaveName(this, store.value(kTrendFolder).toString(), filters, filter);
+    if (name.isEmpty())
+        return;
+    name = withSuffix(name, QStringLiteral("csv"), {QStringLiteral("csv"), QStringLiteral("txt")});
+    const bool international = filter == filters[1];
+    store.setValue(kTrendStyle, international ? 1 : 0);
+    store.setValue(kTrendFolder, QFileInfo(name).absolutePath());
+    store.sync();
+    const std::vector<report::TrendSample> samples = LiveTrend();
+    QString error;
+    if (!SaveTrendCsv(name, samples, international ? report::CsvStyle::International : report::CsvStyle::German,
+                      error))
+        ShowMessage(ms(Ms::notexported).arg(QDir::toNativeSeparators(name), error));
+}
+
+void TIntroForm::SaveImageClick()
+{
+    QSettings store(settings::kOrganisation, settings::kApplication);
+    const QStringList filters{ms(Ms::imagefiles) + QStringLiteral(" (*.png *.pdf)")};
+    QString filter = filters[0];
+    QString name = askSaveName(this, store.value(kTrendFolder).toString(), filters, filter);
+    if (name.isEmpty())
+        return;
+    name = withSuffix(name, QStringLiteral("png"), {QStringLiteral("png"), QStringLiteral("pdf")});
+    store.setValue(kTrendFolder, QFileInfo(name).absolutePath());
+    store.sync();
+    QString error;
+    if (!SaveChartImage(*Chart1, name, error))
+        ShowMessage(ms(Ms::notexported).arg(QDir::toNativeSeparators(name), error));
 }
 
 void TIntroForm::followLiveChart()

@@ -21,6 +21,8 @@
 #include "hid/TEasyHID.h"
 #include "link/DeviceSession.h"
 #include "base/Controls.h"
+#include "report/TrendCsv.h"
+#include <vector>
 
 class QCustomPlot;
 class QCPGraph;
@@ -53,6 +55,8 @@ public:
     QCPGraph* Chart1LineMesswert = nullptr;   ///< every point of the series; the chart draws a thinned copy
     QCPGraph* Chart1LineTemperatur = nullptr;  ///< every point of the series; the chart draws a thinned copy
     QWidget* Panel5 = nullptr;
+    QPushButton* BtnExport = nullptr;     ///< "Exportieren…": the recorded live trend as CSV
+    QPushButton* BtnSaveImage = nullptr;  ///< "Als Bild speichern…": the chart as PNG or PDF
     TPanel* Panel2 = nullptr;
     TPanel* Panel3 = nullptr;
     TMemo* MemoLog = nullptr;
@@ -104,8 +108,17 @@ public:
     /// Writes the last frame again (also while CBSendepause is checked).
     void ResendLastFrame();
 
-    /// Appends one reply's live values to the chart's two series (x counts replies).
-    void AddLivePoints(double temperature, double conductivity);
+    /// Appends one reply's live values to the chart's two series (x counts replies), stamped with the
+    /// time of `msSinceEpoch` (now when negative).
+    void AddLivePoints(double temperature, double conductivity, std::int64_t msSinceEpoch = -1);
+    /// Every recorded live value with its time stamp (the whole series, not the drawn copy), the
+    /// conductivity in µS/cm.
+    std::vector<report::TrendSample> LiveTrend() const;
+
+    /// Asks for a file name and style and writes the live trend as CSV; the style and folder are remembered.
+    void ExportClick();
+    /// Asks for a file name and saves the chart as PNG or, for a name ending in ".pdf", as PDF.
+    void SaveImageClick();
 
 signals:
     /// Emitted once the window has closed and its settings are written.
@@ -144,7 +157,19 @@ private:
     bool m_settingLiveRange = false;
     std::unique_ptr<charts::ThinnedGraph> m_thinMesswert;
     std::unique_ptr<charts::ThinnedGraph> m_thinTemperatur;
+    /// The time stamp of each live point (ms since 1970 UTC), index for index with the two series.
+    std::vector<std::int64_t> m_liveTimes;
 };
+
+/// The unit of the exported live conductivity, as the CSV header names it (the chart keeps nS/cm).
+inline constexpr char kLiveConductivityUnit[] = "µS/cm";
+
+/// Writes the live trend as CSV to `fileName` atomically: the old file stays until the new one is
+/// complete. False with the reason in `error` when it cannot be written.
+bool SaveTrendCsv(const QString& fileName, std::span<const report::TrendSample> samples, report::CsvStyle style,
+                  QString& error);
+/// Saves a chart as PDF when the name ends in ".pdf" (any case), else as PNG; false with the reason.
+bool SaveChartImage(QCustomPlot& chart, const QString& fileName, QString& error);
 
 /// The x range of the live chart that follows the newest point: the whole series while it is shorter than
 /// the window (at least 10 wide), then the newest `window` points, scrolling.

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <qcustomplot.h>
 
+#include "base/Messages.h"
 #include "base/Dialogs.h"
 #include "base/Strings.h"
 #include "base/Language.h"
@@ -27,7 +28,10 @@ void TIntroForm::setUpTexts()
                        KONFIG_NAMED(Panel2), KONFIG_NAMED(Panel3), KONFIG_NAMED(MemoLog), KONFIG_NAMED(BtnClear),
                        KONFIG_NAMED(Button1), KONFIG_NAMED(StatusBar1)});
     /* The device names are no translatable texts; the language list and the version are the program's. */
-    RegisterWindowTexts(this, {CB_Gereateauswahl, Sprachwahl, VersionLabel});
+    RegisterWindowTexts(this, {CB_Gereateauswahl, Sprachwahl, VersionLabel, BtnExport, BtnSaveImage});
+    /* The chart's two buttons carry the program's own texts, which follow the language in RetranslateTexts. */
+    BtnExport->setText(ms(Ms::trendexport));
+    BtnSaveImage->setText(ms(Ms::trendimage));
 }
 
 void TIntroForm::changeEvent(QEvent* event)
@@ -40,6 +44,8 @@ void TIntroForm::changeEvent(QEvent* event)
 void TIntroForm::RetranslateTexts()
 {
     i18n::retranslateWindow(this);
+    BtnExport->setText(ms(Ms::trendexport));
+    BtnSaveImage->setText(ms(Ms::trendimage));
     if (!VersionLabel->text().isEmpty())
         VersionLabel->setText(rs(Rs::version) + QStringLiteral(": ") + GetFileVersion());
     if (!windowTitle().isEmpty())

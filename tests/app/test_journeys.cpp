@@ -563,3 +563,66 @@ TEST_F(Journeys, EnglishReachesThePreviewTheDesignerAndTheMessageBoxes)
     setReportProgramFolder({});
     QSettings(settings::kOrganisation, settings::kApplication).setValue(settings::kLang, 0);
 }
+
+namespace {
+/// Picks the file dialog's name filter that contains `text`, as a person chooses from the type list.
+void chooseFilter(const QString& text)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    for (const QString& f : dialog->nameFilters())
+        if (f.contains(text))
+            dialog->selectNameFilter(f);
+}
+} // namespace
+
+TEST_F(Journeys, TheLiveTrendIsExportedInBothStylesWithTheKeyboard)
+{
+    QTemporaryDir dir;
+    const QString german = dir.path() + QStringLiteral("/trend");
+    const QString international = dir.path() + QStringLiteral("/trend-int.csv");
+    Journey j;
+    j.then("wait for live values; Alt+E exports", [] { return connected() && IntroForm->LiveTrend().size() >= 2; },
+           [] { press(IntroForm, Qt::Key_E, Qt::AltModifier); })
+        .then("German style; type the name without extension", fileDialogOpen,
+              [german] {
+                  chooseFilter(QStringLiteral("deutsch"));
+                  typeIntoFileDialog(german);
+              })
+        .then("export again", [german] { return !fileDialogOpen() && QFile::exists(german + ".csv"); },
+              [] { click(IntroForm->BtnExport); })
+        .then("the German style was remembered; choose international", fileDialogOpen,
+              [international] {
+                  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                  EXPECT_TRUE(dialog->selectedNameFilter().contains(QStringLiteral("deutsch")));
+                  chooseFilter(QStringLiteral("international"));
+                  typeIntoFileDialog(international);
+              })
+        .then("close the start window", [international] { return !fileDialogOpen() && QFile::exists(international); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    const QByteArray de = fileText(german + ".csv");
+    const QByteArray en = fileText(international);
+    EXPECT_TRUE(de.startsWith("Zeit;Leitf\xC3\xA4higkeit [\xC2\xB5S/cm];Temperatur [\xC2\xB0" "C]\r\n")) << de.left(80).toStdString();
+    EXPECT_TRUE(en.startsWith("Zeit,Leitf\xC3\xA4higkeit [\xC2\xB5S/cm],Temperatur [\xC2\xB0" "C]\r\n")) << en.left(80).toStdString();
+    EXPECT_GE(de.count("\r\n"), 3) << "a header and at least two values";
+    EXPECT_EQ(QSettings(settings::kOrganisation, settings::kApplication).value("trendStyle").toInt(), 1);
+}
+
+TEST_F(Journeys, TheChartIsSavedAsAnImage)
+{
+    QTemporaryDir dir;
+    const QString png = dir.path() + QStringLiteral("/chart");
+    const QString pdf = dir.path() + QStringLiteral("/chart.pdf");
+    Journey j;
+    j.then("Alt+B: Als Bild speichern", [] { return connected() && !IntroForm->LiveTrend().empty(); },
+           [] { press(IntroForm, Qt::Key_B, Qt::AltModifier); })
+        .then("a name without extension becomes a PNG", fileDialogOpen, [png] { typeIntoFileDialog(png); })
+        .then("again, as PDF", [png] { return !fileDialogOpen() && QFile::exists(png + ".png"); },
+              [] { click(IntroForm->BtnSaveImage); })
+        .then("type the PDF name", fileDialogOpen, [pdf] { typeIntoFileDialog(pdf); })
+        .then("close the start window", [pdf] { return !fileDialogOpen() && QFile::exists(pdf); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    EXPECT_TRUE(fileText(png + ".png").startsWith("\x89PNG"));
+    EXPECT_TRUE(fileText(pdf).startsWith("%PDF"));
+}
