@@ -336,8 +336,10 @@ TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
     ASSERT_TRUE(waitConnected());
     start(1);
     DeviceSession* session = IntroForm->Session;
-    qint64 now = 0;
-    session->setClock([&now] { return now; });
+    // The session reads the clock until the windows are gone, after this body has returned.
+    static qint64 now;
+    now = 0;
+    session->setClock([] { return now; });
     session->driveTimersByHand();
     session->startPolling();
     ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->TempLabel->text().endsWith(" °C"); }, 3000));
@@ -367,8 +369,10 @@ TEST_F(StartWindowSilence, RepliesWithAWrongChecksumCountAsSilence)
 {
     ASSERT_TRUE(waitConnected());
     DeviceSession* session = IntroForm->Session;
-    qint64 now = 0;
-    session->setClock([&now] { return now; });
+    // The session reads the clock until the windows are gone, after this body has returned.
+    static qint64 now;
+    now = 0;
+    session->setClock([] { return now; });
     session->driveTimersByHand();
     session->startPolling();
     ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() == 1; }, 3000));
