@@ -326,6 +326,18 @@ protected:
         AppFixture::SetUp();
         create();
     }
+
+    /* Polling driven by the test: the session's clock is `now`, and its timers tick only when called.
+       The clock is a member, since the session reads it until TearDown has taken the windows down. */
+    void pollByHand()
+    {
+        DeviceSession* session = IntroForm->Session;
+        session->setClock([this] { return now; });
+        session->driveTimersByHand();
+        session->startPolling();
+    }
+
+    qint64 now = 0;
 };
 } // namespace
 
@@ -335,13 +347,7 @@ TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
 {
     ASSERT_TRUE(waitConnected());
     start(1);
-    DeviceSession* session = IntroForm->Session;
-    // The session reads the clock until the windows are gone, after this body has returned.
-    static qint64 now;
-    now = 0;
-    session->setClock([] { return now; });
-    session->driveTimersByHand();
-    session->startPolling();
+    pollByHand();
     ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->TempLabel->text().endsWith(" °C"); }, 3000));
 
     sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
@@ -368,13 +374,7 @@ TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
 TEST_F(StartWindowSilence, RepliesWithAWrongChecksumCountAsSilence)
 {
     ASSERT_TRUE(waitConnected());
-    DeviceSession* session = IntroForm->Session;
-    // The session reads the clock until the windows are gone, after this body has returned.
-    static qint64 now;
-    now = 0;
-    session->setClock([] { return now; });
-    session->driveTimersByHand();
-    session->startPolling();
+    pollByHand();
     ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() == 1; }, 3000));
     sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().badFrameCrc = true; });
     for (int second = 1; second <= 5; ++second) {
