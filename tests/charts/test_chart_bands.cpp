@@ -178,6 +178,40 @@ TEST(ChartBands, ShapesOfEachOutput)
     }
 }
 
+/* Every row of the band table, drawn from its items alone: its sheet shows it, its source picks the chart,
+   hiding the sheet takes it away; every band series has a colour panel. */
+TEST(ChartBands, EachBandOfTheTableFollowsItsSheetAndSource)
+{
+    for (const charts::Band& band : charts::kBands) {
+        SCOPED_TRACE(seriesLabel(band.series));
+        EXPECT_NE(charts::seriesPanel(band.series), nullptr);
+        Inputs in(100);
+        in.sheets = band.sheet;
+        if (band.enabled != config::kNoItem)
+            in.set(band.enabled, 1);
+        if (band.from != config::kNoItem)
+            in.set(band.from, 10).set(band.to, 30);
+        if (band.currentRange != config::kNoItem)
+            in.set(band.currentRange, charts::kCurrent4To20);
+
+        for (const On on : {On::Lf, On::Temp}) {
+            if (band.source != config::kNoItem)
+                in.set(band.source, on == On::Lf ? LF : TEMP);
+            else if (on == On::Temp)
+                continue;
+            const auto bands = charts::switchingBands(in);
+            const auto& shape = chartOf(bands, on)[band.series];
+            EXPECT_FALSE(shape.points.empty());
+            EXPECT_TRUE(shape.active);
+            EXPECT_TRUE(shape.inLegend);
+            EXPECT_TRUE(chartOf(bands, on == On::Lf ? On::Temp : On::Lf)[band.series].points.empty());
+        }
+        const auto hidden = charts::switchingBands(Inputs(in).hide(band.sheet));
+        EXPECT_FALSE(hidden.conductivity[band.series].active);
+        EXPECT_FALSE(hidden.temperature[band.series].active);
+    }
+}
+
 TEST(ChartBands, MarkerIsAPinFromTheFootToTheTopOfTheChart)
 {
     charts::LiveValues live;
