@@ -56,7 +56,8 @@ inline constexpr int kCurrent0To20 = 0;
 inline constexpr int kCurrent4To20 = 1;
 
 /// What the charts read: the items by id (and the panel colours beside them), the shown sheets
-/// (config::sheet bits) and the full width of the conductivity chart in the range unit.
+/// (config::sheet bits) and the full width of the conductivity chart in the range unit. A view: the
+/// store must outlive it.
 struct ChartItems {
     const config::ItemStore& items;
     unsigned sheets = 0;
@@ -78,8 +79,8 @@ enum class BandForm : std::uint8_t {
 enum class InvertedLow : std::uint8_t { FromZero, BackToZero };
 
 /// One band and the items it is drawn from. A band is drawn while its sheet is shown, on the chart
-/// its source selects, each band above the ones before it; a switching band leaves one empty unit
-/// above it, a ramp too.
+/// its source selects (its full width: the range's full scale, or 100 °C), above the bands drawn
+/// before it on that chart, with one empty unit above it.
 struct Band {
     Series series;
     unsigned sheet;                                  ///< config::sheet bit
@@ -88,7 +89,8 @@ struct Band {
     config::ItemId from = config::kNoItem;
     config::ItemId to = config::kNoItem;
     config::ItemId invert = config::kNoItem;         ///< checked: the band lies outside "von" .. "bis",
-    Series partner = series;                         ///< its high part in the partner series (no legend)
+    Series partner = series;                         ///< its high part in the partner series (not in the
+                                                     ///< legend)
     InvertedLow invertedLow = InvertedLow::BackToZero;
     config::ItemId enabled = config::kNoItem;        ///< drawn only while checked
     config::ItemId pulses = config::kNoItem;         ///< function list: any index but switching draws a
