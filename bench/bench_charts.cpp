@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <cmath>
+#include <utility>
 #include <qcustomplot.h>
 
 #include "BenchSupport.h"
@@ -14,21 +15,43 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 300;
 
-/* "KRT-LED" with every sheet in use and the relay inverted; shift moves the thresholds so that each
-   iteration draws something new. */
-charts::ChartInputs busyInputs(double shift)
-{
-    charts::ChartInputs in;
-    in.rangeFullScale = 5000;
-    in.leds = {true, 100 + shift, 900, 1000, 2000 + shift};
-    in.relais = {true, charts::kSourceConductivity, charts::kFunctionSwitching, 1500, 3500 + shift, true};
-    in.opto1 = {true, 1, 1, 10, 20, false};
-    in.opto2 = {true, 1, 0, 30, 60 + shift / 100, true};
-    in.piezo = {true, true, 500, 4500 - shift};
-    in.analog1 = {true, charts::kSourceConductivity, charts::kCurrent4To20};
-    in.analog2 = {true, 1, charts::kCurrent0To20};
-    return in;
-}
+namespace ids = config::ids;
+
+/* "KRT-LED" with every sheet in use and the relay inverted, as the window's items hold it. */
+struct BusyItems {
+    config::ItemStore store;
+    unsigned sheets = config::sheet::kLed | config::sheet::kRelay | config::sheet::kOpto1 | config::sheet::kOpto2 |
+                      config::sheet::kPiezo | config::sheet::kAnalog1 | config::sheet::kAnalog2;
+
+    BusyItems()
+    {
+        const std::pair<config::ItemId, double> values[] = {
+            {ids::kRedFrom, 100},         {ids::kRedTo, 900},          {ids::kGreenFrom, 1000},
+            {ids::kGreenTo, 2000},        {ids::kRelaySource, charts::kSourceConductivity},
+            {ids::kRelayFunction, charts::kFunctionSwitching},         {ids::kRelayFrom, 1500},
+            {ids::kRelayTo, 3500},        {ids::kRelayInvert, 1},      {ids::kOpto1.source, 1},
+            {ids::kOpto1.function, 1},    {ids::kOpto1.from, 10},      {ids::kOpto1.to, 20},
+            {ids::kOpto2.source, 1},      {ids::kOpto2.function, 0},   {ids::kOpto2.from, 30},
+            {ids::kOpto2.to, 60},         {ids::kOpto2.invert, 1},     {ids::kPiezoActive, 1},
+            {ids::kPiezoFrom, 500},       {ids::kPiezoTo, 4500},
+            {ids::kAnalog1Source, charts::kSourceConductivity},        {ids::kAnalog1Out, charts::kCurrent4To20},
+            {ids::kAnalog2Source, 1},     {ids::kAnalog2Out, charts::kCurrent0To20},
+        };
+        for (const auto& [id, value] : values)
+            store.value[id] = value;
+    }
+
+    /* Moves the thresholds so that each iteration draws something new, as an edit in the window does. */
+    charts::ChartItems shifted(double shift)
+    {
+        store.value[ids::kRedFrom] = 100 + shift;
+        store.value[ids::kGreenTo] = 2000 + shift;
+        store.value[ids::kRelayTo] = 3500 + shift;
+        store.value[ids::kOpto2.to] = 60 + shift / 100;
+        store.value[ids::kPiezoTo] = 4500 - shift;
+        return {store, sheets, 5000};
+    }
+};
 
 void showPlot(QCustomPlot& plot)
 {
@@ -51,14 +74,14 @@ void BM_DrawSwitchingChartsWithReplot(benchmark::State& state)
     auto* lf = new SwitchingChart(&lfPlot, SwitchingChart::Kind::Conductivity);
     auto* temp = new SwitchingChart(&tempPlot, SwitchingChart::Kind::Temperature);
     fitConductivityAxis(*lf, 5000);
-    const ChartColours colours;
+    BusyItems items;
     const charts::LiveValues live{2500000, 25, 1000, 5000, false};
     std::vector<double> samples;
     int n = 0;
     for (auto _ : state) {
-        const auto in = busyInputs(n++ % 2 ? 50 : 0);
+        const auto in = items.shifted(n++ % 2 ? 50 : 0);
         samples.push_back(benchsupport::timed([&] {
-            drawSwitchingCharts(*lf, *temp, in, colours);
+            drawSwitchingCharts(*lf, *temp, in);
             drawLiveMarkers(*lf, *temp, live);
             lfPlot.replot(QCustomPlot::rpImmediateRefresh);
             tempPlot.replot(QCustomPlot::rpImmediateRefresh);
@@ -72,9 +95,10 @@ BENCHMARK(BM_DrawSwitchingChartsWithReplot)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_SwitchingBandsOnly(benchmark::State& state)
 {
+    BusyItems items;
     double shift = 0;
     for (auto _ : state) {
-        auto bands = charts::switchingBands(busyInputs(shift));
+        auto bands = charts::switchingBands(items.shifted(shift));
         benchmark::DoNotOptimize(bands);
         shift = shift > 0 ? 0 : 50;
     }

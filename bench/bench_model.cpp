@@ -16,7 +16,7 @@ void BM_RangeChange(benchmark::State& state)
     m.start(1);
     int index = 0;
     for (auto _ : state) {
-        m.edit("CB_Messbereich", index);
+        m.edit(config::ids::kRange, index);
         index = (index + 7) % 20;
         benchmark::DoNotOptimize(m.range().fullScale);
     }
@@ -27,7 +27,7 @@ void BM_ReceivedConfiguration(benchmark::State& state)
 {
     config::ConfigModel sender;
     sender.start(1);
-    sender.edit("CB_Messbereich", 12);
+    sender.edit(config::ids::kRange, 12);
     auto payload = sender.payload(krtLed()).payload;
     payload[0] = 'R';
     const auto reply = *protocol::buildReplyFrame(1, payload);

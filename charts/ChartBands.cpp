@@ -9,21 +9,24 @@ namespace {
 struct SeriesText {
     std::string_view name;
     std::string_view title;
+    config::ColourValue config::PanelColours::*panel;
 };
 
+using config::PanelColours;
+
 constexpr std::array<SeriesText, kSeriesCount> kSeriesTexts{{
-    {"ChartPolyLED1", "LED1"},
-    {"ChartPolyLED2", "LED2"},
-    {"ChartPolyLED3", "LED3"},
-    {"ChartPolyRelais", "Relais"},
-    {"ChartPolyRelais_b", ""},
-    {"ChartPolyOpto1", "Opto 1"},
-    {"ChartPolyOpto1_b", ""},
-    {"ChartPolyOpto2", "Opto 2"},
-    {"ChartPolyOpto2_b", ""},
-    {"ChartPolyPiezo", "Piezo"},
-    {"ChartPolyAnalog1", "Analog1"},
-    {"ChartPolyAnalog2", "Analog2"},
+    {"ChartPolyLED1", "LED1", &PanelColours::led1},
+    {"ChartPolyLED2", "LED2", &PanelColours::led2},
+    {"ChartPolyLED3", "LED3", nullptr},
+    {"ChartPolyRelais", "Relais", &PanelColours::relay},
+    {"ChartPolyRelais_b", "", &PanelColours::relay},
+    {"ChartPolyOpto1", "Opto 1", &PanelColours::opto1},
+    {"ChartPolyOpto1_b", "", &PanelColours::opto1},
+    {"ChartPolyOpto2", "Opto 2", &PanelColours::opto2},
+    {"ChartPolyOpto2_b", "", &PanelColours::opto2},
+    {"ChartPolyPiezo", "Piezo", &PanelColours::piezo},
+    {"ChartPolyAnalog1", "Analog1", &PanelColours::analog1},
+    {"ChartPolyAnalog2", "Analog2", &PanelColours::analog2},
 }};
 
 /* A switching band is 1 high, a ramp 2; each leaves one empty unit above it. */
@@ -46,125 +49,59 @@ void ramp4To20(SeriesShape& s, double width, double y)
     s.points.insert(s.points.end(), {{0, y}, {width, y}, {width, y + 2}, {0, y + 0.4}});
 }
 
-void show(ChartShapes& chart, Series s, bool legend)
+void show(SeriesShape& s, bool legend)
 {
-    chart[s].active = true;
+    s.active = true;
     if (legend)
-        chart[s].inLegend = true;
+        s.inLegend = true;
 }
 
-/* Draws outputs onto the chart their source selects, keeping one band counter per chart. */
-class BandBuilder {
-public:
-    explicit BandBuilder(int fullScale) : m_fullScale(fullScale) {}
+bool checked(const ChartItems& in, config::ItemId id) { return id != config::kNoItem && in.value(id) != 0; }
 
-    BandShapes result() const { return m_out; }
+int indexOf(const ChartItems& in, config::ItemId id) { return static_cast<int>(in.value(id)); }
 
-    void leds(const ChartInputs::Leds& in)
-    {
-        if (!in.visible)
-            return;
-        auto& lf = m_out.conductivity;
-        rectangle(lf[Series::LED1], in.redMin, in.redMax, y(lf));
-        lf.bandCount += kSwitchBandStep;
-        rectangle(lf[Series::LED2], in.greenMin, in.greenMax, y(lf));
-        lf.bandCount += kSwitchBandStep;
-        show(lf, Series::LED1, true);
-        show(lf, Series::LED2, true);
-    }
+/* Draws one band onto the chart its source selects, above the bands already there. */
+void drawBand(BandShapes& out, const Band& band, const ChartItems& in)
+{
+    if (band.enabled != config::kNoItem && !checked(in, band.enabled))
+        return;
+    const bool conductivity = band.source == config::kNoItem || indexOf(in, band.source) == kSourceConductivity;
+    ChartShapes& chart = conductivity ? out.conductivity : out.temperature;
+    const double width = conductivity ? in.rangeFullScale : kTemperatureFullWidth;
+    const double y = chart.bandCount;
+    SeriesShape& main = chart[band.series];
 
-    void relais(const ChartInputs::Switch& in)
-    {
-        if (!in.visible)
-            return;
-        auto& chart = chartFor(in.source);
-        if (in.inverted) {
-            rectangle(chart[Series::Relais], 0, in.min, y(chart));
-            rectangle(chart[Series::Relais_b], in.max, widthFor(in.source), y(chart));
-            show(chart, Series::Relais_b, false);
-        } else {
-            rectangle(chart[Series::Relais], in.min, in.max, y(chart));
-        }
-        show(chart, Series::Relais, true);
-        chart.bandCount += kSwitchBandStep;
-    }
-
-    void opto1(const ChartInputs::Switch& in)
-    {
-        if (!in.visible)
-            return;
-        if (in.function != kFunctionSwitching) {
-            auto& chart = chartFor(in.source);
-            ramp0To20(chart[Series::Opto1], widthFor(in.source), y(chart));
-            chart.bandCount += kRampBandStep;
-            show(chart, Series::Opto1, true);
-            return;
-        }
-        optoSwitch(in, Series::Opto1, Series::Opto1_b);
-    }
-
-    /* Opto-coupler 2 is always drawn as switching points, whatever its function. */
-    void opto2(const ChartInputs::Switch& in)
-    {
-        if (in.visible)
-            optoSwitch(in, Series::Opto2, Series::Opto2_b);
-    }
-
-    void piezo(const ChartInputs::Piezo& in)
-    {
-        if (!in.visible || !in.active)
-            return;
-        auto& lf = m_out.conductivity;
-        rectangle(lf[Series::Piezo], in.min, in.max, y(lf));
-        lf.bandCount += kSwitchBandStep;
-        show(lf, Series::Piezo, true);
-    }
-
-    /* Without a current range the output still takes its band and legend entry. */
-    void analog(const ChartInputs::Analog& in, Series s)
-    {
-        if (!in.visible)
-            return;
-        auto& chart = chartFor(in.source);
-        if (in.currentRange == kCurrent0To20)
-            ramp0To20(chart[s], widthFor(in.source), y(chart));
-        else if (in.currentRange == kCurrent4To20)
-            ramp4To20(chart[s], widthFor(in.source), y(chart));
+    if (band.form == BandForm::Ramp) {
+        const int current = indexOf(in, band.currentRange);
+        if (current == kCurrent0To20)
+            ramp0To20(main, width, y);
+        else if (current == kCurrent4To20)
+            ramp4To20(main, width, y);
+        show(main, true);
         chart.bandCount += kRampBandStep;
-        show(chart, s, true);
+        return;
     }
-
-private:
-    static double y(const ChartShapes& chart) { return chart.bandCount; }
-
-    ChartShapes& chartFor(int source)
-    {
-        return source == kSourceConductivity ? m_out.conductivity : m_out.temperature;
+    if (band.pulses != config::kNoItem && indexOf(in, band.pulses) != kFunctionSwitching) {
+        ramp0To20(main, width, y);
+        show(main, true);
+        chart.bandCount += kRampBandStep;
+        return;
     }
-
-    double widthFor(int source) const
-    {
-        return source == kSourceConductivity ? m_fullScale : kTemperatureFullWidth;
+    const double from = in.value(band.from);
+    const double to = in.value(band.to);
+    if (checked(in, band.invert)) {
+        if (band.invertedLow == InvertedLow::FromZero)
+            rectangle(main, 0, from, y);
+        else
+            rectangle(main, from, 0, y);
+        rectangle(chart[band.partner], to, width, y);
+        show(chart[band.partner], false);
+    } else {
+        rectangle(main, from, to, y);
     }
-
-    /* The inverted opto-coupler's first rectangle runs from "von" back to 0. */
-    void optoSwitch(const ChartInputs::Switch& in, Series main, Series partner)
-    {
-        auto& chart = chartFor(in.source);
-        if (in.inverted) {
-            rectangle(chart[main], in.min, 0, y(chart));
-            rectangle(chart[partner], in.max, widthFor(in.source), y(chart));
-            show(chart, partner, false);
-        } else {
-            rectangle(chart[main], in.min, in.max, y(chart));
-        }
-        show(chart, main, true);
-        chart.bandCount += kSwitchBandStep;
-    }
-
-    double m_fullScale;
-    BandShapes m_out;
-};
+    show(main, true);
+    chart.bandCount += kSwitchBandStep;
+}
 
 } // namespace
 
@@ -172,17 +109,15 @@ std::string_view seriesName(Series s) { return kSeriesTexts[index(s)].name; }
 
 std::string_view seriesTitle(Series s) { return kSeriesTexts[index(s)].title; }
 
-BandShapes switchingBands(const ChartInputs& in)
+config::ColourValue config::PanelColours::*seriesPanel(Series s) { return kSeriesTexts[index(s)].panel; }
+
+BandShapes switchingBands(const ChartItems& in)
 {
-    BandBuilder b(in.rangeFullScale);
-    b.leds(in.leds);
-    b.relais(in.relais);
-    b.opto1(in.opto1);
-    b.opto2(in.opto2);
-    b.piezo(in.piezo);
-    b.analog(in.analog1, Series::Analog1);
-    b.analog(in.analog2, Series::Analog2);
-    return b.result();
+    BandShapes out;
+    for (const Band& band : kBands)
+        if (in.shown(band.sheet))
+            drawBand(out, band, in);
+    return out;
 }
 
 std::vector<Point> markerPolygon(double x, double footHalfWidth, double needleHalfWidth, double height)

@@ -3,8 +3,12 @@
 /// state of the configuration window, the live-value markers and the fit of the conductivity axis.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "config/DeviceTypes.h"
+#include "config/Items.h"
 
 namespace charts {
 
@@ -41,56 +45,87 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-/// Source combo index that puts an output on the conductivity chart; every other index, no selection
-/// (-1) included, puts it on the temperature chart.
+/// Source index that puts an output on the conductivity chart; every other index, no selection (-1)
+/// included, puts it on the temperature chart.
 inline constexpr int kSourceConductivity = 0;
-/// Function combo index of a switching output; opto-coupler 1 draws every other index, no selection
+/// Function index of a switching output; opto-coupler 1 draws every other index, no selection
 /// included, as a pulse ramp.
 inline constexpr int kFunctionSwitching = 0;
-/// Current-range combo index of an analog output.
+/// Current-range index of an analog output.
 inline constexpr int kCurrent0To20 = 0;
 inline constexpr int kCurrent4To20 = 1;
 
-/// What the charts read from the configuration window's controls.
-struct ChartInputs {
-    /// LED sheet: red and green "von"/"bis". LEDs always go on the conductivity chart.
-    struct Leds {
-        bool visible = false;
-        double redMin = 0, redMax = 0;
-        double greenMin = 0, greenMax = 0;
-    };
-    /// Relay and opto-coupler sheets. The relay's function and opto-coupler 2's function are not
-    /// consulted: both are always drawn as switching points.
-    struct Switch {
-        bool visible = false;
-        int source = -1;
-        int function = kFunctionSwitching;
-        double min = 0, max = 0;
-        bool inverted = false;
-    };
-    /// Acoustic signal: drawn on the conductivity chart only while active.
-    struct Piezo {
-        bool visible = false;
-        bool active = false;
-        double min = 0, max = 0;
-    };
-    /// Analog output: a ramp over the full width; currentRange -1 (no selection) takes the band with no points.
-    struct Analog {
-        bool visible = false;
-        int source = -1;
-        int currentRange = -1;
-    };
-
-    Leds leds;
-    Switch relais;
-    Switch opto1;
-    Switch opto2;
-    Piezo piezo;
-    Analog analog1;
-    Analog analog2;
-    /// Full width of the conductivity chart, in the range unit.
+/// What the charts read: the items by id (and the panel colours beside them), the shown sheets
+/// (config::sheet bits) and the full width of the conductivity chart in the range unit. A view: the
+/// store must outlive it.
+struct ChartItems {
+    const config::ItemStore& items;
+    unsigned sheets = 0;
     int rangeFullScale = 0;
+
+    double value(config::ItemId id) const { return items.value[id]; }
+    bool shown(unsigned sheetBit) const { return (sheets & sheetBit) != 0; }
 };
+
+/// How an output's band is drawn.
+enum class BandForm : std::uint8_t {
+    Switching,  ///< a rectangle from "von" to "bis", 1 high
+    Ramp,       ///< an analog output: a ramp over the full width, 2 high, by its current range; without
+                ///< a current range the band keeps its place and legend entry but has no points
+};
+
+/// Where the low part of an inverted switching band runs: the relay's from 0 to "von", an
+/// opto-coupler's from "von" back to 0.
+enum class InvertedLow : std::uint8_t { FromZero, BackToZero };
+
+/// One band and the items it is drawn from. A band is drawn while its sheet is shown, on the chart
+/// its source selects (its full width: the range's full scale, or 100 °C), above the bands drawn
+/// before it on that chart, with one empty unit above it.
+struct Band {
+    Series series;
+    unsigned sheet;                                  ///< config::sheet bit
+    BandForm form = BandForm::Switching;
+    config::ItemId source = config::kNoItem;         ///< none: always the conductivity chart
+    config::ItemId from = config::kNoItem;
+    config::ItemId to = config::kNoItem;
+    config::ItemId invert = config::kNoItem;         ///< checked: the band lies outside "von" .. "bis",
+    Series partner = series;                         ///< its high part in the partner series (not in the
+                                                     ///< legend)
+    InvertedLow invertedLow = InvertedLow::BackToZero;
+    config::ItemId enabled = config::kNoItem;        ///< drawn only while checked
+    config::ItemId pulses = config::kNoItem;         ///< function list: any index but switching draws a
+                                                     ///< 0..20 ramp
+    config::ItemId currentRange = config::kNoItem;   ///< Ramp: 0..20 mA or 4..20 mA
+};
+
+/// The outputs' bands in drawing order. The relay's and opto-coupler 2's functions are not consulted:
+/// both are always drawn as switching points.
+namespace bands {
+namespace ids = config::ids;
+namespace sheet = config::sheet;
+using enum Series;
+inline constexpr std::array<Band, 8> kBands{{
+    {.series = LED1, .sheet = sheet::kLed, .from = ids::kRedFrom, .to = ids::kRedTo},
+    {.series = LED2, .sheet = sheet::kLed, .from = ids::kGreenFrom, .to = ids::kGreenTo},
+    {.series = Relais, .sheet = sheet::kRelay, .source = ids::kRelaySource, .from = ids::kRelayFrom,
+     .to = ids::kRelayTo, .invert = ids::kRelayInvert, .partner = Relais_b, .invertedLow = InvertedLow::FromZero},
+    {.series = Opto1, .sheet = sheet::kOpto1, .source = ids::kOpto1.source, .from = ids::kOpto1.from,
+     .to = ids::kOpto1.to, .invert = ids::kOpto1.invert, .partner = Opto1_b, .pulses = ids::kOpto1.function},
+    {.series = Opto2, .sheet = sheet::kOpto2, .source = ids::kOpto2.source, .from = ids::kOpto2.from,
+     .to = ids::kOpto2.to, .invert = ids::kOpto2.invert, .partner = Opto2_b},
+    {.series = Piezo, .sheet = sheet::kPiezo, .from = ids::kPiezoFrom, .to = ids::kPiezoTo,
+     .enabled = ids::kPiezoActive},
+    {.series = Analog1, .sheet = sheet::kAnalog1, .form = BandForm::Ramp, .source = ids::kAnalog1Source,
+     .currentRange = ids::kAnalog1Out},
+    {.series = Analog2, .sheet = sheet::kAnalog2, .form = BandForm::Ramp, .source = ids::kAnalog2Source,
+     .currentRange = ids::kAnalog2Out},
+}};
+} // namespace bands
+using bands::kBands;
+
+/// The colour panel that fills a series (the partner series take their main series' panel); none for
+/// LED3, which has no panel.
+config::ColourValue config::PanelColours::*seriesPanel(Series s);
 
 struct SeriesShape {
     std::vector<Point> points;
@@ -115,9 +150,9 @@ struct BandShapes {
 /// Full width of the temperature chart in degrees Celsius.
 inline constexpr double kTemperatureFullWidth = 100;
 
-/// The bands of every visible output on the chart its source selects. Each switching band is 1 high and
-/// is followed by an empty unit; a ramp is 2 high.
-BandShapes switchingBands(const ChartInputs& in);
+/// The bands of kBands whose sheets are shown, each on the chart its source selects. Each switching band
+/// is 1 high and is followed by an empty unit; a ramp is 2 high.
+BandShapes switchingBands(const ChartItems& in);
 
 /// Live values for the markers.
 struct LiveValues {

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <qcustomplot.h>
 
 #include "base/Controls.h"
@@ -79,24 +80,13 @@ MarksRangeTicker* marksTicker(const QCPAxis* axis)
     return dynamic_cast<MarksRangeTicker*>(axis->ticker().data());
 }
 
-/* The colour panel that colours each band series; LED3 has none. */
-const QColor* panelColour(Series s, const ChartColours& c)
+/* The fill of a band series from its colour panel; LED3 has none. */
+std::optional<QColor> panelColour(Series s, const config::PanelColours& colours)
 {
-    switch (s) {
-    case Series::LED1: return &c.led1;
-    case Series::LED2: return &c.led2;
-    case Series::LED3: return nullptr;
-    case Series::Relais:
-    case Series::Relais_b: return &c.relais;
-    case Series::Opto1:
-    case Series::Opto1_b: return &c.opto1;
-    case Series::Opto2:
-    case Series::Opto2_b: return &c.opto2;
-    case Series::Piezo: return &c.piezo;
-    case Series::Analog1: return &c.analog1;
-    case Series::Analog2: return &c.analog2;
-    }
-    return nullptr;
+    const auto panel = charts::seriesPanel(s);
+    if (!panel)
+        return std::nullopt;
+    return ColourToQColor(colours.*panel);
 }
 
 void setPoints(QCPCurve* curve, const std::vector<charts::Point>& points)
@@ -139,12 +129,11 @@ SwitchingChart::SwitchingChart(QCustomPlot* plot, Kind kind) : QObject(plot), m_
     setUpAxes();
     setUpLegendBelow();
 
-    const ChartColours start;
+    const config::PanelColours start;
     for (std::size_t i = 0; i < charts::kSeriesCount; ++i) {
         const auto s = static_cast<Series>(i);
-        const QColor* c = panelColour(s, start);
         m_curves[i] = addPolygon(prefix() + toQString(charts::seriesName(s)), toQString(charts::seriesTitle(s)),
-                                 c ? *c : QColor(Qt::gray));
+                                 panelColour(s, start).value_or(QColor(Qt::gray)));
     }
     m_curves[charts::index(Series::LED3)]->setVisible(false);
     m_marker = addPolygon(prefix() + toQString(charts::kMarkerName), {}, kMarkerGreen);
@@ -230,7 +219,7 @@ charts::AxisFit SwitchingChart::bottomAxis() const
     return {range.lower, range.upper, ticker->marksLower(), ticker->marksUpper()};
 }
 
-void SwitchingChart::applyBands(const charts::ChartShapes& shapes, const ChartColours& colours)
+void SwitchingChart::applyBands(const charts::ChartShapes& shapes, const config::PanelColours& colours)
 {
     for (auto* c : m_curves)
         c->removeFromLegend();
@@ -240,7 +229,7 @@ void SwitchingChart::applyBands(const charts::ChartShapes& shapes, const ChartCo
         auto* c = m_curves[i];
         setPoints(c, shape.points);
         c->setVisible(shape.active);
-        if (const QColor* fill = panelColour(s, colours))
+        if (const auto fill = panelColour(s, colours))
             setFill(c, *fill);
         if (shape.inLegend)
             c->addToLegend();
@@ -283,12 +272,11 @@ void SwitchingChart::setBottomAxis(const charts::AxisFit& fit)
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void drawSwitchingCharts(SwitchingChart& lf, SwitchingChart& temp, const charts::ChartInputs& inputs,
-                         const ChartColours& colours)
+void drawSwitchingCharts(SwitchingChart& lf, SwitchingChart& temp, const charts::ChartItems& items)
 {
-    const auto bands = charts::switchingBands(inputs);
-    lf.applyBands(bands.conductivity, colours);
-    temp.applyBands(bands.temperature, colours);
+    const auto bands = charts::switchingBands(items);
+    lf.applyBands(bands.conductivity, items.items.colours);
+    temp.applyBands(bands.temperature, items.items.colours);
 }
 
 void drawLiveMarkers(SwitchingChart& lf, SwitchingChart& temp, const charts::LiveValues& live)

@@ -1,7 +1,7 @@
 #pragma once
 /// The two switching-point charts of the configuration window ("Messwert" and "Temperatur") on QCustomPlot:
 /// one band per output, the live-value marker, and the colour choice for the outputs' colour panels.
-/// The geometry comes from ui/ChartBands.h; this file only puts it on the plots.
+/// The geometry comes from charts/ChartBands.h; this file only puts it on the plots.
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -15,18 +15,6 @@
 class QCPCurve;
 class QColorDialog;
 class QCustomPlot;
-
-/// Fill colours of the outputs, as the colour panels hold them; defaults are the panels' start colours.
-struct ChartColours {
-    QColor led1{255, 0, 0};
-    QColor led2{0, 128, 0};
-    QColor relais{0, 0, 255};
-    QColor opto1{0, 158, 224};
-    QColor opto2{226, 0, 26};
-    QColor piezo{255, 0, 255};
-    QColor analog1{0, 255, 0};
-    QColor analog2{255, 255, 0};
-};
 
 /// Marker colours: green while the selected device answers, red while another device type answers.
 inline const QColor kMarkerGreen{0, 128, 0};
@@ -68,9 +56,9 @@ public:
     /// Range of the bottom axis and the range within which it draws marks.
     charts::AxisFit bottomAxis() const;
 
-    /// Replaces every band series with shapes: points, drawn or not, legend entries, fill colours
-    /// (LED3 keeps its own); the left axis runs from 0 to the band count. Replots queued.
-    void applyBands(const charts::ChartShapes& shapes, const ChartColours& colours);
+    /// Replaces every band series with shapes: points, drawn or not, legend entries, fill colours from
+    /// the colour panels (LED3 keeps its own); the left axis runs from 0 to the band count. Replots queued.
+    void applyBands(const charts::ChartShapes& shapes, const config::PanelColours& colours);
     /// Replaces the marker's points and fill colour. Replots queued.
     void applyMarker(const std::vector<charts::Point>& points, const QColor& colour);
     /// Sets the bottom axis. QCustomPlot refuses an empty range (full scale 0): the previous range stays,
@@ -93,9 +81,9 @@ private:
     QCPCurve* m_marker = nullptr;
 };
 
-/// Rebuilds the band series of both charts from the window's state (everything but the markers).
-void drawSwitchingCharts(SwitchingChart& lf, SwitchingChart& temp, const charts::ChartInputs& inputs,
-                         const ChartColours& colours);
+/// Rebuilds the band series of both charts from the window's items and panel colours (everything but
+/// the markers).
+void drawSwitchingCharts(SwitchingChart& lf, SwitchingChart& temp, const charts::ChartItems& items);
 
 /// Redraws both markers from the live values; their heights are the charts' current left-axis maxima.
 void drawLiveMarkers(SwitchingChart& lf, SwitchingChart& temp, const charts::LiveValues& live);

@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ChartTestItems.h"
 #include "charts/ChartBands.h"
 
-using charts::ChartInputs;
 using charts::Point;
 using charts::Series;
+using namespace charttest;
 
 namespace {
-
-constexpr int LF = charts::kSourceConductivity;
-constexpr int TEMP = 1;
-constexpr int NONE = -1;
-constexpr int SWITCH = charts::kFunctionSwitching;
-constexpr int PULSES = 1;
 
 enum class On { Lf, Temp };
 
@@ -29,26 +24,6 @@ const charts::ChartShapes& chartOf(const charts::BandShapes& b, On on)
 
 std::string seriesLabel(Series s) { return std::string(charts::seriesName(s)); }
 
-/* "KRT-LED" with every sheet shown, relay and analog output 1 on "LF", acoustic signal active. */
-ChartInputs krtLed()
-{
-    ChartInputs in;
-    in.rangeFullScale = 100;
-    in.leds = {true, 10, 20, 30, 40};
-    in.relais = {true, LF, SWITCH, 20, 80, false};
-    in.piezo = {true, true, 50, 60};
-    in.analog1 = {true, LF, charts::kCurrent0To20};
-    return in;
-}
-
-ChartInputs only(auto field, auto value, int fullScale = 100)
-{
-    ChartInputs in;
-    in.rangeFullScale = fullScale;
-    in.*field = value;
-    return in;
-}
-
 struct Band {
     Series series;
     On on;
@@ -57,7 +32,7 @@ struct Band {
 
 struct LayoutCase {
     std::string name;
-    ChartInputs in;
+    Inputs in;
     std::vector<Band> bands; ///< every series that holds points; all others must stay empty and inactive
     int lfCount;
     int tempCount;
@@ -73,24 +48,13 @@ std::optional<Band> findBand(const LayoutCase& c, Series s, On on)
 
 TEST(ChartBands, OutputsStackInBandsOnTheChartTheirSourceSelects)
 {
-    ChartInputs piezoOff = krtLed();
-    piezoOff.piezo.active = false;
-    ChartInputs piezoSheetHidden = krtLed();
-    piezoSheetHidden.piezo.visible = false;
-    ChartInputs nothingShown = krtLed();
-    nothingShown.leds.visible = nothingShown.relais.visible = nothingShown.piezo.visible = false;
-    nothingShown.analog1.visible = false;
-    ChartInputs opto;
-    opto.rangeFullScale = 200;
-    opto.opto1 = {true, LF, PULSES, 10, 20, false};
-    opto.opto2 = {true, LF, PULSES, 30, 40, false};
-    ChartInputs split;
-    split.rangeFullScale = 100;
-    split.leds = {true, 1, 2, 3, 4};
-    split.analog1 = {true, TEMP, charts::kCurrent4To20};
-    split.analog2 = {true, NONE, charts::kCurrent0To20};
-    ChartInputs relayNoSource;
-    relayNoSource.relais = {true, NONE, SWITCH, 20, 70, true};
+    const Inputs piezoOff = krtLed().set(ids::kPiezoActive, 0);
+    const Inputs piezoSheetHidden = krtLed().hide(sheet::kPiezo);
+    const Inputs nothingShown = krtLed().hide(sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1);
+    const Inputs opto = Inputs(200).opto1(LF, PULSES, 10, 20, false).opto2(LF, PULSES, 30, 40, false);
+    const Inputs split =
+        Inputs(100).leds(1, 2, 3, 4).analog1(TEMP, charts::kCurrent4To20).analog2(NONE, charts::kCurrent0To20);
+    const Inputs relayNoSource = Inputs().relay(NONE, SWITCH, 20, 70, true);
 
     const LayoutCase cases[] = {
         {"KrtLedAllSheets", krtLed(),
@@ -145,7 +109,7 @@ TEST(ChartBands, OutputsStackInBandsOnTheChartTheirSourceSelects)
 
 struct ShapeCase {
     std::string name;
-    ChartInputs in;
+    Inputs in;
     On on;
     Series series;
     std::vector<Point> points;
@@ -156,27 +120,19 @@ struct ShapeCase {
 
 TEST(ChartBands, ShapesOfEachOutput)
 {
-    ChartInputs relayAfterLeds = krtLed();
-    relayAfterLeds.piezo.visible = relayAfterLeds.analog1.visible = false;
-    const ChartInputs relayInverted = only(&ChartInputs::relais, ChartInputs::Switch{true, LF, SWITCH, 20, 80, true});
-    const ChartInputs relayTempInverted =
-        only(&ChartInputs::relais, ChartInputs::Switch{true, TEMP, PULSES, 20, 80, true}, 5000);
-    const ChartInputs relayNoSourceInverted =
-        only(&ChartInputs::relais, ChartInputs::Switch{true, NONE, SWITCH, 20, 80, true}, 5000);
-    const ChartInputs opto1Pulses = only(&ChartInputs::opto1, ChartInputs::Switch{true, LF, PULSES, 10, 20, false}, 500);
-    const ChartInputs opto1PulsesInverted =
-        only(&ChartInputs::opto1, ChartInputs::Switch{true, LF, PULSES, 10, 20, true}, 500);
-    const ChartInputs opto1NoFunction =
-        only(&ChartInputs::opto1, ChartInputs::Switch{true, TEMP, NONE, 10, 20, false}, 500);
-    const ChartInputs opto1Inverted =
-        only(&ChartInputs::opto1, ChartInputs::Switch{true, TEMP, SWITCH, 30, 70, true}, 500);
-    const ChartInputs opto2Pulses = only(&ChartInputs::opto2, ChartInputs::Switch{true, LF, PULSES, 30, 40, false}, 500);
-    const ChartInputs opto2Inverted = only(&ChartInputs::opto2, ChartInputs::Switch{true, LF, PULSES, 40, 150, true}, 200);
-    const ChartInputs analog4To20Temp =
-        only(&ChartInputs::analog1, ChartInputs::Analog{true, TEMP, charts::kCurrent4To20}, 5000);
-    const ChartInputs analog0To20Lf =
-        only(&ChartInputs::analog2, ChartInputs::Analog{true, LF, charts::kCurrent0To20}, 5000);
-    const ChartInputs analogNoRange = only(&ChartInputs::analog2, ChartInputs::Analog{true, NONE, NONE});
+    const Inputs relayAfterLeds = krtLed().hide(sheet::kPiezo | sheet::kAnalog1);
+    const Inputs relayInverted = Inputs(100).relay(LF, SWITCH, 20, 80, true);
+    const Inputs relayTempInverted = Inputs(5000).relay(TEMP, PULSES, 20, 80, true);
+    const Inputs relayNoSourceInverted = Inputs(5000).relay(NONE, SWITCH, 20, 80, true);
+    const Inputs opto1Pulses = Inputs(500).opto1(LF, PULSES, 10, 20, false);
+    const Inputs opto1PulsesInverted = Inputs(500).opto1(LF, PULSES, 10, 20, true);
+    const Inputs opto1NoFunction = Inputs(500).opto1(TEMP, NONE, 10, 20, false);
+    const Inputs opto1Inverted = Inputs(500).opto1(TEMP, SWITCH, 30, 70, true);
+    const Inputs opto2Pulses = Inputs(500).opto2(LF, PULSES, 30, 40, false);
+    const Inputs opto2Inverted = Inputs(200).opto2(LF, PULSES, 40, 150, true);
+    const Inputs analog4To20Temp = Inputs(5000).analog1(TEMP, charts::kCurrent4To20);
+    const Inputs analog0To20Lf = Inputs(5000).analog2(LF, charts::kCurrent0To20);
+    const Inputs analogNoRange = Inputs(100).analog2(NONE, NONE);
 
     const ShapeCase cases[] = {
         {"LedRed", krtLed(), On::Lf, Series::LED1, {{10, 1}, {20, 1}, {20, 2}, {10, 2}}, true, true, 12},
@@ -219,6 +175,40 @@ TEST(ChartBands, ShapesOfEachOutput)
         EXPECT_EQ(shape.active, c.active);
         EXPECT_EQ(shape.inLegend, c.inLegend);
         EXPECT_EQ(chart.bandCount, c.bandCount);
+    }
+}
+
+/* Every row of the band table, drawn from its items alone: its sheet shows it, its source picks the chart,
+   hiding the sheet takes it away; every band series has a colour panel. */
+TEST(ChartBands, EachBandOfTheTableFollowsItsSheetAndSource)
+{
+    for (const charts::Band& band : charts::kBands) {
+        SCOPED_TRACE(seriesLabel(band.series));
+        EXPECT_NE(charts::seriesPanel(band.series), nullptr);
+        Inputs in(100);
+        in.sheets = band.sheet;
+        if (band.enabled != config::kNoItem)
+            in.set(band.enabled, 1);
+        if (band.from != config::kNoItem)
+            in.set(band.from, 10).set(band.to, 30);
+        if (band.currentRange != config::kNoItem)
+            in.set(band.currentRange, charts::kCurrent4To20);
+
+        for (const On on : {On::Lf, On::Temp}) {
+            if (band.source != config::kNoItem)
+                in.set(band.source, on == On::Lf ? LF : TEMP);
+            else if (on == On::Temp)
+                continue;
+            const auto bands = charts::switchingBands(in);
+            const auto& shape = chartOf(bands, on)[band.series];
+            EXPECT_FALSE(shape.points.empty());
+            EXPECT_TRUE(shape.active);
+            EXPECT_TRUE(shape.inLegend);
+            EXPECT_TRUE(chartOf(bands, on == On::Lf ? On::Temp : On::Lf)[band.series].points.empty());
+        }
+        const auto hidden = charts::switchingBands(Inputs(in).hide(band.sheet));
+        EXPECT_FALSE(hidden.conductivity[band.series].active);
+        EXPECT_FALSE(hidden.temperature[band.series].active);
     }
 }
 

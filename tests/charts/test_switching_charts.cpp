@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ChartTestItems.h"
 #include "charts/SwitchingCharts.h"
 
-using charts::ChartInputs;
 using charts::Point;
 using charts::Series;
+using namespace charttest;
 
 namespace {
 
@@ -34,17 +35,6 @@ struct Charts {
     SwitchingChart* lf = new SwitchingChart(&lfPlot, SwitchingChart::Kind::Conductivity);
     SwitchingChart* temp = new SwitchingChart(&tempPlot, SwitchingChart::Kind::Temperature);
 };
-
-ChartInputs krtLed()
-{
-    ChartInputs in;
-    in.rangeFullScale = 100;
-    in.leds = {true, 10, 20, 30, 40};
-    in.relais = {true, charts::kSourceConductivity, charts::kFunctionSwitching, 20, 80, false};
-    in.piezo = {true, true, 50, 60};
-    in.analog1 = {true, charts::kSourceConductivity, charts::kCurrent0To20};
-    return in;
-}
 
 QVector<double> ticksAfterReplot(QCustomPlot& plot)
 {
@@ -99,7 +89,7 @@ TEST(SwitchingCharts, PlotIsSetUpAsDesigned)
 TEST(SwitchingCharts, LegendIsCentredBelowThePlotInThreeColumns)
 {
     Charts c;
-    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), {});
+    drawSwitchingCharts(*c.lf, *c.temp, krtLed());
     c.lfPlot.replot(QCustomPlot::rpImmediateRefresh);
     auto* legend = c.lfPlot.legend;
     EXPECT_EQ(legend->columnCount(), 3);
@@ -114,9 +104,9 @@ TEST(SwitchingCharts, LegendIsCentredBelowThePlotInThreeColumns)
 TEST(SwitchingCharts, KrtLedBandsLandOnTheConductivityPlot)
 {
     Charts c;
-    ChartColours colours;
-    colours.relais = QColor(1, 2, 3);
-    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), colours);
+    Inputs in = krtLed();
+    in.store.colours.relay = config::colourValue(1, 2, 3);
+    drawSwitchingCharts(*c.lf, *c.temp, in);
 
     struct Expect {
         Series s;
@@ -155,16 +145,13 @@ TEST(SwitchingCharts, KrtLedBandsLandOnTheConductivityPlot)
 TEST(SwitchingCharts, RedrawStartsFromEmptySeries)
 {
     Charts c;
-    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), {});
+    drawSwitchingCharts(*c.lf, *c.temp, krtLed());
     const QColor led3 = c.lf->colour(Series::LED3);
 
-    ChartInputs in = krtLed();
-    in.piezo.active = false;
-    in.relais = {true, 1, charts::kFunctionSwitching, 20, 70, true};
-    ChartColours colours;
-    colours.led1 = QColor(10, 20, 30);
-    colours.relais = QColor(40, 50, 60);
-    drawSwitchingCharts(*c.lf, *c.temp, in, colours);
+    Inputs in = krtLed().set(ids::kPiezoActive, 0).relay(TEMP, SWITCH, 20, 70, true);
+    in.store.colours.led1 = config::colourValue(10, 20, 30);
+    in.store.colours.relay = config::colourValue(40, 50, 60);
+    drawSwitchingCharts(*c.lf, *c.temp, in);
 
     EXPECT_TRUE(c.lf->points(Series::Piezo).empty());
     EXPECT_FALSE(c.lf->isActive(Series::Piezo));
@@ -188,7 +175,7 @@ TEST(SwitchingCharts, RedrawStartsFromEmptySeries)
 TEST(SwitchingCharts, MarkersReachTheTopOfEachChartAndShowTheDeviceMatch)
 {
     Charts c;
-    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), {});
+    drawSwitchingCharts(*c.lf, *c.temp, krtLed());
     charts::LiveValues live{250000, 22, 1000, 100, true};
     drawLiveMarkers(*c.lf, *c.temp, live);
 
@@ -213,7 +200,7 @@ TEST(SwitchingCharts, MarkersReachTheTopOfEachChartAndShowTheDeviceMatch)
     EXPECT_EQ(c.lf->markerPoints().size(), 8U) << "the previous marker is replaced";
     EXPECT_DOUBLE_EQ(c.lf->markerPoints()[0].x, -4);
 
-    drawSwitchingCharts(*c.lf, *c.temp, {}, {});
+    drawSwitchingCharts(*c.lf, *c.temp, Inputs());
     EXPECT_EQ(c.lf->markerPoints().size(), 8U) << "band drawing leaves the markers alone";
 }
 
@@ -304,11 +291,9 @@ TEST(SwitchingCharts, ValueAxesNameTheirUnitAndCarryAtLeastFourLabelledMarks)
 TEST(SwitchingCharts, LightBandsGetADarkerOutline)
 {
     Charts c;
-    ChartColours colours;
-    colours.analog2 = QColor(255, 255, 0);
-    ChartInputs in = krtLed();
-    in.analog2 = {true, charts::kSourceConductivity, charts::kCurrent4To20};
-    drawSwitchingCharts(*c.lf, *c.temp, in, colours);
+    Inputs in = krtLed().analog2(LF, charts::kCurrent4To20);
+    in.store.colours.analog2 = config::colourValue(255, 255, 0);
+    drawSwitchingCharts(*c.lf, *c.temp, in);
     const auto* analog2 = c.lfPlot.findChild<QCPCurve*>("LF_ChartPolyAnalog2");
     const auto* led1 = c.lfPlot.findChild<QCPCurve*>("LF_ChartPolyLED1");
     ASSERT_TRUE(analog2 && led1);
@@ -321,7 +306,7 @@ TEST(SwitchingCharts, LightBandsGetADarkerOutline)
 TEST(SwitchingCharts, LegendLabelsSitLevelWithTheirSwatchesOnWhite)
 {
     Charts c;
-    drawSwitchingCharts(*c.lf, *c.temp, krtLed(), ChartColours{});
+    drawSwitchingCharts(*c.lf, *c.temp, krtLed());
     for (const double scale : {1.0, 3.0}) {
         SCOPED_TRACE(scale);
         const QImage image = c.lfPlot.toPixmap(900, 300, scale).toImage();
