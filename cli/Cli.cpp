@@ -36,6 +36,8 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kProgramVersion = KONFIG_FILE_VERSION;
+/// The reader's pause before opening the simulated transmitter (see simulatedPort).
+constexpr unsigned long kSimOpenIntervalMs = 5;
 
 struct Options {
     QString command;
@@ -250,6 +252,20 @@ bool waitUntil(const std::function<bool()>& done, QDeadlineTimer deadline, qint6
     return done();
 }
 
+/// The simulated transmitter's port for the tool. The reader's pause before opening paces the
+/// operating system's enumeration of real devices; the simulated one is a function call in this
+/// process, plugged in the moment the tool waits for a unit, so a short pause is enough and the tool
+/// does not wait 2 x 200 ms for it. Real devices keep the full pause (the system's port).
+const HidPort& simulatedPort()
+{
+    static const HidPort port = [] {
+        HidPort p = sim::simHidPort();
+        p.openIntervalMs = kSimOpenIntervalMs;
+        return p;
+    }();
+    return port;
+}
+
 /// One attached unit: what it told about itself and its configuration.
 struct Unit {
     int code = 0;
@@ -275,7 +291,7 @@ public:
         if (o.sim) {
             sim::simReset(static_cast<std::uint8_t>(o.sim));
             sim::simSetPlugged(false);
-            setHidPort(&sim::simHidPort());
+            setHidPort(&simulatedPort());
         }
     }
     ~Tool()
