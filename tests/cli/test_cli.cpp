@@ -149,6 +149,7 @@ TEST_F(Cli, BadInputGetsAMessageAndItsExitCode)
     ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
     put(path("broken.zav"), "kein Konfig\n");
     put(path("utf16.zav"), QByteArray("\xff\xfe[\0P\0", 6));
+    put(path("large.zav"), bytes(path("good.zav")) + QByteArray(1 << 20, ' '));
     struct Case {
         const char* name;
         QStringList args;
@@ -168,6 +169,7 @@ TEST_F(Cli, BadInputGetsAMessageAndItsExitCode)
         {"missing file", {"write", path("none.zav"), "--sim", "8"}, "", 3},
         {"broken file", {"write", path("broken.zav"), "--sim", "8"}, "", 3},
         {"foreign file", {"write", path("utf16.zav"), "--sim", "8"}, "", 3},
+        {"file above 1 MB", {"write", path("large.zav"), "--sim", "8"}, "", 3},
         {"broken file in a batch", {"batch", path("broken.zav"), "--sim", "8", "--log", path("l.csv")}, "", 3},
         {"unwritable log", {"batch", good, "--sim", "8", "--log", path("no/dir/l.csv")}, "", 3},
         {"unwritable read target", {"read", path("no/dir/a.zav"), "--sim", "8"}, "", 3},
