@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/CliTexts.h"
 #include "base/ItemTexts.h"
 #include "base/Messages.h"
 #include "base/Texts.h"
@@ -175,6 +176,8 @@ std::vector<i18n::KeyText> ProgramKeyTable()
         keys.push_back({messageKey(m.id).toStdString(), m.german});
     for (auto& k : itemTextKeys())
         keys.push_back(std::move(k));
+    for (const auto& t : cliTexts())
+        keys.push_back({cliTextKey(t.id).toStdString(), t.german});
     for (auto& k : i18n::registeredWindowKeys())
         keys.push_back(std::move(k));
     return keys;

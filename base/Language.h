@@ -42,6 +42,7 @@ QString CurrentLanguage();
 void ResetLanguage();
 
 /// The program's key table: every translatable text with its German default, the program's messages
-/// (Messages.h), then the texts of the
+/// (Messages.h), the item captions and units (ItemTexts.h), the command-line tool's messages
+/// (CliTexts.h), then the texts of the
 /// registered windows. The translation template is written from it.
 std::vector<i18n::KeyText> ProgramKeyTable();

@@ -17,11 +17,17 @@
 #include <optional>
 #include <unistd.h>
 
+#include "base/CliTexts.h"
+#include "base/Messages.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
 #include "hid/HidPort.h"
 #include "hid/TEasyHID.h"
+#include "i18n/CatalogLanguage.h"
+#include "i18n/PoTranslator.h"
 #include "link/DeviceSession.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
@@ -30,6 +36,8 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kProgramVersion = KONFIG_FILE_VERSION;
+/// The reader's pause before opening the simulated transmitter (see simulatedPort).
+constexpr unsigned long kSimOpenIntervalMs = 5;
 
 struct Options {
     QString command;
@@ -70,6 +78,97 @@ std::optional<int> deviceCode(const QString& text)
 
 std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<std::size_t>(b.size())}; }
 
+/// Why bytes are no configuration file, in the language in force, worded as the file menu words it;
+/// empty when they are one.
+QString foreignText(std::string_view bytes)
+{
+    const config::ForeignFile foreign = config::classifyForeignFile(bytes);
+    switch (foreign.kind) {
+    case config::ForeignFile::Kind::None: return {};
+    case config::ForeignFile::Kind::TooLarge: return ms(Ms::toolarge).arg(foreign.size).arg(config::kMaxConfigFileBytes);
+    case config::ForeignFile::Kind::NulBytes: return ms(Ms::nulbytes);
+    case config::ForeignFile::Kind::OtherEncoding:
+        return ms(Ms::encoding).arg(QString::fromUtf8(foreign.encoding.data(), static_cast<qsizetype>(foreign.encoding.size())));
+    }
+    return {};
+}
+
+/// The catalogs are the program's: the folder "languages" beside the tool (the program lies in the
+/// same folder) holds konfigsoftware.cc.po.
+constexpr char kCatalogProgram[] = "konfigsoftware";
+
+QString catalogFolder(const Hooks& hooks)
+{
+    return hooks.languageFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/languages")
+                                          : hooks.languageFolder;
+}
+
+QString languageList(const QStringList& codes)
+{
+    return codes.isEmpty() ? QStringLiteral("-") : codes.join(QStringLiteral(", "));
+}
+
+/// The language of the messages while it lives: the catalog of --lang, or of the language the
+/// program last used; German when there is none. The program's own texts (rs) follow it too.
+class ToolLanguage {
+public:
+    ~ToolLanguage()
+    {
+        if (m_catalog.language().isEmpty())
+            return;
+        m_catalog.remove();
+        resetTranslatedTexts();
+    }
+
+    /// Chooses the language; a --lang without a catalog is a usage fault. A catalog that cannot be
+    /// read leaves German in force and a note in note.
+    Failure choose(const QString& folder, const std::optional<QString>& wanted, QString& note)
+    {
+        m_codes = i18n::catalogLanguages(folder, QLatin1String(kCatalogProgram));
+        QString code;
+        if (wanted) {
+            if (wanted->isEmpty())
+                return {Usage, cl(Cl::needlanguage).arg(QStringLiteral("--lang"), languageList(m_codes))};
+            code = *wanted;
+        } else {
+            /* The start window keeps the position of the language in its list. */
+            const int stored = settings::read().lang;
+            if (stored < 0 || stored >= m_codes.size())
+                return {};
+            code = m_codes[stored];
+        }
+        QString error;
+        switch (m_catalog.install(folder, QLatin1String(kCatalogProgram), code, &error)) {
+        case i18n::InstalledCatalog::Result::NoFile:
+            return {Usage, cl(Cl::nolanguage).arg(code, languageList(m_codes))};
+        case i18n::InstalledCatalog::Result::Unusable:
+            note = cl(Cl::languageunusable).arg(code, error);
+            return {};
+        case i18n::InstalledCatalog::Result::Installed: break;
+        }
+        setAllTranslatedTexts([](const TranslatableText& t) {
+            return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
+        });
+        return {};
+    }
+
+    const QStringList& codes() const { return m_codes; }
+
+private:
+    i18n::InstalledCatalog m_catalog;
+    QStringList m_codes;
+};
+
+/// The value of the last --lang; none when the option is not given, empty when its value is missing.
+std::optional<QString> languageOption(const QStringList& args)
+{
+    std::optional<QString> value;
+    for (qsizetype i = 0; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--lang"))
+            value = i + 1 < args.size() ? args[i + 1] : QString();
+    return value;
+}
+
 /// Parses the arguments; a usage fault carries its message.
 Failure parse(const QStringList& args, Options& o)
 {
@@ -89,23 +188,26 @@ Failure parse(const QStringList& args, Options& o)
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) o.command = QStringLiteral("help");
         else if (a == QLatin1String("--type") || a == QLatin1String("--sim")) {
             if (!next(v))
-                return bad(QStringLiteral("%1 braucht einen Gerätecode (%2).").arg(a, codeList()));
+                return bad(cl(Cl::needcode).arg(a, codeList()));
             const auto code = deviceCode(v);
             if (!code)
-                return bad(QStringLiteral("%1 %2: kein Gerätecode (%3).").arg(a, v, codeList()));
+                return bad(cl(Cl::notacode).arg(a, v, codeList()));
             (a == QLatin1String("--type") ? o.type : o.sim) = *code;
         } else if (a == QLatin1String("--count") || a == QLatin1String("--timeout")) {
             bool ok = false;
             const int n = next(v) ? v.toInt(&ok) : 0;
             if (!ok || n < 1 || n > 100000)
-                return bad(QStringLiteral("%1 braucht eine ganze Zahl ab 1.").arg(a));
+                return bad(cl(Cl::needcount).arg(a));
             (a == QLatin1String("--count") ? o.count : o.timeoutS) = n;
         } else if (a == QLatin1String("--log")) {
             if (!next(v) || v.isEmpty())
-                return bad(QStringLiteral("--log braucht einen Dateinamen."));
+                return bad(cl(Cl::needfilename).arg(a));
             o.log = v;
+        } else if (a == QLatin1String("--lang")) {
+            /* Chosen before the arguments were parsed (see run); only its value is skipped here. */
+            next(v);
         } else if (a.startsWith(QLatin1String("--"))) {
-            return bad(QStringLiteral("Unbekannte Option %1.").arg(a));
+            return bad(cl(Cl::unknownoption).arg(a));
         } else if (o.command.isEmpty()) {
             o.command = a;
         } else {
@@ -116,20 +218,19 @@ Failure parse(const QStringList& args, Options& o)
         return {};
     /* A configuration file does not say which device type wrote it: writing needs the type named. */
     if ((o.command == QLatin1String("write") || o.command == QLatin1String("batch")) && !o.type && !o.sim)
-        return bad(QStringLiteral("%1 braucht --type CODE: die Datei sagt nicht, für welchen Gerätetyp sie ist.")
-                       .arg(o.command));
+        return bad(cl(Cl::needtype).arg(o.command));
     const int files = static_cast<int>(o.files.size());
     if (o.command == QLatin1String("info")) {
-        if (files != 0) return bad(QStringLiteral("info nimmt keine Datei."));
+        if (files != 0) return bad(cl(Cl::nofile).arg(o.command));
     } else if (o.command == QLatin1String("read") || o.command == QLatin1String("write")) {
-        if (files != 1) return bad(QStringLiteral("%1 braucht genau eine Datei.").arg(o.command));
+        if (files != 1) return bad(cl(Cl::onefile).arg(o.command));
     } else if (o.command == QLatin1String("batch")) {
-        if (files != 1) return bad(QStringLiteral("batch braucht genau eine Datei."));
-        if (o.log.isEmpty()) return bad(QStringLiteral("batch braucht --log DATEI.csv."));
+        if (files != 1) return bad(cl(Cl::onefile).arg(o.command));
+        if (o.log.isEmpty()) return bad(cl(Cl::needlog).arg(o.command));
     } else if (o.command.isEmpty()) {
-        return bad(QStringLiteral("Kein Befehl (info, read, write, batch)."));
+        return bad(cl(Cl::nocommand));
     } else {
-        return bad(QStringLiteral("Unbekannter Befehl %1.").arg(o.command));
+        return bad(cl(Cl::unknowncommand).arg(o.command));
     }
     return {};
 }
@@ -149,6 +250,20 @@ bool waitUntil(const std::function<bool()>& done, QDeadlineTimer deadline, qint6
     if (waitedNs)
         *waitedNs += clock.nsecsElapsed();
     return done();
+}
+
+/// The simulated transmitter's port for the tool. The reader's pause before opening paces the
+/// operating system's enumeration of real devices; the simulated one is a function call in this
+/// process, plugged in the moment the tool waits for a unit, so a short pause is enough and the tool
+/// does not wait 2 x 200 ms for it. Real devices keep the full pause (the system's port).
+const HidPort& simulatedPort()
+{
+    static const HidPort port = [] {
+        HidPort p = sim::simHidPort();
+        p.openIntervalMs = kSimOpenIntervalMs;
+        return p;
+    }();
+    return port;
 }
 
 /// One attached unit: what it told about itself and its configuration.
@@ -176,7 +291,7 @@ public:
         if (o.sim) {
             sim::simReset(static_cast<std::uint8_t>(o.sim));
             sim::simSetPlugged(false);
-            setHidPort(&sim::simHidPort());
+            setHidPort(&simulatedPort());
         }
     }
     ~Tool()
@@ -246,15 +361,16 @@ Failure Tool::attach(Unit& unit)
     if (!m_session.hid()->reader())
         m_session.open();
     if (!waitUntil([this] { return m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
-        return {TimedOut, QStringLiteral("Kein Transmitter angeschlossen (nach %1 s).").arg(m_o.timeoutS)};
+        return {TimedOut, cl(Cl::nodevice).arg(m_o.timeoutS)};
     static constexpr std::uint8_t kChecksums[] = {'C'};
     m_session.setSelectedCode(m_o.type ? m_o.type : (m_o.sim ? m_o.sim : 1));
     /* The checksum status names the answering device whatever type was asked for; it is enough. */
     m_replies.clear();
     m_end = End::None;
+    const QString what = cl(Cl::checksums);
     if (!m_session.send(kChecksums))
-        return {DeviceFault, QStringLiteral("Prüfsummen: die Anfrage konnte nicht gesendet werden.")};
-    m_session.beginRequest(QStringLiteral("Prüfsummen"));
+        return {DeviceFault, cl(Cl::notsent).arg(what)};
+    m_session.beginRequest(what);
     auto status = [this]() -> const config::ReplyClass* {
         for (const auto& r : m_replies)
             if (r.kind == config::ReplyKind::ChecksumStatus)
@@ -278,16 +394,15 @@ Failure Tool::attach(Unit& unit)
         unit.checksums = r->checksums;
         unit.code = r->reportedCode;
     } else if (!m_session.isConnected()) {
-        return {DeviceFault, QStringLiteral("Prüfsummen: der Transmitter wurde getrennt.")};
+        return {DeviceFault, cl(Cl::unplugged).arg(what)};
     } else if (m_end == End::Failed) {
-        return {DeviceFault, m_failure.kind == RequestFailure::Kind::DeviceError
-                                 ? QStringLiteral("Prüfsummen: der Transmitter meldet einen Fehler.")
-                                 : QStringLiteral("Prüfsummen: Prüfsummenfehler.")};
+        return {DeviceFault, cl(m_failure.kind == RequestFailure::Kind::DeviceError ? Cl::deviceerror : Cl::checksumerror)
+                                 .arg(what)};
     } else {
-        return {TimedOut, QStringLiteral("Prüfsummen: keine Antwort des Transmitters.")};
+        return {TimedOut, cl(Cl::noreply).arg(what)};
     }
     if (!unit.code)
-        return {DeviceFault, QStringLiteral("Der Transmitter hat seine Prüfsummen nicht gemeldet.")};
+        return {DeviceFault, cl(Cl::nochecksums)};
     unit.product = m_session.hid()->GetProductString();
     unit.manufacturer = m_session.hid()->GetManufacturerString();
     return {};
@@ -298,7 +413,7 @@ Failure Tool::detach()
     if (m_o.sim)
         sim::simSetPlugged(false);
     if (!waitUntil([this] { return !m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
-        return {TimedOut, QStringLiteral("Der Transmitter wurde nicht abgezogen (nach %1 s).").arg(m_o.timeoutS)};
+        return {TimedOut, cl(Cl::notunplugged).arg(m_o.timeoutS)};
     return {};
 }
 
@@ -307,7 +422,7 @@ Failure Tool::request(std::span<const std::uint8_t> payload, const QString& what
     m_replies.clear();
     m_end = End::None;
     if (!m_session.send(payload))
-        return {DeviceFault, QStringLiteral("%1: die Anfrage konnte nicht gesendet werden.").arg(what)};
+        return {DeviceFault, cl(Cl::notsent).arg(what)};
     m_session.beginRequest(what);
     if (payload[0] == 'W' && m_hooks.afterWriteSent)
         m_hooks.afterWriteSent(m_unitNumber);
@@ -319,27 +434,27 @@ Failure Tool::request(std::span<const std::uint8_t> payload, const QString& what
     m_session.endRequest();
     switch (m_end) {
     case End::Finished: return {};
-    case End::TimedOut: return {TimedOut, QStringLiteral("%1: keine Antwort des Transmitters.").arg(what)};
-    case End::Unplugged: return {DeviceFault, QStringLiteral("%1: der Transmitter wurde getrennt.").arg(what)};
+    case End::TimedOut: return {TimedOut, cl(Cl::noreply).arg(what)};
+    case End::Unplugged: return {DeviceFault, cl(Cl::unplugged).arg(what)};
     default: break;
     }
     switch (m_failure.kind) {
     case RequestFailure::Kind::DeviceError:
-        return {DeviceFault, QStringLiteral("%1: der Transmitter meldet einen Fehler.").arg(what)};
+        return {DeviceFault, cl(Cl::deviceerror).arg(what)};
     case RequestFailure::Kind::ConfigChecksum:
     case RequestFailure::Kind::FrameChecksum:
-        return {DeviceFault, QStringLiteral("%1: Prüfsummenfehler (erwartet %2, erhalten %3).")
+        return {DeviceFault, cl(Cl::checksumvalues)
                                  .arg(what)
                                  .arg(m_failure.expected, 4, 16, QLatin1Char('0'))
                                  .arg(m_failure.received, 4, 16, QLatin1Char('0'))};
-    default: return {DeviceFault, QStringLiteral("%1: fehlgeschlagen.").arg(what)};
+    default: return {DeviceFault, cl(Cl::failed).arg(what)};
     }
 }
 
 Failure Tool::readConfig(const config::DeviceTypeInfo& type, std::vector<std::uint8_t>& payload)
 {
     static constexpr std::uint8_t kRead[] = {'R'};
-    if (Failure f = request(kRead, QStringLiteral("Konfiguration lesen")))
+    if (Failure f = request(kRead, cl(Cl::readconfig)))
         return f;
     for (const auto& r : m_replies)
         if (r.kind == config::ReplyKind::ConfigurationRead && r.configuration.type == &type) {
@@ -347,19 +462,17 @@ Failure Tool::readConfig(const config::DeviceTypeInfo& type, std::vector<std::ui
             payload.assign(p.begin(), p.end());
             return {};
         }
-    return {DeviceFault, QStringLiteral("Konfiguration lesen: keine Konfiguration erhalten.")};
+    return {DeviceFault, cl(Cl::noconfig).arg(cl(Cl::readconfig))};
 }
 
 Failure Tool::resolveType(const Unit& unit, const config::DeviceTypeInfo*& type)
 {
     const int wanted = m_o.type ? m_o.type : (m_o.command == QLatin1String("info") || m_o.command == QLatin1String("read") ? 0 : m_o.sim);
     if (wanted && wanted != unit.code)
-        return {DeviceFault, QStringLiteral("Falsche Hardware: angeschlossen ist Gerätecode %1, verlangt %2.")
-                                 .arg(unit.code)
-                                 .arg(wanted)};
+        return {DeviceFault, cl(Cl::wronghardware).arg(unit.code).arg(wanted)};
     type = config::deviceByCode(unit.code);
     if (!type)
-        return {DeviceFault, QStringLiteral("Unbekannter Gerätecode %1.").arg(unit.code)};
+        return {DeviceFault, cl(Cl::unknowncode).arg(unit.code)};
     m_session.setSelectedCode(unit.code);
     return {};
 }
@@ -368,18 +481,20 @@ Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, 
 {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return {FileFault, QStringLiteral("%1 kann nicht gelesen werden: %2").arg(name, file.errorString())};
+        return {FileFault, ms(Ms::notloaded).arg(name, file.errorString())};
+    if (const auto size = static_cast<std::uint64_t>(file.size()); size > config::kMaxConfigFileBytes)
+        return {FileFault, ms(Ms::notloaded).arg(name, ms(Ms::toolarge).arg(size).arg(config::kMaxConfigFileBytes))};
     const QByteArray bytes = file.read(static_cast<qint64>(config::kMaxConfigFileBytes) + 1);
     const config::LoadResult result = config::loadConfigFile(type, view(bytes), kProgramVersion);
     if (!result.refusal.empty())
-        return {FileFault, QStringLiteral("%1 wurde nicht geladen: %2").arg(name, QString::fromStdString(result.refusal))};
+        return {FileFault, ms(Ms::notloaded).arg(name, foreignText(view(bytes)))};
     if (result.verdict == config::HeaderVerdict::Rejected || !result.items)
-        return {FileFault, QString::fromStdString(config::rejectionMessage("Nicht unterstütztes Gerät ", result.header))};
+        return {FileFault, QString::fromStdString(config::rejectionMessage(rs(Rs::devicefalsch).toStdString(), result.header))};
     if (result.verdict == config::HeaderVerdict::VersionMismatch)
         m_err << QString::fromStdString(config::versionWarningMessage(
-                     "Die Version der Konfig stimmt nicht mit der des Programms überein", "Version der Konfig",
-                     "Version des Programms", "Die Konfig wird geladen, es können jedoch fehler entstehen",
-                     result.header, kProgramVersion))
+                     rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
+                     rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
+                     kProgramVersion))
               << '\n' << Qt::flush;
     model.start(type.code);
     model.applyFile(type, *result.items);
@@ -416,7 +531,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
     if (built.payload.empty())
         return {FileFault, QString::fromStdString(built.reason)};
     m_unitNumber = number;
-    if (Failure f = request(built.payload, QStringLiteral("Konfiguration schreiben")))
+    if (Failure f = request(built.payload, cl(Cl::writeconfig)))
         return f;
     if (!verify)
         return {};
@@ -425,7 +540,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
         return f;
     differing = firstDifference(*type, built.payload, back);
     if (!differing.isEmpty())
-        return {DeviceFault, QStringLiteral("Prüfung fehlgeschlagen: %1 weicht ab.").arg(differing)};
+        return {DeviceFault, cl(Cl::verifyfailed).arg(differing)};
     return {};
 }
 
@@ -460,10 +575,10 @@ int Tool::info()
               << '\n' << Qt::flush;
         return Ok;
     }
-    say(QStringLiteral("Gerätecode: %1 (%2)").arg(unit.code).arg(name));
-    say(QStringLiteral("Hersteller: %1").arg(unit.manufacturer));
-    say(QStringLiteral("Produkt: %1").arg(unit.product));
-    say(QStringLiteral("Prüfsummen: %1").arg(checksumText(unit.checksums)));
+    say(cl(Cl::devicecode).arg(unit.code).arg(name));
+    say(cl(Cl::manufacturer).arg(unit.manufacturer));
+    say(cl(Cl::product).arg(unit.product));
+    say(cl(Cl::checksumlist).arg(checksumText(unit.checksums)));
     return Ok;
 }
 
@@ -486,17 +601,24 @@ int Tool::read()
     if (QFile old(name); old.open(QIODevice::ReadOnly))
         existing = old.read(static_cast<qint64>(config::kMaxConfigFileBytes) + 1);
     const config::SaveResult saved = config::saveConfigFile(*type, model.items(), view(existing), kProgramVersion);
-    if (!saved.ok())
-        return fail({FileFault, QStringLiteral("%1 wurde nicht gespeichert: %2")
-                                    .arg(name, QString::fromStdString(!saved.foreignFile.empty() ? saved.foreignFile
-                                                                      : !saved.valueError.empty() ? saved.valueError
-                                                                      : std::string("Verzögerung ist keine ganze Zahl")))});
+    if (!saved.foreignFile.empty()) {
+        const QString why = saved.grownSize > 0 ? ms(Ms::savedtoolarge).arg(saved.grownSize).arg(config::kMaxConfigFileBytes)
+                                                : foreignText(view(existing));
+        return fail({FileFault, ms(Ms::notoverwritten).arg(name, why)});
+    }
+    if (!saved.valueError.empty())
+        return fail({FileFault, ms(Ms::notsaved).arg(name, QString::fromStdString(saved.valueError))});
+    if (saved.error)
+        return fail({FileFault, ms(Ms::notaninteger)
+                                    .arg(QString::fromStdString(saved.error->text),
+                                         QString::fromUtf8(saved.error->section.data(), static_cast<qsizetype>(saved.error->section.size())),
+                                         QString::fromUtf8(saved.error->key.data(), static_cast<qsizetype>(saved.error->key.size())))});
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(saved.bytes.data(), static_cast<qint64>(saved.bytes.size())) != static_cast<qint64>(saved.bytes.size())
         || !file.commit())
-        return fail({FileFault, QStringLiteral("%1 kann nicht gespeichert werden: %2").arg(name, file.errorString())});
-    say(QStringLiteral("Konfiguration von Gerätecode %1 gespeichert: %2").arg(unit.code).arg(name));
+        return fail({FileFault, ms(Ms::cannotsave).arg(name, file.errorString())});
+    say(cl(Cl::saved).arg(unit.code).arg(name));
     if (m_o.json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("code"), unit.code}, {QStringLiteral("file"), name},
                                            {QStringLiteral("result"), QStringLiteral("OK")}, {QStringLiteral("exit"), 0}})
@@ -513,7 +635,7 @@ int Tool::write()
     QString differing;
     if (Failure f = writeUnit(unit, 1, m_o.verify, differing))
         return fail(f);
-    say(m_o.verify ? QStringLiteral("Geschrieben und geprüft: OK") : QStringLiteral("Geschrieben: OK"));
+    say(cl(m_o.verify ? Cl::verified : Cl::written));
     if (m_o.json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("code"), unit.code}, {QStringLiteral("verified"), m_o.verify},
                                            {QStringLiteral("result"), QStringLiteral("OK")}, {QStringLiteral("exit"), 0}})
@@ -544,7 +666,7 @@ int Tool::batch()
     QFile log(m_o.log);
     const bool fresh = !log.exists() || log.size() == 0;
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return fail({FileFault, QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(m_o.log, log.errorString())});
+        return fail({FileFault, cl(Cl::lognotwritten).arg(m_o.log, log.errorString())});
     auto logLine = [&](const QStringList& fields) {
         QStringList quoted;
         for (const QString& f : fields)
@@ -555,16 +677,16 @@ int Tool::batch()
         ::fsync(log.handle());
     };
     if (fresh)
-        logLine({QStringLiteral("Zeit"), QStringLiteral("Gerätecode"), QStringLiteral("Hersteller"),
-                 QStringLiteral("Produkt"), QStringLiteral("Ergebnis"), QStringLiteral("Erstes abweichendes Element")});
+        logLine({cl(Cl::logtime), cl(Cl::logcode), cl(Cl::logmanufacturer), cl(Cl::logproduct), cl(Cl::logresult),
+                 cl(Cl::logdiffering)});
     const bool terminal = !m_o.quiet && !m_o.json && ::isatty(STDOUT_FILENO);
     int worst = Ok;
     int okCount = 0;
     QJsonArray units;
     for (int k = 1; k <= m_o.count; ++k) {
         if (terminal)
-            m_out << QStringLiteral("\r%1 Warte auf Gerät %2 von %3 …").arg(QLatin1Char("|/-\\"[k % 4])).arg(k).arg(m_o.count)
-                  << Qt::flush;
+            m_out << QLatin1Char('\r') << QLatin1Char("|/-\\"[k % 4]) << QLatin1Char(' ')
+                  << cl(Cl::waiting).arg(k).arg(m_o.count) << Qt::flush;
         Unit unit;
         QString differing;
         Failure f = attach(unit);
@@ -573,7 +695,7 @@ int Tool::batch()
         const QString result = f ? f.message : QStringLiteral("OK");
         if (terminal)
             m_out << "\r\x1b[K";
-        say(QStringLiteral("Gerät %1 von %2: %3").arg(k).arg(m_o.count).arg(result));
+        say(cl(Cl::unitresult).arg(k).arg(m_o.count).arg(result));
         logLine({QDateTime::currentDateTime().toString(Qt::ISODate), unit.code ? QString::number(unit.code) : QString(),
                  unit.manufacturer, unit.product, result, differing});
         units.append(QJsonObject{{QStringLiteral("unit"), k}, {QStringLiteral("code"), unit.code},
@@ -593,7 +715,7 @@ int Tool::batch()
             break;
         }
     }
-    say(QStringLiteral("%1 von %2 Geräten OK.").arg(okCount).arg(m_o.count));
+    say(cl(Cl::summary).arg(okCount).arg(m_o.count));
     if (m_o.json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("units"), units}, {QStringLiteral("ok"), okCount},
                                            {QStringLiteral("exit"), worst}})
@@ -612,47 +734,48 @@ int Tool::run()
 
 } // namespace
 
-QString usage()
+QString usage(const QStringList& languages)
 {
-    return QStringLiteral(
-        "Aufruf: konfigsoftware-cli BEFEHL [DATEI] [OPTIONEN]\n"
-        "\n"
-        "Befehle:\n"
-        "  info                 wartet auf einen Transmitter, zeigt Gerätecode, Hersteller, Produkt und Prüfsummen\n"
-        "  read AUS.zav         liest die Konfiguration und speichert sie wie \"Speichern unter\"\n"
-        "  write EIN.zav        lädt die Datei und schreibt sie; --verify liest zurück und vergleicht\n"
-        "  batch EIN.zav        schreibt und prüft --count N Geräte nacheinander, Protokoll in --log DATEI.csv\n"
-        "\n"
-        "Optionen:\n"
-        "  --type CODE          Gerätecode der Datei; ein anderes angeschlossenes Gerät wird abgelehnt\n"
-        "  --sim CODE           simulierter Transmitter mit diesem Gerätecode (KONFIG_SIM_FAULTS gilt)\n"
-        "  --timeout S          Sekunden Warten auf ein Gerät (Vorgabe 30)\n"
-        "  --quiet              nur Fehler ausgeben\n"
-        "  --json               Ergebnis als JSON-Zeile\n"
-        "  --help               diese Hilfe\n"
-        "\n"
-        "Gerätecodes: %1\n"
-        "\n"
-        "Beispiele:\n"
-        "  konfigsoftware-cli info --sim 1\n"
-        "  konfigsoftware-cli read gerät.zav --type 8\n"
-        "  konfigsoftware-cli write gerät.zav --type 8 --verify\n"
-        "  konfigsoftware-cli batch gerät.zav --type 8 --count 20 --log ergebnis.csv\n"
-        "  konfigsoftware-cli batch gerät.zav --count 3 --sim 8 --log ergebnis.csv\n"
-        "\n"
-        "Rückgabewerte: 0 OK, 1 Gerätefehler oder Abweichung, 2 falscher Aufruf, 3 Dateifehler, 4 Zeitüberschreitung\n")
-        .arg(codeList());
+    const auto row = [](const QString& left, const QString& text) {
+        return QStringLiteral("  ") + left.leftJustified(19) + QLatin1Char(' ') + text + QLatin1Char('\n');
+    };
+    const QString file = cl(Cl::examplefile);
+    const QString log = cl(Cl::examplelog);
+    const QString call = QStringLiteral("  konfigsoftware-cli ");
+    return cl(Cl::usage) + QStringLiteral("\n\n") + cl(Cl::commands) + QLatin1Char('\n')
+           + row(QStringLiteral("info"), cl(Cl::helpinfo)) + row(QStringLiteral("read ") + cl(Cl::filearg), cl(Cl::helpread))
+           + row(QStringLiteral("write ") + cl(Cl::filearg), cl(Cl::helpwrite))
+           + row(QStringLiteral("batch ") + cl(Cl::filearg), cl(Cl::helpbatch)) + QLatin1Char('\n') + cl(Cl::options)
+           + QLatin1Char('\n') + row(QStringLiteral("--type CODE"), cl(Cl::helptype))
+           + row(QStringLiteral("--sim CODE"), cl(Cl::helpsim)) + row(QStringLiteral("--timeout S"), cl(Cl::helptimeout))
+           + row(QStringLiteral("--lang CODE"), cl(Cl::helplang).arg(languageList(languages)))
+           + row(QStringLiteral("--quiet"), cl(Cl::helpquiet)) + row(QStringLiteral("--json"), cl(Cl::helpjson))
+           + row(QStringLiteral("--help"), cl(Cl::helphelp)) + QLatin1Char('\n') + cl(Cl::devicecodes).arg(codeList())
+           + QStringLiteral("\n\n") + cl(Cl::examples) + QLatin1Char('\n') + call + QStringLiteral("info --sim 1\n") + call
+           + QStringLiteral("read %1 --type 8\n").arg(file) + call + QStringLiteral("write %1 --type 8 --verify\n").arg(file)
+           + call + QStringLiteral("batch %1 --type 8 --count 20 --log %2\n").arg(file, log) + call
+           + QStringLiteral("batch %1 --count 3 --sim 8 --log %2\n").arg(file, log) + call
+           + QStringLiteral("info --sim 1 --lang en\n") + QLatin1Char('\n') + cl(Cl::exitcodes) + QLatin1Char('\n');
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks)
 {
+    /* The language comes first, so that every message is in it. */
+    ToolLanguage language;
+    QString note;
+    if (Failure f = language.choose(catalogFolder(hooks), languageOption(args), note)) {
+        err << f.message << "\n\n" << usage(language.codes()) << Qt::flush;
+        return f.code;
+    }
+    if (!note.isEmpty())
+        err << note << '\n' << Qt::flush;
     Options o;
     if (Failure f = parse(args, o)) {
-        err << f.message << "\n\n" << usage() << Qt::flush;
+        err << f.message << "\n\n" << usage(language.codes()) << Qt::flush;
         return f.code;
     }
     if (o.command == QLatin1String("help")) {
-        out << usage() << Qt::flush;
+        out << usage(language.codes()) << Qt::flush;
         return Ok;
     }
     Tool tool(o, out, err, hooks);

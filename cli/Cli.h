@@ -18,13 +18,18 @@ struct Hooks {
     std::function<void(int unit)> afterWriteSent;
     /// When set, the time spent waiting for the device (plugging, replies, unplugging) is added here.
     qint64* waitedNs = nullptr;
+    /// The folder of the translation catalogs; empty: the folder "languages" beside the tool.
+    QString languageFolder;
 };
 
-/// The usage text with an example per command.
-QString usage();
+/// The usage text with an example per command, in the language in force; languages are the codes
+/// --lang takes.
+QString usage(const QStringList& languages);
 
 /// Runs the tool with its arguments (without the program name); output and messages go to out and
-/// err. Needs a running QCoreApplication; returns the exit code.
+/// err. Needs a running QCoreApplication; returns the exit code. The messages are in the language of
+/// --lang CODE, else in the language the program last used (German by default); the catalog is
+/// installed for the run alone.
 int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks = {});
 
 } // namespace cli

@@ -13,6 +13,11 @@ struct HidPort {
     void (*close)(hid_device* dev);
     int (*get_manufacturer_string)(hid_device* dev, wchar_t* string, size_t maxlen);
     int (*get_product_string)(hid_device* dev, wchar_t* string, size_t maxlen);
+    /// The reader's pause before it first reports and before each attempt to open the device. 200 ms
+    /// paces the operating system's enumeration of HID devices (each open enumerates them) and so
+    /// the load while no device is attached; a device that is no enumerated hardware (the
+    /// command-line tool's simulated transmitter) may take a shorter one.
+    unsigned long openIntervalMs = 200;
 };
 
 /// The system's hidapi library (hidraw backend on Linux).

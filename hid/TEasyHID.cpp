@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kReportSize = 64;
 constexpr int kReadTimeoutMs = 100;
-constexpr unsigned long kOpenIntervalMs = 200;
 constexpr std::size_t kStringChars = 255;
 
 /* DeviceHandle is written by the reader and read by the GUI thread; every access goes through
@@ -70,7 +69,7 @@ void TUsbHidBackgroundThread::run()
     StatusText = QStringLiteral("easy HID USB Running... away");
     notify(&TEasyHID::threadStatus);
     qint64 readCount = 0;
-    msleep(kOpenIntervalMs);
+    msleep(hidPort().openIntervalMs);
     // Lets the window show "disconnected" shortly after start even when no device is there.
     notify(&TEasyHID::threadDisconnected);
 
@@ -87,7 +86,7 @@ void TUsbHidBackgroundThread::run()
 
 void TUsbHidBackgroundThread::openDevice()
 {
-    msleep(kOpenIntervalMs);
+    msleep(hidPort().openIntervalMs);
     hid_device* h = hidPort().open(VID, PID, nullptr);
     if (!h)
         return;

@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "base/Settings.h"
 #include "cli/Cli.h"
 #include "config/DeviceTypes.h"
 #include "sim/SimHidPort.h"
@@ -25,10 +27,24 @@ struct Outcome {
 
 class Cli : public ::testing::Test {
 public:
-    void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
-
-    Outcome run(const QStringList& args, const cli::Hooks& hooks = {})
+    void TearDown() override
     {
+        qunsetenv("KONFIG_SIM_FAULTS");
+        QSettings(settings::kOrganisation, settings::kApplication).remove(settings::kLang);
+    }
+    /// Stores the position of a language in the start window's list, as the program does.
+    static void storeLanguage(int position)
+    {
+        QSettings store(settings::kOrganisation, settings::kApplication);
+        store.setValue(settings::kLang, position);
+        store.sync();
+    }
+
+    /// Runs the tool with the shipped catalogs (unless hooks name other ones).
+    Outcome run(const QStringList& args, cli::Hooks hooks = {})
+    {
+        if (hooks.languageFolder.isEmpty())
+            hooks.languageFolder = QStringLiteral(KONFIG_LANGUAGES);
         Outcome r;
         QTextStream out(&r.out);
         QTextStream err(&r.err);
@@ -133,6 +149,7 @@ TEST_F(Cli, BadInputGetsAMessageAndItsExitCode)
     ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
     put(path("broken.zav"), "kein Konfig\n");
     put(path("utf16.zav"), QByteArray("\xff\xfe[\0P\0", 6));
+    put(path("large.zav"), bytes(path("good.zav")) + QByteArray(1 << 20, ' '));
     struct Case {
         const char* name;
         QStringList args;
@@ -152,6 +169,7 @@ TEST_F(Cli, BadInputGetsAMessageAndItsExitCode)
         {"missing file", {"write", path("none.zav"), "--sim", "8"}, "", 3},
         {"broken file", {"write", path("broken.zav"), "--sim", "8"}, "", 3},
         {"foreign file", {"write", path("utf16.zav"), "--sim", "8"}, "", 3},
+        {"file above 1 MB", {"write", path("large.zav"), "--sim", "8"}, "", 3},
         {"broken file in a batch", {"batch", path("broken.zav"), "--sim", "8", "--log", path("l.csv")}, "", 3},
         {"unwritable log", {"batch", good, "--sim", "8", "--log", path("no/dir/l.csv")}, "", 3},
         {"unwritable read target", {"read", path("no/dir/a.zav"), "--sim", "8"}, "", 3},
@@ -189,6 +207,109 @@ TEST_F(Cli, HelpShowsAnExamplePerCommandAndTheExitCodes)
     for (const char* word : {"konfigsoftware-cli info", "konfigsoftware-cli read", "konfigsoftware-cli write",
                              "konfigsoftware-cli batch", "4 Zeitüberschreitung"})
         EXPECT_TRUE(r.out.contains(word)) << word;
+}
+
+TEST_F(Cli, LangEnglishPrintsEveryMessageInEnglish)
+{
+    ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
+    put(path("broken.zav"), "kein Konfig\n");
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* faults;
+        int exit;
+        QStringList english; ///< texts in out or err
+        QStringList german;  ///< texts in neither
+    };
+    const std::vector<Case> cases{
+        {"info", {"info", "--sim", "1"}, "", 0,
+         {"Device code: 1 (KRT-LED)", "Manufacturer: ZAV", "Checksums: "}, {"Gerätecode", "Hersteller", "Prüfsummen"}},
+        {"write with verify", {"write", path("good.zav"), "--sim", "8", "--verify"}, "", 0,
+         {"Written and verified: OK"}, {"geprüft"}},
+        {"batch", {"batch", path("good.zav"), "--sim", "8", "--log", path("en.csv")}, "", 0,
+         {"Unit 1 of 1: OK", "1 of 1 units OK."}, {"Gerät", "Geräten"}},
+        {"broken file", {"write", path("broken.zav"), "--sim", "8"}, "", 3, {"Unsupported device"}, {"Nicht unterstützt"}},
+        {"silent device", {"info", "--sim", "8"}, "silent", 4,
+         {"Checksums: no reply from the transmitter."}, {"keine Antwort"}},
+        {"checksum error on read-back", {"read", path("c.zav"), "--sim", "8"}, "badconfigcrc", 1,
+         {"Read configuration: checksum error (expected "}, {"Prüfsummenfehler"}},
+        {"unknown option", {"info", "--fast"}, "", 2, {"Unknown option --fast.", "Usage: konfigsoftware-cli", "Exit codes:"},
+         {"Unbekannte Option", "Aufruf", "Rückgabewerte"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("KONFIG_SIM_FAULTS", c.faults);
+        const Outcome r = run(c.args + QStringList{"--lang", "en"});
+        const QString all = r.out + r.err;
+        EXPECT_EQ(r.code, c.exit) << all.toStdString();
+        for (const QString& e : c.english)
+            EXPECT_TRUE(all.contains(e)) << "no \"" << e.toStdString() << "\" in " << all.toStdString();
+        for (const QString& g : c.german)
+            EXPECT_FALSE(all.contains(g)) << "German \"" << g.toStdString() << "\" in " << all.toStdString();
+    }
+    const QStringList log = QString::fromUtf8(bytes(path("en.csv"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith("Time,Device code,Manufacturer,Product,Result")) << log[0].toStdString();
+}
+
+TEST_F(Cli, AnUnknownLanguageIsAUsageErrorNamingTheLanguagesThereAre)
+{
+    ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
+    cli::Hooks hooks;
+    int writes = 0;
+    hooks.afterWriteSent = [&](int) { ++writes; };
+    const Outcome r = run({"write", path("good.zav"), "--sim", "8", "--lang", "xx"}, hooks);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.startsWith("Keine Übersetzung für die Sprache „xx“ (vorhanden: de, en).")) << r.err.toStdString();
+    EXPECT_EQ(writes, 0) << "nothing is written under a mistyped language";
+
+    const Outcome missing = run({"info", "--sim", "1", "--lang"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_TRUE(missing.err.contains("--lang braucht einen Sprachcode (de, en).")) << missing.err.toStdString();
+}
+
+TEST_F(Cli, WithoutLangTheLanguageTheProgramLastUsedHolds)
+{
+    struct Case {
+        const char* name;
+        int stored; ///< position in the start window's list; -1: nothing stored
+        QStringList args;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored", -1, {}, "Gerätecode: 1"},
+        {"German stored", 0, {}, "Gerätecode: 1"},
+        {"English stored", 1, {}, "Device code: 1"},
+        {"a position without a language", 7, {}, "Gerätecode: 1"},
+        {"--lang over the stored language", 1, {"--lang", "de"}, "Gerätecode: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings(settings::kOrganisation, settings::kApplication).remove(settings::kLang);
+        if (c.stored >= 0)
+            storeLanguage(c.stored);
+        const Outcome r = run(QStringList{"info", "--sim", "1"} + c.args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.expected)) << r.out.toStdString();
+    }
+    /* The catalog serves one run: the next one without --lang and without a stored language is German. */
+    QSettings(settings::kOrganisation, settings::kApplication).remove(settings::kLang);
+    ASSERT_EQ(run({"info", "--sim", "1", "--lang", "en"}).code, 0);
+    EXPECT_TRUE(run({"info", "--sim", "1"}).out.startsWith("Gerätecode: 1"));
+}
+
+TEST_F(Cli, AnUnreadableCatalogLeavesGermanWithANote)
+{
+    QDir(dir.path()).mkdir("languages");
+    put(path("languages/konfigsoftware.de.po"), bytes(QStringLiteral(KONFIG_LANGUAGES "/konfigsoftware.de.po")));
+    put(path("languages/konfigsoftware.en.po"), "msgid \"broken\n");
+    cli::Hooks hooks;
+    hooks.languageFolder = path("languages");
+    const Outcome r = run({"info", "--sim", "1", "--lang", "en"}, hooks);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("Gerätecode: 1")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Die Übersetzung „en“ kann nicht verwendet werden, die Meldungen bleiben deutsch: "))
+        << r.err.toStdString();
 }
 
 } // namespace

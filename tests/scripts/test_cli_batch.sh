@@ -1,10 +1,13 @@
 #!/bin/sh
 # konfigsoftware-cli as a whole process: a batch of three simulated units writes three log lines, --help
-# exits 0, a bad call exits 2, a broken file exits 3.
+# exits 0, a bad call exits 2, a broken file exits 3; --lang en finds the catalogs beside the tool.
 set -eu
 cli="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+# The language the program last used is read from the per-user settings: none here, so German.
+XDG_CONFIG_HOME="$dir/config"
+export XDG_CONFIG_HOME
 "$cli" --help | grep -q "konfigsoftware-cli batch"
 "$cli" read "$dir/unit.zav" --sim 8 --quiet
 "$cli" batch "$dir/unit.zav" --count 3 --sim 8 --log "$dir/out.csv" >"$dir/out.txt"
@@ -16,4 +19,8 @@ test "$rc" -eq 2
 echo broken >"$dir/broken.zav"
 rc=0; "$cli" write "$dir/broken.zav" --sim 8 2>/dev/null || rc=$?
 test "$rc" -eq 3
+"$cli" info --sim 1 --lang en | grep -q "^Device code: 1 (KRT-LED)$"
+"$cli" info --sim 1 | grep -q "^Gerätecode: 1 (KRT-LED)$"
+rc=0; "$cli" info --sim 1 --lang xx 2>/dev/null || rc=$?
+test "$rc" -eq 2
 echo "konfigsoftware-cli batch: ok"
