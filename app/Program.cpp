@@ -25,6 +25,8 @@
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
+#include "ui/ModelBinding.h"
+#include "ui/ProgramLog.h"
 
 ProgramWindows& createdWindows()
 {
@@ -35,24 +37,57 @@ ProgramWindows& createdWindows()
 void CreateWindows()
 {
     ProgramWindows& w = createdWindows();
+    w.programLog = new ProgramLog;
     w.session = new DeviceSession;
-    w.intro = new TIntroForm(*w.session);
+    w.intro = new TIntroForm(*w.session, *w.programLog);
     /* The start window's creation runs before the other windows exist, as it always has. */
     w.intro->FormCreate();
-    w.main = new TMainForm(*w.session);
+    w.main = new TMainForm(*w.session, *w.programLog);
     InstallReportHandlers(*w.main);
-    w.log = new TLogForm(*w.session);
-    w.intro->MainForm = w.main;
-    w.intro->LogForm = w.log;
-    QObject::connect(w.log, &TLogForm::adoptReportedType, w.intro, &TIntroForm::AdoptReportedType);
+    w.log = new TLogForm(*w.session, *w.programLog);
     w.progress = new TKommunikationForm(*w.session);
-    w.main->IntroForm = w.intro;
-    w.main->LogForm = w.log;
-    w.main->KommunikationForm = w.progress;
-    w.cellConstant = new TAbgleichZKForm(*w.main);
-    w.cable = new TAbgleichTempForm(*w.main);
-    w.main->AbgleichZKForm = w.cellConstant;
-    w.main->AbgleichTempForm = w.cable;
+    TMainForm* const main = w.main;
+    const TestRequest request = [main](const config::TestPayload& payload, const QString& text) {
+        main->SendTestRequest(payload, text);
+    };
+    w.cellConstant = new TAbgleichZKForm(*main->binding(), request);
+    w.cable = new TAbgleichTempForm(*main->binding(), request);
+    ConnectWindows(w);
+}
+
+void ConnectWindows(const ProgramWindows& w)
+{
+    TIntroForm* const intro = w.intro;
+    TMainForm* const main = w.main;
+    TLogForm* const log = w.log;
+    TKommunikationForm* const progress = w.progress;
+
+    /* The start window asks; the configuration window answers and shows. */
+    intro->ConfirmDeviceTypeChange = [main](int code, std::function<void()> apply) {
+        return main->ConfirmDeviceTypeChange(code, std::move(apply));
+    };
+    intro->ConfirmProgramClose = [main](std::function<void()> closeAgain) {
+        return main->ConfirmProgramClose(std::move(closeAgain));
+    };
+    QObject::connect(intro, &TIntroForm::configurationWindowRequested, main, &TMainForm::OpenForDevice);
+    QObject::connect(intro, &TIntroForm::hardwareChecked, main, &TMainForm::ShowHardwareMatch);
+    QObject::connect(intro, &TIntroForm::configurationReply, main, &TMainForm::RouteConfigReply);
+    QObject::connect(intro, &TIntroForm::linkStateChanged, main, &TMainForm::ShowLinkState);
+    QObject::connect(intro, &TIntroForm::deviceLost, main, &TMainForm::ForgetForcedOutputs);
+    QObject::connect(intro, &TIntroForm::languageSwitched, main, &TMainForm::RefillTranslatedLists);
+    main->LanguageList = [intro] { return intro->languageChoice(); };
+    main->RequestShown = [progress] { return progress->isVisible(); };
+
+    /* The log window opens beside the start window, from either window's "USB Log". */
+    const auto showLog = [log, intro] { log->showBeside(intro); };
+    QObject::connect(intro, &TIntroForm::logWindowRequested, log, showLog);
+    QObject::connect(main, &TMainForm::logWindowRequested, log, showLog);
+    QObject::connect(log, &TLogForm::adoptReportedType, intro, &TIntroForm::AdoptReportedType);
+
+    QObject::connect(main, &TMainForm::cellConstantWindowRequested, w.cellConstant,
+                     [window = w.cellConstant] { ShowInFront(window); });
+    QObject::connect(main, &TMainForm::cableCompensationWindowRequested, w.cable,
+                     [window = w.cable] { ShowInFront(window); });
 }
 
 void DestroyWindows()
@@ -66,6 +101,7 @@ void DestroyWindows()
     delete w.log;
     delete w.main;
     delete w.session;
+    delete w.programLog;
     w = {};
 }
 

@@ -6,6 +6,7 @@
 
 class QApplication;
 class DeviceSession;
+class ProgramLog;
 class TIntroForm;
 class TMainForm;
 class TLogForm;
@@ -13,10 +14,12 @@ class TKommunikationForm;
 class TAbgleichZKForm;
 class TAbgleichTempForm;
 
-/// What the program creates at start: the device session and the six windows. Each window is handed
-/// the session and the windows it opens or writes into; none of them reaches another through here.
+/// What the program creates at start: the device session, the log channels and the six windows. Each
+/// window is handed the session and the log; what one window asks of another (open it, show a value,
+/// confirm a change) goes through signals and hooks that only CreateWindows connects.
 struct ProgramWindows {
     DeviceSession* session = nullptr;
+    ProgramLog* programLog = nullptr;
     TIntroForm* intro = nullptr;
     TMainForm* main = nullptr;
     TLogForm* log = nullptr;
@@ -28,7 +31,11 @@ struct ProgramWindows {
 /// Creates the session and the six windows in their fixed order (start window first, running its
 /// creation) and wires them together.
 void CreateWindows();
-/// Destroys them in reverse order, the session last.
+/// Connects what the windows ask of each other: the start window's questions and requests to the
+/// configuration window, both windows' "USB Log" to the log window, the fine-tuning windows' buttons.
+/// The only place that knows all windows.
+void ConnectWindows(const ProgramWindows& windows);
+/// Destroys them in reverse order, the session and the log last.
 void DestroyWindows();
 /// What CreateWindows created (all null before and after): for the program's own start and end, and
 /// for tests that drive the windows.

@@ -3,6 +3,7 @@
 /// switching the whole interface to one of them at once.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "i18n/LanguageFiles.h"
@@ -12,6 +13,13 @@
 struct LanguageSource {
     QString folder;      ///< the folder "languages" beside the program
     QString programName; ///< the program file's name without extension: files are named programName.cc.po
+};
+
+/// The language list of the start window as a report template is chosen by: its entry count and the
+/// chosen entry's text (nothing when none is chosen).
+struct LanguageChoice {
+    int entries = 0;
+    std::optional<QString> chosen;
 };
 
 /// The folder and name in use: beside the program unless setLanguageSource chose others.

@@ -2,8 +2,7 @@
 #include "ui/ConfigCodec.h"
 
 #include "base/Dialogs.h"
-#include "ui/TIntroForm.h"
-#include "ui/TLogForm.h"
+#include "ui/ProgramLog.h"
 #include "ui/FrameCrc.h"
 #include "config/LogText.h"
 #include "config/Payload.h"
@@ -12,7 +11,6 @@
 
 bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
 {
-    TLogForm* const LogForm = window.LogForm;
     const config::PayloadResult result = window.model().payload(type);
     if (result.payload.empty()) {
         ShowMessage(QString::fromStdString(result.reason));
@@ -24,14 +22,8 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
     if (!sent)
         return false;
     const std::uint16_t crc = sent->receivedChecksum;
-    ShowChecksumComputation(LogForm, config::configData(payload), crc);
-    using config::logtext::Memo;
-    for (const config::logtext::Line& line : config::logtext::configurationSent(type.log, *sent)) {
-        TMemo* memo = line.memo == Memo::ConfigCrcSent ? LogForm->MemoCRC_Konfig_send
-                      : line.memo == Memo::StartLog    ? window.IntroForm->MemoLog
-                                                       : LogForm->MemoLog;
-        memo->addLine(std::string_view(line.text));
-    }
+    ShowChecksumComputation(*window.Log, config::configData(payload), crc);
+    window.Log->put(config::logtext::configurationSent(type.log, *sent));
     window.Session->send(payload);
     return true;
 }

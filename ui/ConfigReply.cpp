@@ -6,7 +6,7 @@
 #include "config/LogText.h"
 #include "config/Payload.h"
 
-#include "ui/TLogForm.h"
+#include "ui/ProgramLog.h"
 #include "ui/FrameCrc.h"
 #include "ui/TMainForm.h"
 
@@ -14,30 +14,20 @@ namespace {
 using config::ConfigurationPayload;
 using config::DeviceTypeInfo;
 
-void logLine(TMainForm& w, const QString& line) { w.LogForm->MemoLog->addLine(line); }
-void logLine(TMainForm& w, std::string_view line) { w.LogForm->MemoLog->addLine(line); }
+void logLine(TMainForm& w, std::string_view line) { w.Log->line(LogChannel::Traffic, line); }
 
-/* Puts each line into the memo it belongs in. */
-void putLines(TMainForm& w, const config::logtext::Lines& lines)
-{
-    using config::logtext::Memo;
-    for (const config::logtext::Line& line : lines) {
-        TMemo* memo = line.memo == Memo::Configuration       ? w.Memo1
-                      : line.memo == Memo::ConfigCrcReceived ? w.LogForm->MemoCRC_Konfig_Empf
-                                                             : w.LogForm->MemoLog;
-        memo->addLine(std::string_view(line.text));
-    }
-}
+/* Puts each line into the memo it belongs in: the window's own memo, or the log's channel. */
+void putLines(TMainForm& w, const config::logtext::Lines& lines) { w.Log->put(lines, w.Memo1); }
 
 /* The log window's checksum page shows the check of the whole payload (a fitting one gives 0). */
-void showPayloadCheck(TMainForm& w, const ConfigurationPayload& c) { ShowChecksumComputation(w.LogForm, config::checkedData(c.payload()), c.overall); }
+void showPayloadCheck(TMainForm& w, const ConfigurationPayload& c) { ShowChecksumComputation(*w.Log, config::checkedData(c.payload()), c.overall); }
 
 void checksumError(TMainForm& w, const ConfigurationPayload& c, bool written)
 {
     putLines(w, config::logtext::configurationChecksumError(c, written));
     /* The page then shows the checksummed bytes and the checksum they should have carried. */
     const std::span<const std::uint8_t> payload = c.payload();
-    ShowChecksumComputation(w.LogForm, config::configData(payload), c.expected);
+    ShowChecksumComputation(*w.Log, config::configData(payload), c.expected);
 }
 
 void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)

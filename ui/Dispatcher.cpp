@@ -7,29 +7,27 @@
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "config/DeviceTypes.h"
-#include "ui/TLogForm.h"
+#include "ui/ProgramLog.h"
 #include "protocol/Frame.h"
 #include "ui/FrameCrc.h"
 #include "config/LogText.h"
 #include "protocol/LiveValues.h"
 #include "base/ReportLog.h"
-#include "ui/TMainForm.h"
 
 namespace {
 
-void logLine(TLogForm* log, const QString& line) { log->MemoLog->addLine(line); }
-void logLine(TLogForm* log, std::string_view line) { log->MemoLog->addLine(line); }
+void logLine(ProgramLog& log, std::string_view line) { log.line(LogChannel::Traffic, line); }
 
 /* "Recv.: " and the dump; the memo keeps the report's bytes and makes the lines when they are shown. */
-void logReceived(TLogForm* log, const protocol::HidReport& reply)
+void logReceived(ProgramLog& log, const protocol::HidReport& reply)
 {
-    log->MemoLog->addRecord(reportlog::receivedReport(), reportlog::keptBytes(reply));
+    log.record(LogChannel::Traffic, reportlog::receivedReport(), reportlog::keptBytes(reply));
 }
 
 /* Log lines and progress text of a reply whose frame checksum does not fit. */
-void reportChecksumError(TLogForm* log, const protocol::HidReport& reply, const config::FrameChecksum& check)
+void reportChecksumError(ProgramLog& log, const protocol::HidReport& reply, const config::FrameChecksum& check)
 {
-    log->MemoLog->addLines(config::logtext::frameChecksumError(reply, check));
+    log.lines(LogChannel::Traffic, config::logtext::frameChecksumError(reply, check));
     /* The checksum page shows the checksummed bytes and the checksum they should have carried. */
     const std::uint16_t expected = check.expected;
     ShowChecksumComputation(log, check.data(std::span<const std::uint8_t>(reply)), expected);
@@ -55,13 +53,7 @@ void TIntroForm::showHardwareMatch(int replyCode)
 {
     const bool match = replyCode == Session->selectedCode();
     Panel1->setVisible(!match);
-    if (match)
-        MainForm->setGroupBox1DefaultColor();
-    else
-        MainForm->setGroupBox1Color(Qt::red);
-    MainForm->BtnSchreiben->setEnabled(match);
-    MainForm->BtnLesen->setEnabled(match);
-    MainForm->showHardwareMismatch(match ? QString() : hardwareMismatchText(replyCode, Session->selectedCode()));
+    emit hardwareChecked(match, match ? QString() : hardwareMismatchText(replyCode, Session->selectedCode()));
 }
 
 void TIntroForm::EasyHID1RecvData(const std::uint8_t* Data, qint64 Length)
@@ -75,16 +67,16 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     using config::ReplyKind;
     /* A live-value reply is logged as one record with its values, by showLiveValues. */
     if (reply.kind != ReplyKind::LiveValue)
-        logReceived(LogForm, report);
+        logReceived(*Log, report);
     switch (reply.kind) {
     case ReplyKind::LengthMismatch:
-        logLine(LogForm, config::logtext::kLengthMismatch);
+        logLine(*Log, config::logtext::kLengthMismatch);
         return;
     case ReplyKind::ChecksumError:
-        reportChecksumError(LogForm, report, reply.frameChecksum);
+        reportChecksumError(*Log, report, reply.frameChecksum);
         return;
     case ReplyKind::DeviceError:
-        logLine(LogForm, config::logtext::kDeviceError);
+        logLine(*Log, config::logtext::kDeviceError);
         return;
     default: break;
     }
@@ -92,39 +84,22 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     if (reply.reportedType)
         StatusBar1->setPanelText(2, toQString(reply.reportedType->reportedName));
     switch (reply.kind) {
-    case ReplyKind::LiveValue: showLiveValues(report, reply.live, reply.is1000mS); break;
+    case ReplyKind::LiveValue: showLiveValues(report); break;
     case ReplyKind::ChecksumStatus: logChecksumStatus(reply.checksums); break;
-    default: MainForm->RouteConfigReply(reply); break;
+    default: emit configurationReply(reply); break;
     }
 }
 
-void TIntroForm::showLiveValues(const protocol::HidReport& reply, const protocol::LiveValues& v, bool is1000mS)
+void TIntroForm::showLiveValues(const protocol::HidReport& reply)
 {
-    LogForm->LastRecv->setText(QStringLiteral("Last Recv. OK: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    /* "Recv.: ", the dump, "MESSDATEN:", the range and the four values, kept as the reply's bytes. */
-    LogForm->MemoLog->addRecord(reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(reply));
-
-    const QString zk = rs(Rs::zk) + QString::fromLatin1(v.zkSuffix);
-    LogForm->LabelZKLive->setText(zk);
-    MainForm->LabelZKrecv->setText(zk);
-
-    LogForm->Label1->setText(QString::number(v.byte12));
-    MainForm->OhmLabel->setText(formatFixed(v.ohm(is1000mS), v.ohmDecimals(is1000mS)) + QStringLiteral(" Ohm"));
-
-    const QString t = formatGeneral(v.temperature());
-    MainForm->TempLabel->setText(t + QStringLiteral(" °C"));
-
-    MainForm->LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
-    MainForm->LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
+    /* "Recv.: ", the dump, "MESSDATEN:", the range and the four values, kept as the reply's bytes. The log
+       and configuration windows show the values in their labels themselves. */
+    Log->record(LogChannel::Traffic, reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(reply));
     AddLivePoints(Session->liveTemperature(), Session->liveConductivity());
-
-    MainForm->DrawLiveMarkers();
-    LogForm->Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
     MemoLog->addRecord(reportlog::rawValue(), std::span<const std::uint8_t>(reply).subspan(29, 4));
-    LogForm->LabelMWLive->setText(QStringLiteral("Rec_OK Count: ") + QString::number(v.receivedOkCount));
 }
 
 void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
 {
-    LogForm->MemoLog->addLines(config::logtext::checksumStatus(crcs));
+    Log->lines(LogChannel::Traffic, config::logtext::checksumStatus(crcs));
 }

@@ -1,7 +1,7 @@
 #include "ui/FrameCrc.h"
 
 #include "base/Texts.h"
-#include "ui/TLogForm.h"
+#include "ui/ProgramLog.h"
 #include "config/LogText.h"
 #include "protocol/HexDump.h"
 
@@ -13,11 +13,8 @@ QString ChecksumErrorText(std::uint16_t expected, std::uint16_t received)
            + HexWord(received);
 }
 
-void ShowChecksumComputation(TLogForm* log, std::span<const std::uint8_t> bytes, std::uint16_t crc)
+void ShowChecksumComputation(ProgramLog& log, std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
-    if (!log)
-        return;
-    TMemo* memo = log->Memo_CRC_Debug;
-    memo->clear();
-    memo->addLines(config::logtext::checksumComputation(bytes, crc));
+    log.clear(LogChannel::ChecksumComputation);
+    log.lines(LogChannel::ChecksumComputation, config::logtext::checksumComputation(bytes, crc));
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class TLogForm;
+class ProgramLog;
 
 /// A 16-bit value as four upper-case hexadecimal digits, as checksums appear in log lines and messages.
 QString HexWord(std::uint16_t value);
@@ -15,4 +15,4 @@ QString ChecksumErrorText(std::uint16_t expected, std::uint16_t received);
 
 /// The log window's "CRC Berechnung" page for the last checksum computed (by the session, the reply
 /// classifier or the payload builder): the page is cleared, the bytes' hex dump and "CRC: XXXX" are written.
-void ShowChecksumComputation(TLogForm* log, std::span<const std::uint8_t> bytes, std::uint16_t crc);
+void ShowChecksumComputation(ProgramLog& log, std::span<const std::uint8_t> bytes, std::uint16_t crc);

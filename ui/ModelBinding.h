@@ -31,6 +31,8 @@ public:
     void attach(QWidget* root);
     /// The control bound to an item, or nullptr.
     QWidget* control(config::ItemId id) const;
+    /// The model the controls are bound to.
+    config::ConfigModel& model() const { return m_model; }
 
     /// Model to controls. withPage also selects the model's page (the type's sheets were just shown);
     /// fitAxis fits the conductivity axis to the range even when its end did not move (a range was

@@ -7,7 +7,8 @@
 #include <qcustomplot.h>
 
 #include "base/Dialogs.h"
-#include "ui/TIntroForm.h"
+#include "base/Language.h"
+#include "ui/ProgramLog.h"
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "ui/ConfigFileWindow.h"
@@ -73,8 +74,8 @@ report::PrepareOptions windowOptions(TMainForm& window, const QString& templateP
     o.baseFolder = QFileInfo(templatePath).absolutePath();
     o.templatePath = templatePath;
     /* What a template was not allowed to load goes into the start window's log, after the names tried. */
-    o.log = [intro = window.IntroForm](const QString& line) {
-        intro->MemoLog->addLine(line);
+    o.log = [log = window.Log](const QString& line) {
+        log->line(LogChannel::StartWindow, line);
         qWarning("%s", qPrintable(line));
     };
     o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
@@ -116,18 +117,18 @@ report::ReportUi& ReportDialogs()
 
 QString ReportTemplatePath(TMainForm& window)
 {
-    TMemo* log = window.IntroForm->MemoLog;
-    log->clear();
-    const QComboBox* list = window.IntroForm->Sprachwahl;
+    ProgramLog& log = *window.Log;
+    log.clear(LogChannel::StartWindow);
+    const LanguageChoice list = window.LanguageList ? window.LanguageList() : LanguageChoice{};
     std::optional<std::string> selected;
-    if (list->currentIndex() >= 0)
-        selected = utf8(list->itemText(list->currentIndex()));
-    const std::string language = report::languageCode(list->count(), selected);
+    if (list.chosen)
+        selected = utf8(*list.chosen);
+    const std::string language = report::languageCode(list.entries, selected);
     const report::TemplateChoice choice =
         report::chooseTemplate(window.Session->selectedCode(), language, utf8(ReportProgramFolder()),
                                [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
     for (const std::string& line : choice.logLines)
-        log->addLine(std::string_view(line));
+        log.line(LogChannel::StartWindow, std::string_view(line));
     return QString::fromStdString(choice.path);
 }
 

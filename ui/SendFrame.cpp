@@ -6,24 +6,21 @@
 #include "protocol/LittleEndian.h"
 #include "ui/FrameCrc.h"
 #include "ui/TIntroForm.h"
-#include "ui/TLogForm.h"
+#include "ui/ProgramLog.h"
 
 void TIntroForm::connectSession()
 {
     connect(Session, &DeviceSession::checksumComputed, this,
-            [this](std::span<const std::uint8_t> bytes, std::uint16_t crc) { ShowChecksumComputation(LogForm, bytes, crc); });
+            [this](std::span<const std::uint8_t> bytes, std::uint16_t crc) { ShowChecksumComputation(*Log, bytes, crc); });
     connect(Session, &DeviceSession::frameSent, this, [this](const protocol::HidReport& frame, std::uint16_t crc) {
         /* The memos keep the checksum and the frame's bytes and make "CRC Send: " and the dump when shown. */
-        if (!LogForm)
-            return;
         std::array<std::uint8_t, 2> crcBytes{};
         protocol::putLe16(crcBytes, 0, crc);
-        LogForm->MemoCRC_Last->addRecord(reportlog::crcSent(), crcBytes);
-        LogForm->MemoSend->addRecord(reportlog::sentReport(), reportlog::keptBytes(frame));
+        Log->record(LogChannel::LastChecksum, reportlog::crcSent(), crcBytes);
+        Log->record(LogChannel::Sent, reportlog::sentReport(), reportlog::keptBytes(frame));
     });
     connect(Session, &DeviceSession::sendRefused, this, [this](const QString& why) {
-        if (LogForm)
-            LogForm->MemoSend->addLine(why);
+        Log->line(LogChannel::Sent, why);
         qWarning("%s", qPrintable(why));
     });
     connect(Session, &DeviceSession::replyReceived, this, &TIntroForm::applyReply);

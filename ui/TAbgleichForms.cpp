@@ -10,7 +10,7 @@
 #include "config/Items.h"
 #include "base/Controls.h"
 #include "config/OutputTests.h"
-#include "ui/TMainForm.h"
+#include "ui/ModelBinding.h"
 #include "base/Translation.h"
 
 namespace {
@@ -53,14 +53,24 @@ void setUpWindow(QWidget* w, const QString& caption, int width, int height)
 }
 
 /* The field's text is what the user sees; take it into the model before the value is read. */
-double enteredValue(TMainForm* window, QDoubleSpinBox* field, config::ItemId id)
+double enteredValue(const ModelBinding& binding, QDoubleSpinBox* field, config::ItemId id)
 {
     field->interpretText();
-    return window->model().value(id);
+    return binding.model().value(id);
 }
 } // namespace
 
-TAbgleichZKForm::TAbgleichZKForm(TMainForm& window, QWidget* parent) : QWidget(parent, Qt::Window), MainForm(&window)
+void ShowInFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+TAbgleichZKForm::TAbgleichZKForm(ModelBinding& binding, TestRequest request, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_binding(&binding), m_request(std::move(request))
 {
     FSE_ZK = valueField(config::item("FSE_ZK"));
     Panel5 = panelButton("Panel5", QStringLiteral("Lesen"));
@@ -73,25 +83,26 @@ TAbgleichZKForm::TAbgleichZKForm(TMainForm& window, QWidget* parent) : QWidget(p
     connect(Panel4, &QPushButton::clicked, this, &TAbgleichZKForm::Panel4Click);
     setUpWindow(this, QStringLiteral("Abgleich ZK"), 218, 105);
     RegisterWindowTexts(this);
-    MainForm->AttachItemControls(this);
+    m_binding->attach(this);
 }
 
 void TAbgleichZKForm::Panel5Click()
 {
-    MainForm->SendTestRequest(config::readCellConstantCorrection(), rs(Rs::leseabgleich));
+    m_request(config::readCellConstantCorrection(), rs(Rs::leseabgleich));
 }
 
 void TAbgleichZKForm::Panel4Click()
 {
-    const auto payload = config::writeCellConstantCorrection(enteredValue(MainForm, FSE_ZK, config::itemId("FSE_ZK")));
+    const auto payload = config::writeCellConstantCorrection(enteredValue(*m_binding, FSE_ZK, config::itemId("FSE_ZK")));
     if (!payload) {
         ShowMessage(ms(Ms::zkoutofrange));
         return;
     }
-    MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
+    m_request(*payload, rs(Rs::schreibeabgleich));
 }
 
-TAbgleichTempForm::TAbgleichTempForm(TMainForm& window, QWidget* parent) : QWidget(parent, Qt::Window), MainForm(&window)
+TAbgleichTempForm::TAbgleichTempForm(ModelBinding& binding, TestRequest request, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_binding(&binding), m_request(std::move(request))
 {
     Label41 = new QLabel(QStringLiteral("Neuer Komp. Wert:"));
     Label41->setObjectName(QStringLiteral("Label41"));
@@ -107,20 +118,20 @@ TAbgleichTempForm::TAbgleichTempForm(TMainForm& window, QWidget* parent) : QWidg
     connect(Panel2, &QPushButton::clicked, this, &TAbgleichTempForm::Panel2Click);
     setUpWindow(this, QStringLiteral("Abgleich Temp"), 258, 106);
     RegisterWindowTexts(this);
-    MainForm->AttachItemControls(this);
+    m_binding->attach(this);
 }
 
 void TAbgleichTempForm::Panel5Click()
 {
-    MainForm->SendTestRequest(config::readCableCompensation(), rs(Rs::leseabgleich));
+    m_request(config::readCableCompensation(), rs(Rs::leseabgleich));
 }
 
 void TAbgleichTempForm::Panel2Click()
 {
-    const auto payload = config::writeCableCompensation(enteredValue(MainForm, FSE_TKOMP, config::itemId("FSE_TKOMP")));
+    const auto payload = config::writeCableCompensation(enteredValue(*m_binding, FSE_TKOMP, config::itemId("FSE_TKOMP")));
     if (!payload) {
         ShowMessage(ms(Ms::tempoutofrange));
         return;
     }
-    MainForm->SendTestRequest(*payload, rs(Rs::schreibeabgleich));
+    m_request(*payload, rs(Rs::schreibeabgleich));
 }

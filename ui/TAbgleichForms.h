@@ -5,14 +5,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
-class TMainForm;
+class ModelBinding;
+class QString;
+namespace config {
+struct TestPayload;
+}
+
+/// Sends a test or calibration request under the progress window with the given text.
+using TestRequest = std::function<void(const config::TestPayload& payload, const QString& progressText)>;
+
+/// Shows a window in front, restored when it was minimised.
+void ShowInFront(QWidget* window);
 
 class TAbgleichZKForm : public QWidget {
     Q_OBJECT
 public:
-    /// window: the configuration window whose model holds the value and which sends the requests.
-    explicit TAbgleichZKForm(TMainForm& window, QWidget* parent = nullptr);
+    /// binding: binds the value field to the configuration model that holds the value; request sends.
+    TAbgleichZKForm(ModelBinding& binding, TestRequest request, QWidget* parent = nullptr);
     QDoubleSpinBox* FSE_ZK = nullptr; ///< correction in percent, -20.0 .. 20.0
     QPushButton* Panel5 = nullptr;    ///< "Lesen"
     QPushButton* Panel4 = nullptr;    ///< "Schreiben"
@@ -27,13 +38,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    TMainForm* MainForm;
+    ModelBinding* m_binding;
+    TestRequest m_request;
 };
 
 class TAbgleichTempForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TAbgleichTempForm(TMainForm& window, QWidget* parent = nullptr);
+    TAbgleichTempForm(ModelBinding& binding, TestRequest request, QWidget* parent = nullptr);
     QLabel* Label41 = nullptr;
     QDoubleSpinBox* FSE_TKOMP = nullptr; ///< cable compensation in Ohm, -100.0 .. 100.0
     QPushButton* Panel5 = nullptr;       ///< "Lesen"
@@ -49,5 +61,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    TMainForm* MainForm;
+    ModelBinding* m_binding;
+    TestRequest m_request;
 };

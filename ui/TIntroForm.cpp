@@ -25,8 +25,7 @@
 #include "base/Version.h"
 #include "charts/ThinnedGraph.h"
 #include "config/DeviceTypes.h"
-#include "ui/TLogForm.h"
-#include "ui/TMainForm.h"
+#include "ui/ProgramLog.h"
 #include "sim/SimTransmitter.h"
 
 namespace {
@@ -90,10 +89,12 @@ std::optional<int> indexOfDeviceCode(int code)
     return std::nullopt;
 }
 
-TIntroForm::TIntroForm(DeviceSession& session, QWidget* parent) : QMainWindow(parent), Session(&session)
+TIntroForm::TIntroForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
+    : QMainWindow(parent), Session(&session), Log(&log)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     buildLayout();
+    Log->show(LogChannel::StartWindow, MemoLog);
     connectSession();
     EasyHID1 = Session->hid();
     connect(Session, &DeviceSession::connectionChanged, this, &TIntroForm::EasyHID1ConnectionEvent);
@@ -298,7 +299,7 @@ void TIntroForm::CB_GereateauswahlChange()
         CB_Gereateauswahl->setCurrentIndex(chosen);
         CB_GereateauswahlChange();
     };
-    if (*code != Session->selectedCode() && MainForm && !MainForm->ConfirmDeviceTypeChange(*code, chooseAgain)) {
+    if (*code != Session->selectedCode() && ConfirmDeviceTypeChange && !ConfirmDeviceTypeChange(*code, chooseAgain)) {
         if (const auto index = indexOfDeviceCode(Session->selectedCode()))
             CB_Gereateauswahl->setCurrentIndex(*index);
         return;
@@ -308,14 +309,7 @@ void TIntroForm::CB_GereateauswahlChange()
 
 void TIntroForm::openConfigurationWindow()
 {
-    if (!MainForm)
-        return;
-    MainForm->setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + CB_Gereateauswahl->currentText());
-    MainForm->setGroupBox1DefaultColor();
-    MainForm->ShowDeviceTabs();
-    MainForm->ApplyMeasuringRange();
-    MainForm->show();
-    MainForm->raise();
+    emit configurationWindowRequested(CB_Gereateauswahl->currentText());
 }
 
 void TIntroForm::BitBtn1Click() { openConfigurationWindow(); }
@@ -348,8 +342,7 @@ void TIntroForm::BtnClearClick() { MemoLog->clear(); }
 
 void TIntroForm::Button1Click()
 {
-    if (LogForm)
-        LogForm->showBeside(this);
+    emit logWindowRequested();
 }
 
 void TIntroForm::TimerAutogetTimer() { Session->poll(); }
@@ -363,8 +356,7 @@ void TIntroForm::showLinkState()
         text = ms(Ms::silentsince).arg(Session->silentSeconds());
     LabelLinkState->setText(text);
     LabelLinkState->setVisible(!text.isEmpty());
-    if (MainForm)
-        MainForm->ShowLinkState(text);
+    emit linkStateChanged(text);
 }
 
 QString ShownProductName(const QString& product)
@@ -383,8 +375,7 @@ void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
     } else {
         StatusBar1->setPanelText(0, rs(Rs::usb_getrennt));
         StatusBar1->setPanelText(1, QString());
-        if (MainForm)
-            MainForm->ForgetForcedOutputs();
+        emit deviceLost();
     }
 }
 
@@ -594,7 +585,7 @@ void TIntroForm::userMovedLiveChart()
 void TIntroForm::closeEvent(QCloseEvent* event)
 {
     /* Outputs left in a test state are handed back first if the user wants; the close follows then. */
-    if (!m_closed && MainForm && !MainForm->ConfirmProgramClose([this] { close(); })) {
+    if (!m_closed && ConfirmProgramClose && !ConfirmProgramClose([this] { close(); })) {
         event->ignore();
         return;
     }

@@ -21,13 +21,13 @@
 #include "hid/TEasyHID.h"
 #include "link/DeviceSession.h"
 #include "base/Controls.h"
+#include "base/Language.h"
 #include "report/TrendCsv.h"
 #include <vector>
 
 class QCustomPlot;
 class QCPGraph;
-class TMainForm;
-class TLogForm;
+class ProgramLog;
 namespace charts {
 class ThinnedGraph;
 }
@@ -35,7 +35,8 @@ class ThinnedGraph;
 class TIntroForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TIntroForm(DeviceSession& session, QWidget* parent = nullptr);
+    /// log: where the window writes what it sends and receives; the window shows its start-window channel.
+    TIntroForm(DeviceSession& session, ProgramLog& log, QWidget* parent = nullptr);
     ~TIntroForm() override;
 
     // Controls, named as in the window's design.
@@ -69,12 +70,15 @@ public:
     /// The device session: HID component, requests, polling and reply classification.
     DeviceSession* Session = nullptr;
     TEasyHID* EasyHID1 = nullptr;   ///< the session's HID component
-    /// The configuration and log windows, which this one opens and writes into; handed over by the
-    /// program after creating them.
-    TMainForm* MainForm = nullptr;
-    TLogForm* LogForm = nullptr;
+    /// The program's log channels.
+    ProgramLog* Log = nullptr;
     QTimer* TimerAutoget = nullptr; ///< the session's one-second polling timer
     QList<QIcon> ImageList1;
+    /// Asked before another device type is chosen: false when the choice has to wait (apply runs once
+    /// the configuration window has handed its forced outputs back). Unset: the choice goes ahead.
+    std::function<bool(int newCode, std::function<void()> apply)> ConfirmDeviceTypeChange;
+    /// Asked before the program closes, likewise (closeAgain runs after the hand-back). Unset: it closes.
+    std::function<bool(std::function<void()> closeAgain)> ConfirmProgramClose;
     /// The colour dialog: current colour in, the confirmed colour out (nothing when cancelled).
     std::function<std::optional<QColor>(const QColor&)> ColorDialog1;
 
@@ -120,9 +124,28 @@ public:
     /// Asks for a file name and saves the chart as PNG or, for a name ending in ".pdf", as PDF.
     void SaveImageClick();
 
+    /// The language list as a report template is chosen by.
+    LanguageChoice languageChoice() const;
+
 signals:
     /// Emitted once the window has closed and its settings are written.
     void closed();
+    /// "Start": the configuration window of the chosen device type (its name in the list) is wanted.
+    void configurationWindowRequested(const QString& deviceName);
+    /// "USB Log": the log window is wanted.
+    void logWindowRequested();
+    /// After every reply that passed the checks: whether the attached device is of the chosen type, and
+    /// what to do when it is not (empty when it is).
+    void hardwareChecked(bool match, const QString& explanation);
+    /// A reply for the configuration window (configurations, write echoes, acknowledgements).
+    void configurationReply(const config::ReplyClass& reply);
+    /// The link state beside the connection text changed: "Keine Antwort seit …", "Abfrage angehalten",
+    /// or empty while values come.
+    void linkStateChanged(const QString& text);
+    /// The device went away.
+    void deviceLost();
+    /// Another language was chosen (or the list re-read); lists with translated entries are refilled.
+    void languageSwitched();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,7 +159,7 @@ private:
     /// configuration window's share.
     void applyReply(const config::ReplyClass& reply, const protocol::HidReport& report);
     void showHardwareMatch(int replyCode);
-    void showLiveValues(const protocol::HidReport& reply, const protocol::LiveValues& values, bool is1000mS);
+    void showLiveValues(const protocol::HidReport& reply);
     void logChecksumStatus(const std::array<std::uint16_t, 6>& checksums);
     void buildLayout();
     void buildChart(QWidget* parent);

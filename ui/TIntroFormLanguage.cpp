@@ -11,7 +11,6 @@
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "i18n/WindowTexts.h"
-#include "ui/TMainForm.h"
 #include "base/Translation.h"
 
 namespace {
@@ -103,11 +102,19 @@ void TIntroForm::SprachwahlChange()
         }
     }
     updateCaption();
-    if (MainForm)
-        MainForm->RefillTranslatedLists();
+    emit languageSwitched();
     if (entry >= 0)
         SelectComboIndex(CB_Gereateauswahl, deviceIndex);
     /* At start-up the device code is still 0: applying the stored choice shows no message. */
     if (switched && Session->selectedCode() > 0)
         ShowMessage(rs(Rs::neustart));
+}
+
+LanguageChoice TIntroForm::languageChoice() const
+{
+    LanguageChoice choice;
+    choice.entries = Sprachwahl->count();
+    if (Sprachwahl->currentIndex() >= 0)
+        choice.chosen = Sprachwahl->itemText(Sprachwahl->currentIndex());
+    return choice;
 }

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -12,6 +13,9 @@
 #include "i18n/WindowTexts.h"
 #include "base/Translation.h"
 #include "link/DeviceSession.h"
+#include "protocol/LiveValues.h"
+#include "ui/ProgramLog.h"
+#include "base/Texts.h"
 
 namespace {
 TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout* grid, int row, int col)
@@ -25,7 +29,7 @@ TMemo* memoIn(const QString& groupTitle, const QString& designText, QGridLayout*
 }
 } // namespace
 
-TLogForm::TLogForm(DeviceSession& session, QWidget* parent) : QWidget(parent, Qt::Window), m_session(&session)
+TLogForm::TLogForm(DeviceSession& session, ProgramLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_session(&session)
 {
     setWindowTitle(QStringLiteral("Log"));
     resize(1090, 773);
@@ -94,6 +98,27 @@ TLogForm::TLogForm(DeviceSession& session, QWidget* parent) : QWidget(parent, Qt
         panelKeys.push_back({i18n::windowKey(this, QString::fromLatin1(t.name), QString::fromLatin1(t.property)).toStdString(),
                              t.german});
     i18n::addKnownKeys(this, std::move(panelKeys));
+
+    log.show(LogChannel::Traffic, MemoLog);
+    log.show(LogChannel::Sent, MemoSend);
+    log.show(LogChannel::LastChecksum, MemoCRC_Last);
+    log.show(LogChannel::ChecksumComputation, Memo_CRC_Debug);
+    log.show(LogChannel::ConfigChecksumSent, MemoCRC_Konfig_send);
+    log.show(LogChannel::ConfigChecksumReceived, MemoCRC_Konfig_Empf);
+    connect(m_session, &DeviceSession::replyReceived, this,
+            [this](const config::ReplyClass& reply, const protocol::HidReport&) {
+                if (reply.kind == config::ReplyKind::LiveValue)
+                    ShowLiveValues(reply.live);
+            });
+}
+
+void TLogForm::ShowLiveValues(const protocol::LiveValues& v)
+{
+    LastRecv->setText(QStringLiteral("Last Recv. OK: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    LabelZKLive->setText(rs(Rs::zk) + QString::fromLatin1(v.zkSuffix));
+    Label1->setText(QString::number(v.byte12));
+    Label43->setText(QStringLiteral("Int. Shunt: ") + QString::number(v.internalShunt));
+    LabelMWLive->setText(QStringLiteral("Rec_OK Count: ") + QString::number(v.receivedOkCount));
 }
 
 void TLogForm::changeEvent(QEvent* event)

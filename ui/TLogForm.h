@@ -8,6 +8,10 @@
 #include "base/Controls.h"
 
 class DeviceSession;
+class ProgramLog;
+namespace protocol {
+struct LiveValues;
+}
 
 /// Where a window of size goes beside anchor within room: right of it, else left of it, else as far
 /// right as room allows; never above or below room.
@@ -16,7 +20,8 @@ QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& room);
 class TLogForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TLogForm(DeviceSession& session, QWidget* parent = nullptr);
+    /// The window shows the log's channels of traffic and checksums in its memos.
+    TLogForm(DeviceSession& session, ProgramLog& log, QWidget* parent = nullptr);
 
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr; // "Clear"
@@ -48,6 +53,8 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    /// A live-value reply's values in the window's labels.
+    void ShowLiveValues(const protocol::LiveValues& values);
     /// Puts the current language into the window's texts (on QEvent::LanguageChange).
     void RetranslateTexts();
 

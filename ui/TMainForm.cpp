@@ -16,9 +16,7 @@
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
-#include "ui/TLogForm.h"
 #include "charts/SwitchingCharts.h"
-#include "ui/TAbgleichForms.h"
 
 namespace {
 
@@ -93,7 +91,8 @@ TPanel* colourPanel(const QColor& c)
 }
 } // namespace
 
-TMainForm::TMainForm(DeviceSession& session, QWidget* parent) : QMainWindow(parent), Session(&session)
+TMainForm::TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
+    : QMainWindow(parent), Session(&session), Log(&log)
 {
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -26,11 +26,11 @@
 #include "base/Dialogs.h"
 
 class DeviceSession;
-class TIntroForm;
-class TLogForm;
-class TKommunikationForm;
-class TAbgleichZKForm;
-class TAbgleichTempForm;
+class ProgramLog;
+struct LanguageChoice;
+namespace protocol {
+struct LiveValues;
+}
 
 class QAction;
 class ModelBinding;
@@ -43,16 +43,17 @@ class SwitchingChart;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(DeviceSession& session, QWidget* parent = nullptr);
+    TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent = nullptr);
 
     /// The device session the window's requests go through.
     DeviceSession* Session;
-    /// The windows this one opens or writes into, handed over by the program after creating them all.
-    TIntroForm* IntroForm = nullptr;
-    TLogForm* LogForm = nullptr;
-    TKommunikationForm* KommunikationForm = nullptr;
-    TAbgleichZKForm* AbgleichZKForm = nullptr;
-    TAbgleichTempForm* AbgleichTempForm = nullptr;
+    /// The program's log channels the window writes into.
+    ProgramLog* Log;
+    /// Whether the progress window shows a request (a hand-back of forced outputs waits for its end
+    /// then, rather than giving up). Unset: never.
+    std::function<bool()> RequestShown;
+    /// The start window's language list, by which a report template is chosen. Unset: no list.
+    std::function<LanguageChoice()> LanguageList;
 
     /// The configuration the window shows: the truth its controls are bound to.
     config::ConfigModel& model() { return m_model; }
@@ -242,6 +243,14 @@ public:
     void setGroupBox1DefaultColor();
     QColor groupBox1Color() const;
 
+    /// Opens the window for the chosen device type (its name in the device list): title, sheets, range.
+    void OpenForDevice(const QString& deviceName);
+    /// Whether the attached device is of the chosen type: bottom bar colour, "Lesen"/"Schreiben", and
+    /// the explanation beside them.
+    void ShowHardwareMatch(bool match, const QString& explanation);
+    /// A live-value reply's values in the live-value panel, and the charts' markers.
+    void ShowLiveValues(const protocol::LiveValues& values, bool is1000mS);
+
     /// Whether a configuration sheet is shown (hidden sheets keep their controls and values).
     bool sheetVisible(QWidget* sheet) const;
 
@@ -317,6 +326,13 @@ public:
 
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;
+
+signals:
+    /// "USB Log": the log window is wanted.
+    void logWindowRequested();
+    /// The fine-tuning windows are wanted: cell-constant correction, cable compensation.
+    void cellConstantWindowRequested();
+    void cableCompensationWindowRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,9 +11,7 @@
 #include "base/NumberFormat.h"
 #include "link/DeviceSession.h"
 #include "base/Texts.h"
-#include "ui/TLogForm.h"
-#include "ui/TKommunikationForm.h"
-#include "ui/TAbgleichForms.h"
+#include "ui/ProgramLog.h"
 #include "ui/TMainForm.h"
 
 using config::TestOutput;
@@ -89,10 +87,10 @@ protected:
     }
 };
 
-void logLine(TLogForm* log, const QString& line)
+void logLine(ProgramLog* log, const QString& line)
 {
     if (log)
-        log->MemoLog->addLine(line);
+        log->line(LogChannel::Traffic, line);
 }
 } // namespace
 
@@ -176,7 +174,7 @@ private:
     void requestEnded()
     {
         if (m_awaiting) {
-            logLine(m_window->LogForm, QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
+            logLine(m_window->Log, QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
                     + forcedTexts(m_window->forcedOutputs()).join(QStringLiteral("; ")));
             stop();
         } else if (m_waitingForIdle) {
@@ -201,10 +199,10 @@ private:
         }
         if (m_window->Session->inFlight()) {
             /* Another request waits for its reply; go on once it has ended. */
-            if (m_window->KommunikationForm->isVisible()) {
+            if (m_window->RequestShown && m_window->RequestShown()) {
                 m_waitingForIdle = true;
             } else {
-                logLine(m_window->LogForm, QStringLiteral("Ausgangstest: Senden ist angehalten, die Ausgänge bleiben im Test."));
+                logLine(m_window->Log, QStringLiteral("Ausgangstest: Senden ist angehalten, die Ausgänge bleiben im Test."));
                 stop();
             }
             return;
@@ -333,23 +331,9 @@ void TMainForm::BtnSetFrqClick()
     sendOutputTest(*payload);
 }
 
-void TMainForm::Button5Click()
-{
-    if (AbgleichZKForm->isMinimized())
-        AbgleichZKForm->showNormal();
-    AbgleichZKForm->show();
-    AbgleichZKForm->raise();
-    AbgleichZKForm->activateWindow();
-}
+void TMainForm::Button5Click() { emit cellConstantWindowRequested(); }
 
-void TMainForm::Button7Click()
-{
-    if (AbgleichTempForm->isMinimized())
-        AbgleichTempForm->showNormal();
-    AbgleichTempForm->show();
-    AbgleichTempForm->raise();
-    AbgleichTempForm->activateWindow();
-}
+void TMainForm::Button7Click() { emit cableCompensationWindowRequested(); }
 
 void TMainForm::showForcedOutputs()
 {
@@ -383,7 +367,7 @@ void TMainForm::ForgetForcedOutputs()
     m_release->stop();
     if (!m_forced.any())
         return;
-    logLine(LogForm, QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
+    logLine(Log, QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
             + forcedTexts(m_forced).join(QStringLiteral("; ")));
     m_forced.clear();
     showForcedOutputs();

@@ -3,11 +3,8 @@
 // the translated lists and the window's handlers.
 #include <QAction>
 
-#include "ui/TIntroForm.h"
 #include "base/Texts.h"
-#include "ui/TLogForm.h"
 #include "ui/ModelBinding.h"
-#include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 #include "link/DeviceSession.h"
 
@@ -40,11 +37,16 @@ void TMainForm::connectHandlers()
         if (OnReportEditClick)
             OnReportEditClick();
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { LogForm->showBeside(IntroForm); });
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::logWindowRequested);
     for (QPushButton* b : {Button5, Button8})
         connect(b, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(Button7, &QPushButton::clicked, this, &TMainForm::Button7Click);
     connectOutputTests();
+    connect(Session, &DeviceSession::replyReceived, this,
+            [this](const config::ReplyClass& reply, const protocol::HidReport&) {
+                if (reply.kind == config::ReplyKind::LiveValue)
+                    ShowLiveValues(reply.live, reply.is1000mS);
+            });
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
     connect(ffnen1, &QAction::triggered, this, &TMainForm::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);

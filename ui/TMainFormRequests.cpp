@@ -1,11 +1,12 @@
 // The configuration window's requests: read, write, and the routing of replies to the device type.
 #include "base/Dialogs.h"
-#include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "ui/ConfigCodec.h"
 #include "ui/ConfigReply.h"
 #include "link/DeviceSession.h"
 #include "ui/TMainForm.h"
+#include "base/NumberFormat.h"
+#include "protocol/LiveValues.h"
 
 void TMainForm::BtnLesenClick()
 {
@@ -34,4 +35,35 @@ void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
         return;
     }
     HandleConfigReply(*this, reply);
+}
+
+void TMainForm::OpenForDevice(const QString& deviceName)
+{
+    setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + deviceName);
+    setGroupBox1DefaultColor();
+    ShowDeviceTabs();
+    ApplyMeasuringRange();
+    show();
+    raise();
+}
+
+void TMainForm::ShowHardwareMatch(bool match, const QString& explanation)
+{
+    if (match)
+        setGroupBox1DefaultColor();
+    else
+        setGroupBox1Color(Qt::red);
+    BtnSchreiben->setEnabled(match);
+    BtnLesen->setEnabled(match);
+    showHardwareMismatch(explanation);
+}
+
+void TMainForm::ShowLiveValues(const protocol::LiveValues& v, bool is1000mS)
+{
+    LabelZKrecv->setText(rs(Rs::zk) + QString::fromLatin1(v.zkSuffix));
+    OhmLabel->setText(formatFixed(v.ohm(is1000mS), v.ohmDecimals(is1000mS)) + QStringLiteral(" Ohm"));
+    TempLabel->setText(formatGeneral(v.temperature()) + QStringLiteral(" °C"));
+    LFLabelUnKomp->setText(formatFixed(v.uncompensatedMicro(), 3) + QStringLiteral(" µS"));
+    LFLabelKomp->setText(formatFixed(v.compensatedMicro(), 3) + QStringLiteral(" µS"));
+    DrawLiveMarkers();
 }

@@ -116,6 +116,40 @@ TEST_F(Journeys, ReadWriteOpenAndCloseEveryWindowThenCloseTheStartWindow)
     EXPECT_EQ(run(j), 0);
 }
 
+/* The fine-tuning window is opened from the configuration window and sends through it; what comes back is
+   logged in the log window and shown in the fine-tuning window's field. */
+TEST_F(Journeys, CellConstantCorrectionIsWrittenAndReadBackInItsFineTuningWindow)
+{
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { click(IntroForm->BitBtn1); })
+        .then("ZK Abgleich: Feintuning", [] { return shown(MainForm); },
+              [] {
+                  MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetConfig);
+                  click(MainForm->Button5);
+              })
+        .then("enter 2.5 %, Schreiben", [] { return shown(AbgleichZKForm) && idle(); },
+              [] {
+                  AbgleichZKForm->FSE_ZK->setValue(2.5);
+                  click(AbgleichZKForm->Panel4);
+              })
+        .then("acknowledged; clear the field, Lesen", [] { return idle() && shown(AbgleichZKForm); },
+              [] {
+                  AbgleichZKForm->FSE_ZK->setValue(0.0);
+                  click(AbgleichZKForm->Panel5);
+              })
+        .then("the device's value is back; close the fine-tuning window",
+              [] {
+                  return idle() && AbgleichZKForm->FSE_ZK->value() == 2.5
+                         && LogForm->MemoLog->lines().contains(QStringLiteral("ZK Kompwert empfangen"));
+              },
+              [] { closeLikeWindowManager(AbgleichZKForm); })
+        .then("close the configuration window", [] { return !shown(AbgleichZKForm) && shown(MainForm); },
+              [] { closeLikeWindowManager(MainForm); })
+        .then("close the start window", [] { return !shown(MainForm) && shown(IntroForm); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
+
 TEST_F(Journeys, ARangeChosenFromTheListIsWrittenAndReadBack)
 {
     Journey j;
