@@ -2,7 +2,9 @@
 #include "base/EnterKey.h"
 #include "base/WindowFit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <cstdio>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -25,6 +27,75 @@
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
+#include "ui/CompareWindow.h"
+#include "ui/ConfigFileWindow.h"
+#include "ui/HistoryStore.h"
+#include "ui/HistoryWindow.h"
+#include "ui/ModelBinding.h"
+
+namespace {
+void showInFront(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+/* The history keeps what the configuration window read and wrote; "Verlauf" lists it, "Vergleichen"
+   sets the window beside the last read configuration and a file. */
+void connectHistoryAndCompare(const ProgramWindows& w)
+{
+    TMainForm* main = w.main;
+    HistoryStore* store = w.history;
+    const auto record = [main, store](int code, config::HistoryDirection direction) {
+        if (const auto* type = config::deviceByCode(code))
+            store->record(*type, main->model().items(), direction);
+    };
+    QObject::connect(main, &TMainForm::configurationRead, store,
+                     [record](int code) { record(code, config::HistoryDirection::Read); });
+    QObject::connect(main, &TMainForm::configurationWritten, store,
+                     [record](int code) { record(code, config::HistoryDirection::Written); });
+    QObject::connect(store, &HistoryStore::failed, w.log, [log = w.log](const QString& line) { log->MemoLog->addLine(line); });
+
+    DeviceSession* session = w.session;
+    CompareWindow* compare = w.compare;
+    const auto selectedType = [session] { return config::deviceByCode(session->selectedCode()); };
+    compare->DeviceCode = [session] { return session->selectedCode(); };
+    compare->WindowConfiguration = [main] { return &main->model(); };
+    /* What was read for another device type is no configuration of the selected one. */
+    compare->DeviceConfiguration = [main, selectedType]() -> const config::ConfigModel* {
+        const auto* type = selectedType();
+        return main->LastRead && type && main->LastRead->sheets() == type->sheets ? &*main->LastRead : nullptr;
+    };
+    compare->ChoiceText = [main](config::ItemId id, int index) {
+        const auto* box = qobject_cast<const QComboBox*>(main->ItemControl(id));
+        return box && index < box->count() ? box->itemText(index) : QString::number(index);
+    };
+    compare->Apply = [main](const config::DeviceTypeInfo& type, std::span<const config::FileValue> values) {
+        ApplyFileValues(*main, type, values);
+    };
+    compare->OpenDialog = [main] { return main->OpenDialog1 ? main->OpenDialog1() : QString(); };
+    QObject::connect(main->binding(), &ModelBinding::pushed, compare, [compare] {
+        if (compare->isVisible())
+            compare->Refresh();
+    });
+    QObject::connect(main->Vergleichen1, &QAction::triggered, compare, [compare] { showInFront(compare); });
+
+    HistoryWindow* history = w.historyWindow;
+    history->OnOpen = [main, selectedType](const config::HistoryEntry& e) {
+        if (const auto* type = selectedType())
+            LoadConfigFile(*main, *type, QString::fromStdString(e.path));
+    };
+    history->OnCompare = [compare](const config::HistoryEntry& e) {
+        compare->SetFile(QString::fromStdString(e.path));
+        showInFront(compare);
+    };
+    QObject::connect(main->Verlauf1, &QAction::triggered, history, [history] {
+        history->Refresh();
+        showInFront(history);
+    });
+}
+} // namespace
 
 ProgramWindows& createdWindows()
 {
@@ -53,6 +124,10 @@ void CreateWindows()
     w.cable = new TAbgleichTempForm(*w.main);
     w.main->AbgleichZKForm = w.cellConstant;
     w.main->AbgleichTempForm = w.cable;
+    w.history = new HistoryStore;
+    w.historyWindow = new HistoryWindow(*w.history);
+    w.compare = new CompareWindow;
+    connectHistoryAndCompare(w);
 }
 
 void DestroyWindows()
@@ -60,6 +135,9 @@ void DestroyWindows()
     ProgramWindows& w = createdWindows();
     /* The start window first: it stops the reader that may still hand events to the other windows. */
     delete w.intro;
+    delete w.compare;
+    delete w.historyWindow;
+    delete w.history;
     delete w.cable;
     delete w.cellConstant;
     delete w.progress;

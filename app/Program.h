@@ -12,6 +12,9 @@ class TLogForm;
 class TKommunikationForm;
 class TAbgleichZKForm;
 class TAbgleichTempForm;
+class HistoryStore;
+class HistoryWindow;
+class CompareWindow;
 
 /// What the program creates at start: the device session and the six windows. Each window is handed
 /// the session and the windows it opens or writes into; none of them reaches another through here.
@@ -23,6 +26,11 @@ struct ProgramWindows {
     TKommunikationForm* progress = nullptr;
     TAbgleichZKForm* cellConstant = nullptr;
     TAbgleichTempForm* cable = nullptr;
+    /// The configuration history, kept from the configuration window's reads and writes, and the
+    /// windows "Verlauf" and "Vergleichen" of its file menu.
+    HistoryStore* history = nullptr;
+    HistoryWindow* historyWindow = nullptr;
+    CompareWindow* compare = nullptr;
 };
 
 /// Creates the session and the six windows in their fixed order (start window first, running its

@@ -229,6 +229,10 @@ public:
     QAction* Speichern1 = nullptr;
     QAction* Speichernunter1 = nullptr;
     QAction* Beenden1 = nullptr;
+    QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
+    QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
+    /// The configuration last read from the device in this session (a fitting checksum), as applied.
+    std::optional<config::ConfigModel> LastRead;
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.
     void setGroupBox1Color(const QColor& color);
@@ -317,6 +321,12 @@ public:
 
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;
+
+signals:
+    /// A configuration read from the device with a fitting checksum was applied (and kept in LastRead).
+    void configurationRead(int deviceCode);
+    /// The device acknowledged a written configuration whose checksum fits.
+    void configurationWritten(int deviceCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
