@@ -21,14 +21,12 @@
 #include "base/Version.h"
 
 namespace {
-using config::CompareSide;
 
 /* Columns: marker, item, unit, then one per configuration. */
 constexpr int kMarkColumn = 0, kItemColumn = 1, kUnitColumn = 2, kFirstSideColumn = 3;
 
 const QColor kDifferingRow(255, 226, 160);
 
-int sideColumn(CompareSide side) { return kFirstSideColumn + static_cast<int>(side); }
 } // namespace
 
 CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent)

@@ -90,8 +90,12 @@ TEST_F(HistoryJourneys, ReadWriteThenVerlaufListsBothAndOpensTheReadOne)
 {
     Journey j;
     j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton); })
-        .then("Alt+L reads", [] { return shown(MainForm); }, [] { press(MainForm, Qt::Key_L, Qt::AltModifier); })
-        .then("change a threshold, Alt+S writes", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+        .then("change a threshold, Alt+L reads", [] { return shown(MainForm); },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(77.0);
+                  press(MainForm, Qt::Key_L, Qt::AltModifier);
+              })
+        .then("the device's value is shown; change it, Alt+S writes", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] {
                   MainForm->FloatSpinEdit_r_max->setValue(42.5);
                   press(MainForm, Qt::Key_S, Qt::AltModifier);
@@ -131,8 +135,12 @@ TEST_F(HistoryJourneys, VergleichenShowsTheDifferenceAndTakesItOver)
     };
     Journey j;
     j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton); })
-        .then("Alt+L reads", [] { return shown(MainForm); }, [] { press(MainForm, Qt::Key_L, Qt::AltModifier); })
-        .then("change a threshold; Datei, Vergleichen…", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+        .then("change a threshold, Alt+L reads", [] { return shown(MainForm); },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(77.0);
+                  press(MainForm, Qt::Key_L, Qt::AltModifier);
+              })
+        .then("the device's value is shown; change it; Datei, Vergleichen…", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] {
                   MainForm->FloatSpinEdit_r_max->setValue(42.5);
                   menuEntry(Qt::Key_G);

@@ -35,6 +35,7 @@ protected:
 
     void SetUp() override
     {
+        sim::simReset(1);   // the transmitter keeps what earlier tests wrote
         AppFixture::SetUp();
         create();
         createdWindows().history->setRoot(folder.path() + QStringLiteral("/Verlauf"));
@@ -99,7 +100,7 @@ TEST_F(History, AReadAndAnAcknowledgedWriteAreKeptRepeatsAreNot)
     m.start(1);
     m.applyFile(*config::deviceByCode(1), *loaded.items);
     EXPECT_EQ(m.value(itemId("FloatSpinEdit_r_max")), 42.5);
-    EXPECT_TRUE(f.fileName().contains(QStringLiteral("/Verlauf/KRT-LED/"))) << f.fileName();
+    EXPECT_TRUE(f.fileName().contains(QStringLiteral("/Verlauf/KRT-LED/"))) << f.fileName().toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(logLines(QStringLiteral("Verlauf")).isEmpty());
 }
@@ -293,7 +294,7 @@ TEST_F(Compare, ShowsWindowDeviceAndFileAndTakesOneRowOver)
     c->Table->selectRow(tableRowOf("FloatSpinEdit_r_max"));
     c->BtnTakeOver->click();
     EXPECT_EQ(MainForm->FloatSpinEdit_r_max->value(), 100.0);
-    EXPECT_EQ(c->Table->rowCount(), 3);
+    EXPECT_EQ(c->Table->rowCount(), 2) << "the red maximum is the same everywhere again";
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     QTest::keyClick(c->Table, Qt::Key_Escape);
