@@ -38,6 +38,7 @@ CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent)
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->verticalHeader()->hide();
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 8);
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setWordWrap(false);
     SummaryLabel = new QLabel(this);
@@ -50,7 +51,10 @@ CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent)
     TakeOverLabel->setBuddy(TakeOverSource);
     BtnTakeOver = new QPushButton(this);
     BtnClose = new QPushButton(this);
+    /* Enter takes the chosen rows over; it never opens the file dialog or closes the window. */
     BtnClose->setAutoDefault(false);
+    BtnChooseFile->setAutoDefault(false);
+    BtnTakeOver->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(OnlyDifferences);
