@@ -11,6 +11,7 @@
 
 #include "AppFixture.h"
 #include "base/ItemTexts.h"
+#include "base/Language.h"
 #include "base/Version.h"
 #include "config/ConfigFile.h"
 #include "link/DeviceSession.h"
@@ -346,6 +347,31 @@ TEST_F(Compare, TheKeyboardReachesEveryControl)
     EXPECT_TRUE(c->OnlyDifferences->text().contains(QStringLiteral("&N")));
     EXPECT_TRUE(c->BtnTakeOver->text().contains(QLatin1Char('&')));
     c->close();
+}
+
+TEST_F(Compare, FollowTheLanguageWithTheirTextsAndItemCaptions)
+{
+    setLanguageSource({QStringLiteral(KONFIG_LANGUAGES), QStringLiteral("konfigsoftware")});
+    MainForm->Vergleichen1->trigger();
+    MainForm->Verlauf1->trigger();
+    ASSERT_TRUE(SwitchLanguage(QStringLiteral("en")));
+    QCoreApplication::processEvents();
+    CompareWindow* c = window();
+    HistoryWindow* h = createdWindows().historyWindow;
+    const QString englishCaption = c->Table->item(tableRowOf("FloatSpinEdit_r_max"), 1)->text();
+    const QString menu = MainForm->Verlauf1->text();
+    const QStringList english{c->windowTitle(), c->OnlyDifferences->text(), c->Table->horizontalHeaderItem(3)->text(),
+                              h->windowTitle(), h->BtnDelete->text(), menu};
+    ResetLanguage();
+    setLanguageSource({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(english, (QStringList{"Compare", "&Only differences", "Window", "History", "&Delete", "&History…"}));
+    EXPECT_EQ(tableRowOf("FloatSpinEdit_r_max") >= 0, true);
+    EXPECT_NE(englishCaption, QStringLiteral("rot bis"));
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Vergleichen"));
+    EXPECT_EQ(MainForm->Verlauf1->text(), QStringLiteral("&Verlauf…"));
+    c->close();
+    h->close();
 }
 
 } // namespace
