@@ -2,7 +2,9 @@
 #include "base/EnterKey.h"
 #include "base/WindowFit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <cstdio>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -25,8 +27,70 @@
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
 #include "ui/TMainForm.h"
+#include "ui/CompareWindow.h"
+#include "ui/ConfigFileWindow.h"
+#include "ui/HistoryStore.h"
+#include "ui/HistoryWindow.h"
 #include "ui/ModelBinding.h"
 #include "ui/ProgramLog.h"
+
+namespace {
+/* The history keeps what the configuration window read and wrote; "Verlauf" lists it, "Vergleichen"
+   sets the window beside the last read configuration and a file. */
+void connectHistoryAndCompare(const ProgramWindows& w)
+{
+    TMainForm* main = w.main;
+    HistoryStore* store = w.history;
+    const auto record = [main, store](int code, config::HistoryDirection direction) {
+        if (const auto* type = config::deviceByCode(code))
+            store->record(*type, main->model().items(), direction);
+    };
+    QObject::connect(main, &TMainForm::configurationRead, store,
+                     [record](int code) { record(code, config::HistoryDirection::Read); });
+    QObject::connect(main, &TMainForm::configurationWritten, store,
+                     [record](int code) { record(code, config::HistoryDirection::Written); });
+    QObject::connect(store, &HistoryStore::failed, w.log,
+                     [log = w.programLog](const QString& line) { log->line(LogChannel::Traffic, line); });
+
+    DeviceSession* session = w.session;
+    CompareWindow* compare = w.compare;
+    const auto selectedType = [session] { return config::deviceByCode(session->selectedCode()); };
+    compare->DeviceCode = [session] { return session->selectedCode(); };
+    compare->WindowConfiguration = [main] { return &main->model(); };
+    /* What was read for another device type is no configuration of the selected one. */
+    compare->DeviceConfiguration = [main, selectedType]() -> const config::ConfigModel* {
+        const auto* type = selectedType();
+        return main->LastRead && type && main->LastRead->sheets() == type->sheets ? &*main->LastRead : nullptr;
+    };
+    compare->ChoiceText = [main](config::ItemId id, int index) {
+        const auto* box = qobject_cast<const QComboBox*>(main->ItemControl(id));
+        return box && index < box->count() ? box->itemText(index) : QString::number(index);
+    };
+    compare->Apply = [main](const config::DeviceTypeInfo& type, std::span<const config::FileValue> values) {
+        ApplyFileValues(*main, type, values);
+    };
+    compare->OpenDialog = [main] { return main->OpenDialog1 ? main->OpenDialog1() : QString(); };
+    QObject::connect(main->binding(), &ModelBinding::pushed, compare, [compare] {
+        if (compare->isVisible())
+            compare->Refresh();
+    });
+    QObject::connect(main->Vergleichen1, &QAction::triggered, compare, [compare] { ShowInFront(compare); });
+
+    HistoryWindow* history = w.historyWindow;
+    history->OnOpen = [main, selectedType](const config::HistoryEntry& e) {
+        if (const auto* type = selectedType())
+            LoadConfigFile(*main, *type, QString::fromStdString(e.path));
+    };
+    history->OnCompare = [compare](const config::HistoryEntry& e) {
+        compare->SetFile(QString::fromStdString(e.path));
+        ShowInFront(compare);
+    };
+    QObject::connect(main->Verlauf1, &QAction::triggered, history, [history] {
+        history->Refresh();
+        ShowInFront(history);
+    });
+}
+} // namespace
 
 ProgramWindows& createdWindows()
 {
@@ -52,7 +116,11 @@ void CreateWindows()
     };
     w.cellConstant = new TAbgleichZKForm(*main->binding(), request);
     w.cable = new TAbgleichTempForm(*main->binding(), request);
+    w.history = new HistoryStore;
+    w.historyWindow = new HistoryWindow(*w.history);
+    w.compare = new CompareWindow;
     ConnectWindows(w);
+    connectHistoryAndCompare(w);
 }
 
 void ConnectWindows(const ProgramWindows& w)
@@ -95,6 +163,9 @@ void DestroyWindows()
     ProgramWindows& w = createdWindows();
     /* The start window first: it stops the reader that may still hand events to the other windows. */
     delete w.intro;
+    delete w.compare;
+    delete w.historyWindow;
+    delete w.history;
     delete w.cable;
     delete w.cellConstant;
     delete w.progress;

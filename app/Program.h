@@ -13,6 +13,9 @@ class TLogForm;
 class TKommunikationForm;
 class TAbgleichZKForm;
 class TAbgleichTempForm;
+class HistoryStore;
+class HistoryWindow;
+class CompareWindow;
 
 /// What the program creates at start: the device session, the log channels and the six windows. Each
 /// window is handed the session and the log; what one window asks of another (open it, show a value,
@@ -26,6 +29,11 @@ struct ProgramWindows {
     TKommunikationForm* progress = nullptr;
     TAbgleichZKForm* cellConstant = nullptr;
     TAbgleichTempForm* cable = nullptr;
+    /// The configuration history, kept from the configuration window's reads and writes, and the
+    /// windows "Verlauf" and "Vergleichen" of its file menu.
+    HistoryStore* history = nullptr;
+    HistoryWindow* historyWindow = nullptr;
+    CompareWindow* compare = nullptr;
 };
 
 /// Creates the session and the six windows in their fixed order (start window first, running its

@@ -40,7 +40,40 @@
     X(csvgerman,          "rscsvdeutsch",          "CSV, deutsche Tabellenkalkulation (;)") \
     X(csvinternational,   "rscsvinternational",    "CSV, international (,)") \
     X(imagefiles,         "rsbilddateien",         "Bild") \
-    X(notexported,        "rsnichtexportiert",     "„%1“ wurde nicht geschrieben: %2")
+    X(notexported,        "rsnichtexportiert",     "„%1“ wurde nicht geschrieben: %2") \
+    X(historyfailed,      "rsverlauffehler",       "Verlauf: die Konfiguration wurde nicht in „%1“ abgelegt: %2") \
+    X(historynofolder,    "rsverlaufordner",       "der Ordner kann nicht angelegt werden") \
+    X(history,            "rsverlauf",             "Verlauf") \
+    X(historytype,        "rsverlaufgeraet",       "Gerätetyp") \
+    X(historytime,        "rsverlaufzeit",         "Zeit") \
+    X(historydirection,   "rsverlaufrichtung",     "Richtung") \
+    X(historyread,        "rsgelesen",             "gelesen") \
+    X(historywritten,     "rsgeschrieben",         "geschrieben") \
+    X(historyopen,        "rsverlaufoeffnen",      "Ö&ffnen") \
+    X(historycompare,     "rsverlaufvergleichen",  "&Vergleichen…") \
+    X(historydelete,      "rsverlaufloeschen",     "&Löschen") \
+    X(historydeleteask,   "rsverlaufloeschenfrage", "Den Eintrag vom %1 (%2, %3) löschen?") \
+    X(historyempty,       "rsverlaufleer",         "Noch keine Konfiguration gelesen oder geschrieben. Ordner: %1") \
+    X(historyfolder,      "rsverlaufordnertext",   "Ordner: %1") \
+    X(close,              "rsschliessen",          "S&chließen") \
+    X(compare,            "rsvergleichen",         "Vergleichen") \
+    X(compareitem,        "rsvergleichelement",    "Element") \
+    X(compareunit,        "rsvergleicheinheit",    "Einheit") \
+    X(comparewindow,      "rsvergleichfenster",    "Fenster") \
+    X(comparedevice,      "rsvergleichgeraet",     "Gerät (zuletzt gelesen)") \
+    X(comparefile,        "rsvergleichdatei",      "Datei") \
+    X(comparefilenamed,   "rsvergleichdateiname",  "Datei: %1") \
+    X(comparenotread,     "rsvergleichnichtgelesen", "In dieser Sitzung wurde noch keine Konfiguration vom Gerät gelesen.") \
+    X(comparenofile,      "rsvergleichkeinedatei", "Keine Datei gewählt.") \
+    X(compareonlydiff,    "rsnurunterschiede",     "&Nur Unterschiede") \
+    X(comparechoosefile,  "rsdateiwaehlen",        "&Datei wählen…") \
+    X(comparetakeover,    "rsuebernehmenaus",      "Ausgewählte Zeilen &übernehmen aus:") \
+    X(comparetakeoverbtn, "rsuebernehmenknopf",    "Ü&bernehmen") \
+    X(comparediffcount,   "rsunterschiede",        "%1 von %2 Elementen unterscheiden sich.") \
+    X(comparetakenover,   "rsuebernommen",         "%1 Zeilen ins Fenster übernommen.") \
+    X(comparenottaken,    "rsnichtuebernommen",    "Nichts übernommen: %1") \
+    X(yes,                "rsja",                  "ja") \
+    X(no,                 "rsnein",                "nein")
 // clang-format on
 
 enum class Ms {

@@ -124,8 +124,13 @@ void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
             rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
             rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
             GetFileVersion().toStdString())));
+    ApplyFileValues(window, type, *result.items);
+}
+
+void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<const FileValue> values)
+{
     const TMainForm::ChartBatch batch(&window);
-    window.model().applyFile(type, *result.items);
+    window.model().applyFile(type, values);
     window.StatusBar1->setPanelText(0, QString());
     window.PushModel(true, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 /// Configuration files of the configuration window: saving its model, loading a file into it.
 #include <QString>
+#include <span>
 
 #include "config/ConfigFile.h"
 #include "config/DeviceTypes.h"
@@ -21,3 +22,7 @@ QString ForeignConfigFileReason(const QString& fileName);
 /// with a message and change nothing, files above 1 MB without being read, files that are no 8-bit
 /// text with a message that names their encoding; another program version is loaded after a warning.
 void LoadConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
+
+/// Applies a file's values to the window's model (all of a loaded file, or the rows the compare window
+/// takes over), and shows them.
+void ApplyFileValues(TMainForm& window, const config::DeviceTypeInfo& type, std::span<const config::FileValue> values);

@@ -36,6 +36,8 @@ void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
     showPayloadCheck(w, c);
     if (!c.checksumOk)
         checksumError(w, c, true);
+    else
+        emit w.configurationWritten(c.type->code);
 }
 
 void configurationRead(TMainForm& w, const ConfigurationPayload& c)
@@ -56,6 +58,8 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
     const TMainForm::ChartBatch batch(&w);
     w.model().applyReceived(type, c.payload());
     w.PushModel(true, true);
+    w.LastRead = w.model();
+    emit w.configurationRead(type.code);
 }
 } // namespace
 

@@ -546,6 +546,9 @@ void TMainForm::buildMenuAndStatus()
     Speichern1->setEnabled(false);
     Speichernunter1 = datei->addAction(QStringLiteral("Speichern &unter"));
     datei->addSeparator();
+    Verlauf1 = datei->addAction(QStringLiteral("&Verlauf…"));
+    Vergleichen1 = datei->addAction(QStringLiteral("Ver&gleichen…"));
+    datei->addSeparator();
     Beenden1 = datei->addAction(QStringLiteral("&Beenden"));
     ffnen1->setShortcut(QKeySequence::Open);
     Speichern1->setShortcut(QKeySequence::Save);

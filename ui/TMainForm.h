@@ -230,6 +230,10 @@ public:
     QAction* Speichern1 = nullptr;
     QAction* Speichernunter1 = nullptr;
     QAction* Beenden1 = nullptr;
+    QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
+    QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
+    /// The configuration last read from the device in this session (a fitting checksum), as applied.
+    std::optional<config::ConfigModel> LastRead;
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.
     void setGroupBox1Color(const QColor& color);
@@ -333,6 +337,10 @@ signals:
     /// The fine-tuning windows are wanted: cell-constant correction, cable compensation.
     void cellConstantWindowRequested();
     void cableCompensationWindowRequested();
+    /// A configuration read from the device with a fitting checksum was applied (and kept in LastRead).
+    void configurationRead(int deviceCode);
+    /// The device acknowledged a written configuration whose checksum fits.
+    void configurationWritten(int deviceCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -30,7 +30,7 @@ void TMainForm::setUpTexts()
          KONFIG_NAMED(ChartTemp), KONFIG_NAMED(GroupBox1), KONFIG_NAMED(BtnSchreiben), KONFIG_NAMED(BtnLesen),
          KONFIG_NAMED(BtnDrucken), KONFIG_NAMED(BtnReportEdit), KONFIG_NAMED(Button1), KONFIG_NAMED(Memo1),
          KONFIG_NAMED(StatusBar1), KONFIG_NAMED(ffnen1), KONFIG_NAMED(Speichern1), KONFIG_NAMED(Speichernunter1),
-         KONFIG_NAMED(Beenden1)});
+         KONFIG_NAMED(Beenden1), KONFIG_NAMED(Verlauf1), KONFIG_NAMED(Vergleichen1)});
     i18n::nameObjects({{"MainMenu1", menuBar()}});
     /* The source and function lists are filled from the translatable texts; units, scales and live
        values are set by the program. */

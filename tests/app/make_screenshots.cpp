@@ -21,6 +21,9 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    /* Reading the device adds to the configuration history: kept out of the user's data folder. */
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     qputenv("KONFIG_SIMULATOR", "1");
     qputenv("KONFIG_INSTANCE_KEY", "konfig-screenshots");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // gtest main for tests that need widgets: one QApplication for the whole run, headless by default,
-// with the per-user settings in a temporary folder so that tests never touch the user's own.
+// with the per-user settings and data (the configuration history) in temporary folders so that tests
+// never touch the user's own.
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

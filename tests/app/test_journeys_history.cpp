@@ -1,0 +1,173 @@
+// Journeys through the real program for the configuration history ("Verlauf…") and the compare window
+// ("Vergleichen…"): started from the configuration window's file menu with the keyboard, used, and
+// closed again, with the simulated transmitter. The history lies in the test's own data folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "Journey.h"
+#include "app/Program.h"
+#include "sim/SimHidPort.h"
+#include "support/ProgramWindows.h"
+#include "ui/CompareWindow.h"
+#include "ui/HistoryStore.h"
+#include "ui/HistoryWindow.h"
+#include "ui/TIntroForm.h"
+#include "ui/TKommunikationForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+class HistoryJourneys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("KONFIG_SIMULATOR", "1");
+        qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-history-journey-") + QByteArray::number(QCoreApplication::applicationPid()));
+        sim::simReset(1);
+        /* The program's history goes into its data folder: here a fresh one for each journey. */
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    }
+
+    int run(Journey& journey)
+    {
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        const int rc = RunProgram(*app, [&journey] { journey.start(); });
+        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
+        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
+        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
+        return rc;
+    }
+
+    QTemporaryDir data;
+};
+
+bool shown(QWidget* w) { return w && w->isVisible(); }
+bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
+bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
+HistoryWindow* historyWindow() { return createdWindows().historyWindow; }
+CompareWindow* compareWindow() { return createdWindows().compare; }
+QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            ADD_FAILURE() << "the window does not take the keyboard";
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
+}
+
+/* Alt+D, then the menu entry's mnemonic. */
+void menuEntry(Qt::Key mnemonic)
+{
+    press(MainForm, Qt::Key_D, Qt::AltModifier);
+    QTimer::singleShot(0, [mnemonic] {
+        if (QMenu* menu = openMenu())
+            QTest::keyClick(menu, mnemonic);
+    });
+}
+
+int historyRows() { return historyWindow() ? historyWindow()->List->topLevelItemCount() : -1; }
+QString historyCell(int row, int column)
+{
+    const QTreeWidgetItem* item = historyWindow()->List->topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+} // namespace
+
+TEST_F(HistoryJourneys, ReadWriteThenVerlaufListsBothAndOpensTheReadOne)
+{
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton); })
+        .then("change a threshold, Alt+L reads", [] { return shown(MainForm); },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(77.0);
+                  press(MainForm, Qt::Key_L, Qt::AltModifier);
+              })
+        .then("the device's value is shown; change it, Alt+S writes", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(42.5);
+                  press(MainForm, Qt::Key_S, Qt::AltModifier);
+              })
+        .then("change it again; Datei, Verlauf…", [] { return idle() && createdWindows().history->entries().size() == 2; },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(60.0);
+                  menuEntry(Qt::Key_V);
+              })
+        .then("the written entry on top, the read one below; Down, Enter opens it",
+              [] {
+                  return shown(historyWindow()) && historyRows() == 2 && historyCell(0, 2) == QStringLiteral("geschrieben")
+                         && historyCell(1, 2) == QStringLiteral("gelesen") && historyCell(1, 0) == QStringLiteral("KRT-LED");
+              },
+              [] {
+                  historyWindow()->List->setFocus();
+                  press(historyWindow(), Qt::Key_Down);
+                  press(historyWindow(), Qt::Key_Return);
+              })
+        .then("the read configuration is in the window; Escape closes the history",
+              [] { return MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+              [] { press(historyWindow(), Qt::Key_Escape); })
+        .then("close the configuration window", [] { return !shown(historyWindow()) && shown(MainForm); },
+              [] { closeLikeWindowManager(MainForm); })
+        .then("close the start window", [] { return !shown(MainForm); }, [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
+
+TEST_F(HistoryJourneys, VergleichenShowsTheDifferenceAndTakesItOver)
+{
+    const auto rowOf = [](const QString& caption) {
+        QTableWidget* t = compareWindow()->Table;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (t->item(r, 1) && t->item(r, 1)->text() == caption)
+                return r;
+        return -1;
+    };
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton); })
+        .then("change a threshold, Alt+L reads", [] { return shown(MainForm); },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(77.0);
+                  press(MainForm, Qt::Key_L, Qt::AltModifier);
+              })
+        .then("the device's value is shown; change it; Datei, Vergleichen…", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(42.5);
+                  menuEntry(Qt::Key_G);
+              })
+        .then("Alt+N: only the changed threshold is left",
+              [] { return shown(compareWindow()) && compareWindow()->Table->rowCount() == 26; },
+              [] { press(compareWindow(), Qt::Key_N, Qt::AltModifier); })
+        .then("choose it, take it over from the device with Alt+B",
+              [] {
+                  QTableWidget* t = compareWindow()->Table;
+                  return t->rowCount() == 1 && t->item(0, 1)->text() == QStringLiteral("rot bis")
+                         && t->item(0, 3)->text() == QStringLiteral("42,5") && t->item(0, 4)->text() == QStringLiteral("100,0");
+              },
+              [] {
+                  compareWindow()->Table->setFocus();
+                  compareWindow()->Table->selectRow(0);
+                  compareWindow()->TakeOverSource->setCurrentIndex(0);
+                  press(compareWindow(), Qt::Key_B, Qt::AltModifier);
+              })
+        .then("no difference left; Alt+N shows every row again",
+              [] { return compareWindow()->Table->rowCount() == 0 && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+              [] { press(compareWindow(), Qt::Key_N, Qt::AltModifier); })
+        .then("Escape closes the compare window",
+              [rowOf] { return compareWindow()->Table->rowCount() == 26 && rowOf(QStringLiteral("rot bis")) >= 0; },
+              [] { press(compareWindow(), Qt::Key_Escape); })
+        .then("close the configuration window", [] { return !shown(compareWindow()) && shown(MainForm); },
+              [] { closeLikeWindowManager(MainForm); })
+        .then("close the start window", [] { return !shown(MainForm); }, [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}

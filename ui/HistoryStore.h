@@ -1,0 +1,44 @@
+#pragma once
+/// The configuration history on disk: each configuration read from the device or written to it, as
+/// a configuration file in <data folder>/Verlauf/<device type>/ (config/History.h names them). A
+/// configuration that repeats the newest entry of its type byte for byte is not stored again.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "config/DeviceTypes.h"
+#include "config/History.h"
+#include "config/Items.h"
+
+class HistoryStore : public QObject {
+    Q_OBJECT
+public:
+    /// root: the folder holding one folder per device type; empty for the user's data folder
+    /// (QStandardPaths::AppDataLocation + "/Verlauf").
+    explicit HistoryStore(QString root = {}, QObject* parent = nullptr);
+
+    QString root() const { return m_root; }
+    void setRoot(const QString& root) { m_root = root; }
+
+    enum class Outcome { Stored, Repeated, Failed };
+    /// Stores a configuration of `type` as the window holds it. A failure says why in failed() and
+    /// nothing else: reading and writing the device go on.
+    Outcome record(const config::DeviceTypeInfo& type, const config::ItemStore& items,
+                   config::HistoryDirection direction, const QDateTime& at = QDateTime::currentDateTime());
+
+    /// Every entry of every device type, newest first.
+    std::vector<config::HistoryEntry> entries() const;
+    /// Deletes an entry's file; false when it could not be deleted.
+    bool remove(const config::HistoryEntry& entry);
+
+signals:
+    /// A configuration could not be stored: one line for the log.
+    void failed(const QString& logLine);
+    /// An entry was added or deleted.
+    void changed();
+
+private:
+    QString folderOf(const config::DeviceTypeInfo& type) const;
+    QString m_root;
+};
