@@ -40,7 +40,32 @@
     X(csvgerman,          "rscsvdeutsch",          "CSV, deutsche Tabellenkalkulation (;)") \
     X(csvinternational,   "rscsvinternational",    "CSV, international (,)") \
     X(imagefiles,         "rsbilddateien",         "Bild") \
-    X(notexported,        "rsnichtexportiert",     "„%1“ wurde nicht geschrieben: %2")
+    X(notexported,        "rsnichtexportiert",     "„%1“ wurde nicht geschrieben: %2") \
+    X(savechanges,        "rsaenderungenspeichern", "Änderungen speichern?") \
+    X(unsaved,            "rsungespeichert",       "Die Konfiguration im Fenster wurde geändert und noch nicht gespeichert.") \
+    X(save,               "rsspeichern",           "&Speichern") \
+    X(discard,            "rsverwerfen",           "&Verwerfen") \
+    X(cancel,             "rsabbrechen",           "Abbrechen") \
+    X(editmenu,           "rsbearbeiten",          "&Bearbeiten") \
+    X(undo,               "rsrueckgaengig",        "&Rückgängig") \
+    X(redo,               "rswiederholen",         "&Wiederholen") \
+    X(marknondefault,     "rsnichtstandard",       "&Nicht-Standardwerte markieren") \
+    X(nondefaulthint,     "rsnichtstandardhinweis", "Weicht vom Standardwert des Gerätetyps ab") \
+    X(undonotice,         "rshinweisrueckgaengig", "Rückgängig") \
+    X(closenotice,        "rshinweisschliessen",   "Hinweis schließen") \
+    X(stepedit,           "rsschrittaendern",      "%1 ändern") \
+    X(stepload,           "rsschrittladen",        "Datei laden") \
+    X(stepread,           "rsschrittlesen",        "Konfiguration lesen") \
+    X(stepcolour,         "rsschrittfarbe",        "Farbe ändern") \
+    X(rangeunit,          "rsbereicheinheit",      "Messbereich geändert: %1 gelten jetzt in %2 statt in %3. Die Zahlen blieben gleich, umgerechnet wurde nichts.") \
+    X(rangeclamped,       "rsbereichbegrenzt",     "Auf das Ende des neuen Messbereichs begrenzt: %1.") \
+    X(filelacks,          "rsdateiohne",           "Die Datei enthält keine Einstellungen für %1; dort gelten Standardwerte.") \
+    X(listand,            "rsund",                 " und ") \
+    X(sectiontemp,        "rsabschnitttemp",       "Temperatur") \
+    X(sectionled,         "rsabschnittled",        "LEDs") \
+    X(sectionpiezo,       "rsabschnittpiezo",      "Akustischer Signalgeber") \
+    X(sectionopto1,       "rsabschnittopto1",      "Optokoppler 1") \
+    X(sectionopto2,       "rsabschnittopto2",      "Optokoppler 2")
 // clang-format on
 
 enum class Ms {

@@ -126,6 +126,8 @@ void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
             GetFileVersion().toStdString())));
     const TMainForm::ChartBatch batch(&window);
     window.model().applyFile(type, *result.items);
+    window.RecordLoadedConfiguration(ms(Ms::stepload));
     window.StatusBar1->setPanelText(0, QString());
     window.PushModel(true, true);
+    window.ShowMissingSections(type, view(bytes));
 }

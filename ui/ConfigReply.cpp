@@ -5,6 +5,7 @@
 
 #include "config/LogText.h"
 #include "config/Payload.h"
+#include "base/Messages.h"
 
 #include "ui/TLogForm.h"
 #include "ui/FrameCrc.h"
@@ -46,6 +47,8 @@ void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
     showPayloadCheck(w, c);
     if (!c.checksumOk)
         checksumError(w, c, true);
+    else
+        w.MarkConfigurationSaved();
 }
 
 void configurationRead(TMainForm& w, const ConfigurationPayload& c)
@@ -65,6 +68,7 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
     putLines(w, config::logtext::configurationValues(type, *decoded));
     const TMainForm::ChartBatch batch(&w);
     w.model().applyReceived(type, c.payload());
+    w.RecordLoadedConfiguration(ms(Ms::stepread));
     w.PushModel(true, true);
 }
 } // namespace
