@@ -50,7 +50,6 @@
     X(undo,               "rsrueckgaengig",        "&Rückgängig") \
     X(redo,               "rswiederholen",         "&Wiederholen") \
     X(marknondefault,     "rsnichtstandard",       "&Nicht-Standardwerte markieren") \
-    X(nondefaulthint,     "rsnichtstandardhinweis", "Weicht vom Standardwert des Gerätetyps ab") \
     X(undonotice,         "rshinweisrueckgaengig", "Rückgängig") \
     X(closenotice,        "rshinweisschliessen",   "Hinweis schließen") \
     X(stepedit,           "rsschrittaendern",      "%1 ändern") \

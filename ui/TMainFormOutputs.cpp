@@ -416,6 +416,13 @@ bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)
     return false;
 }
 
+void TMainForm::leavingDone(bool left)
+{
+    /* A leaving that waits for outputs to be handed back comes again and must not ask twice. */
+    if (left || !m_release->running())
+        m_discardAccepted = false;
+}
+
 bool TMainForm::ConfirmProgramClose(std::function<void()> closeAgain)
 {
     if (!ConfirmUnsavedChanges())

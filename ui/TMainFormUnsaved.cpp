@@ -130,13 +130,6 @@ bool TMainForm::saveBeforeLeaving()
     return !m_undo->dirty();
 }
 
-void TMainForm::leavingDone(bool left)
-{
-    /* A leaving that waits for outputs to be handed back comes again and must not ask twice. */
-    if (left || !m_release->running())
-        m_discardAccepted = false;
-}
-
 void TMainForm::RecordLoadedConfiguration(const QString& stepText) { m_undo->recordStep(stepText, true); }
 
 void TMainForm::MarkConfigurationSaved() { m_undo->markSaved(); }

@@ -42,7 +42,8 @@ TEST(ConfigChanges, ChangedItemsAndSameConfiguration)
         {"a threshold", [](ConfigModel& m) { m.set(ids::kRedTo, 80); }, {ids::kRedTo}, false},
         {"a delay text", [](ConfigModel& m) { m.setText(ids::kPiezoOn, "9"); }, {ids::kPiezoOn}, false},
         {"a radio group", [](ConfigModel& m) { m.edit(ids::kNtc, 0); m.edit(ids::kPtc, 1); }, {ids::kPtc, ids::kNtc}, false},
-        {"the 100Hz button without a row", [](ConfigModel& m) { m.set(ids::kOpto1.at100Hz, 1); }, {ids::kOpto1.at100Hz}, false},
+        {"the 100Hz button without a row, its group's other button unchecked", [](ConfigModel& m) { m.set(ids::kOpto1.at100Hz, 1); },
+         {ids::kOpto1.at1kHz, ids::kOpto1.at100Hz}, false},
         {"a colour only", [](ConfigModel& m) { m.colours().led1 = 7; }, {}, false},
         {"a calibration value only", [](ConfigModel& m) { m.set(ids::kCalibrationZk, 3.5); }, {}, true},
     };

@@ -190,6 +190,10 @@ TEST_F(Unsaved, ClosingTheWindowAsksAndFollowsTheAnswer)
 
 TEST_F(Unsaved, ReadingOpeningAndAnotherTypeAskFirst)
 {
+    MainForm->BtnSchreibenClick();
+    ASSERT_TRUE(waitIdle());
+    const double onDevice = MainForm->model().value(config::ids::kRedTo);
+    ASSERT_NE(onDevice, 60);
     MainForm->FloatSpinEdit_r_max->setValue(60);
     testport::takeWrites();
 
@@ -214,7 +218,7 @@ TEST_F(Unsaved, ReadingOpeningAndAnotherTypeAskFirst)
     EXPECT_EQ(savedQuestions(), 4);
     EXPECT_TRUE(QFile::exists(path("neu.zav")));
     EXPECT_FALSE(dirty());
-    EXPECT_EQ(MainForm->model().value(config::ids::kRedTo), 100) << "the device's value";
+    EXPECT_EQ(MainForm->model().value(config::ids::kRedTo), onDevice) << "the device's value";
 }
 
 /* Closing the program with unsaved changes and an output in a test state: one question about the
