@@ -55,6 +55,8 @@ ConfigUndo::ConfigUndo(QObject* parent, config::ConfigModel& model, ModelBinding
     connect(&m_binding, &ModelBinding::pushed, this, [this] { m_committed = m_model; });
 }
 
+ConfigUndo::~ConfigUndo() { m_stack.blockSignals(true); }
+
 void ConfigUndo::push(const QString& text, int mergeId)
 {
     if (config::sameConfiguration(m_committed.items(), m_model.items())) {

@@ -24,6 +24,8 @@ class ConfigUndo : public QObject {
 public:
     /// deviceCode tells the device type selected now (an undone step of another type gets its sheets).
     ConfigUndo(QObject* parent, config::ConfigModel& model, ModelBinding& binding, std::function<int()> deviceCode);
+    /// Taken down with its window: the stack's last signals reach nothing.
+    ~ConfigUndo() override;
 
     QUndoStack* stack() { return &m_stack; }
     /// Whether the configuration differs from the one last loaded, saved, read or written.

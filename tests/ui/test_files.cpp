@@ -45,10 +45,13 @@ protected:
             questions << text;
             return answer;
         });
+        /* An edit before "Öffnen" is let go ("Verwerfen"). */
+        setChoiceSink([](const QString&, const QString&) { return Answer::No; });
     }
 
     void TearDown() override
     {
+        setChoiceSink({});
         setQuestionSink({});
         AppFixture::TearDown();
     }
