@@ -63,11 +63,23 @@ Answer AskYesNoCancel(const QString& caption, const QString& text)
     return button == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
+namespace {
+std::function<Answer(const QString&, const QString&)>& saveChangesSink()
+{
+    static std::function<Answer(const QString&, const QString&)> s;
+    return s;
+}
+} // namespace
+
+void setSaveChangesSink(std::function<Answer(const QString&, const QString&)> s) { saveChangesSink() = std::move(s); }
+
 Answer AskSaveDiscardCancel(const QString& caption, const QString& text, const QString& save,
                             const QString& discard, const QString& cancel)
 {
     if (choiceSink())
         return choiceSink()(caption, text);
+    if (saveChangesSink())
+        return saveChangesSink()(caption, text);
     if (questionSink())
         return questionSink()(caption, text) ? Answer::Yes : Answer::No;
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());

@@ -17,7 +17,7 @@ Answer AskYesNoCancel(const QString& caption, const QString& text);
 
 /// Asks whether to save changes before they are left: `save` (Yes), `discard` (No) and `cancel`
 /// (Cancel, also closing the box) are the buttons' texts. Answered by the choice sink, else the
-/// question sink (Yes or No), in tests.
+/// save-changes sink, else the question sink (Yes or No), in tests.
 Answer AskSaveDiscardCancel(const QString& caption, const QString& text, const QString& save,
                             const QString& discard, const QString& cancel);
 
@@ -27,6 +27,10 @@ void setQuestionSink(std::function<bool(const QString& caption, const QString& t
 
 /// Replaces how Yes/No/Cancel questions are answered (tests); an empty function restores the message box.
 void setChoiceSink(std::function<Answer(const QString& caption, const QString& text)> sink);
+
+/// Replaces how the question about unsaved changes is answered when no choice sink is set (tests that
+/// do not look at it let the changes go); an empty function restores the message box.
+void setSaveChangesSink(std::function<Answer(const QString& caption, const QString& text)> sink);
 
 /// Replaces how messages are shown (tests record them); an empty function restores the message box.
 void setMessageSink(std::function<void(const QString&)> sink);

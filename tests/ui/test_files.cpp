@@ -45,13 +45,10 @@ protected:
             questions << text;
             return answer;
         });
-        /* An edit before "Öffnen" is let go ("Verwerfen"). */
-        setChoiceSink([](const QString&, const QString&) { return Answer::No; });
     }
 
     void TearDown() override
     {
-        setChoiceSink({});
         setQuestionSink({});
         AppFixture::TearDown();
     }
