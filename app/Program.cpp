@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "base/EnterKey.h"
+#include "base/Messages.h"
 #include "base/WindowFit.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ void connectHistoryAndCompare(const ProgramWindows& w)
         return box && index < box->count() ? box->itemText(index) : QString::number(index);
     };
     compare->Apply = [main](const config::DeviceTypeInfo& type, std::span<const config::FileValue> values) {
-        ApplyFileValues(*main, type, values);
+        ApplyFileValues(*main, type, values, ms(Ms::steptakeover), false);
     };
     compare->OpenDialog = [main] { return main->OpenDialog1 ? main->OpenDialog1() : QString(); };
     QObject::connect(main->binding(), &ModelBinding::pushed, compare, [compare] {
@@ -78,7 +79,8 @@ void connectHistoryAndCompare(const ProgramWindows& w)
 
     HistoryWindow* history = w.historyWindow;
     history->OnOpen = [main, selectedType](const config::HistoryEntry& e) {
-        if (const auto* type = selectedType())
+        /* Like "Öffnen": unsaved changes are asked about first. */
+        if (const auto* type = selectedType(); type && main->ConfirmUnsavedChanges())
             LoadConfigFile(*main, *type, QString::fromStdString(e.path));
     };
     history->OnCompare = [compare](const config::HistoryEntry& e) {

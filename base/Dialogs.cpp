@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 std::function<void(const QString&)>& sink()
@@ -60,6 +61,37 @@ Answer AskYesNoCancel(const QString& caption, const QString& text)
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     return button == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+namespace {
+std::function<Answer(const QString&, const QString&)>& saveChangesSink()
+{
+    static std::function<Answer(const QString&, const QString&)> s;
+    return s;
+}
+} // namespace
+
+void setSaveChangesSink(std::function<Answer(const QString&, const QString&)> s) { saveChangesSink() = std::move(s); }
+
+Answer AskSaveDiscardCancel(const QString& caption, const QString& text, const QString& save,
+                            const QString& discard, const QString& cancel)
+{
+    if (choiceSink())
+        return choiceSink()(caption, text);
+    if (saveChangesSink())
+        return saveChangesSink()(caption, text);
+    if (questionSink())
+        return questionSink()(caption, text) ? Answer::Yes : Answer::No;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* saveButton = box.addButton(save, QMessageBox::AcceptRole);
+    QPushButton* discardButton = box.addButton(discard, QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(saveButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == saveButton)
+        return Answer::Yes;
+    return box.clickedButton() == discardButton ? Answer::No : Answer::Cancel;
 }
 
 void setChoiceSink(std::function<Answer(const QString&, const QString&)> s) { choiceSink() = std::move(s); }

@@ -73,7 +73,32 @@
     X(comparetakenover,   "rsuebernommen",         "%1 Zeilen ins Fenster übernommen.") \
     X(comparenottaken,    "rsnichtuebernommen",    "Nichts übernommen: %1") \
     X(yes,                "rsja",                  "ja") \
-    X(no,                 "rsnein",                "nein")
+    X(no,                 "rsnein",                "nein") \
+    X(savechanges,        "rsaenderungenspeichern", "Änderungen speichern?") \
+    X(unsaved,            "rsungespeichert",       "Die Konfiguration im Fenster wurde geändert und noch nicht gespeichert.") \
+    X(save,               "rsspeichern",           "&Speichern") \
+    X(discard,            "rsverwerfen",           "&Verwerfen") \
+    X(cancel,             "rsabbrechen",           "Abbrechen") \
+    X(editmenu,           "rsbearbeiten",          "&Bearbeiten") \
+    X(undo,               "rsrueckgaengig",        "&Rückgängig") \
+    X(redo,               "rswiederholen",         "&Wiederholen") \
+    X(marknondefault,     "rsnichtstandard",       "&Nicht-Standardwerte markieren") \
+    X(undonotice,         "rshinweisrueckgaengig", "Rückgängig") \
+    X(closenotice,        "rshinweisschliessen",   "Hinweis schließen") \
+    X(stepedit,           "rsschrittaendern",      "%1 ändern") \
+    X(stepload,           "rsschrittladen",        "Datei laden") \
+    X(stepread,           "rsschrittlesen",        "Konfiguration lesen") \
+    X(stepcolour,         "rsschrittfarbe",        "Farbe ändern") \
+    X(rangeunit,          "rsbereicheinheit",      "Messbereich geändert: %1 gelten jetzt in %2 statt in %3. Die Zahlen blieben gleich, umgerechnet wurde nichts.") \
+    X(rangeclamped,       "rsbereichbegrenzt",     "Auf das Ende des neuen Messbereichs begrenzt: %1.") \
+    X(filelacks,          "rsdateiohne",           "Die Datei enthält keine Einstellungen für %1; dort gelten Standardwerte.") \
+    X(listand,            "rsund",                 " und ") \
+    X(sectiontemp,        "rsabschnitttemp",       "Temperatur") \
+    X(sectionled,         "rsabschnittled",        "LEDs") \
+    X(sectionpiezo,       "rsabschnittpiezo",      "Akustischer Signalgeber") \
+    X(sectionopto1,       "rsabschnittopto1",      "Optokoppler 1") \
+    X(sectionopto2,       "rsabschnittopto2",      "Optokoppler 2") \
+    X(steptakeover,       "rsschrittuebernehmen",  "Zeilen übernehmen")
 // clang-format on
 
 enum class Ms {

@@ -31,4 +31,15 @@ void write(const StartSettings& s)
     store.setValue(kLast, s.last);
     store.sync();
 }
+bool markNonDefault()
+{
+    return QSettings(kOrganisation, kApplication).value(kMarkNonDefault, false).toBool();
+}
+
+void setMarkNonDefault(bool on)
+{
+    QSettings store(kOrganisation, kApplication);
+    store.setValue(kMarkNonDefault, on);
+    store.sync();
+}
 } // namespace settings

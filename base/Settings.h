@@ -7,6 +7,7 @@ inline constexpr char kOrganisation[] = "ZAV";
 inline constexpr char kApplication[] = "Konfigsoftware";
 inline constexpr char kLang[] = "lang";  ///< item index of the chosen language
 inline constexpr char kLast[] = "last";  ///< item index of the chosen device type, -1 for none
+inline constexpr char kMarkNonDefault[] = "markNonDefault";  ///< the configuration window marks non-default values
 
 struct StartSettings {
     int lang = 0;
@@ -17,4 +18,10 @@ struct StartSettings {
 StartSettings read();
 /// Writes both values (creating the store when missing).
 void write(const StartSettings& s);
+
+/// Whether the configuration window marks the values that differ from the device type's defaults (off
+/// when never chosen).
+bool markNonDefault();
+/// Remembers that choice at once.
+void setMarkNonDefault(bool on);
 } // namespace settings

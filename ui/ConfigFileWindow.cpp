@@ -124,13 +124,16 @@ void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
             rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
             rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
             GetFileVersion().toStdString())));
-    ApplyFileValues(window, type, *result.items);
+    ApplyFileValues(window, type, *result.items, ms(Ms::stepload), true);
+    window.ShowMissingSections(type, view(bytes));
 }
 
-void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<const FileValue> values)
+void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<const FileValue> values,
+                     const QString& stepText, bool saved)
 {
     const TMainForm::ChartBatch batch(&window);
     window.model().applyFile(type, values);
+    window.RecordLoadedConfiguration(stepText, saved);
     window.StatusBar1->setPanelText(0, QString());
     window.PushModel(true, true);
 }

@@ -24,5 +24,7 @@ QString ForeignConfigFileReason(const QString& fileName);
 void LoadConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
 
 /// Applies a file's values to the window's model (all of a loaded file, or the rows the compare window
-/// takes over), and shows them.
-void ApplyFileValues(TMainForm& window, const config::DeviceTypeInfo& type, std::span<const config::FileValue> values);
+/// takes over) as one undo step named stepText, and shows them. saved: the configuration then counts as
+/// saved (a whole file was loaded), not for rows taken over.
+void ApplyFileValues(TMainForm& window, const config::DeviceTypeInfo& type, std::span<const config::FileValue> values,
+                     const QString& stepText, bool saved);

@@ -5,6 +5,7 @@
 
 #include "config/LogText.h"
 #include "config/Payload.h"
+#include "base/Messages.h"
 
 #include "ui/ProgramLog.h"
 #include "ui/FrameCrc.h"
@@ -34,10 +35,12 @@ void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
 {
     putLines(w, config::logtext::writeAcknowledged());
     showPayloadCheck(w, c);
-    if (!c.checksumOk)
+    if (!c.checksumOk) {
         checksumError(w, c, true);
-    else
-        emit w.configurationWritten(c.type->code);
+        return;
+    }
+    w.MarkConfigurationSaved();
+    emit w.configurationWritten(c.type->code);
 }
 
 void configurationRead(TMainForm& w, const ConfigurationPayload& c)
@@ -57,6 +60,7 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
     putLines(w, config::logtext::configurationValues(type, *decoded));
     const TMainForm::ChartBatch batch(&w);
     w.model().applyReceived(type, c.payload());
+    w.RecordLoadedConfiguration(ms(Ms::stepread));
     w.PushModel(true, true);
     w.LastRead = w.model();
     emit w.configurationRead(type.code);

@@ -84,7 +84,7 @@ void ModelBinding::bind(ItemId id, QWidget* control)
             if (m_pushing)
                 return;
             m_model.set(id, v);
-            userChanged(spin);
+            userChanged(id, spin, false, true);
         });
     } else if (auto* box = qobject_cast<QComboBox*>(control)) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, id](int index) {
@@ -99,14 +99,14 @@ void ModelBinding::bind(ItemId id, QWidget* control)
             if (m_pushing)
                 return;
             m_model.edit(id, index);
-            userChanged(box, true);
+            userChanged(id, box, true);
         });
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         connect(check, &QCheckBox::toggled, this, [this, id, check](bool checked) {
             if (m_pushing)
                 return;
             m_model.set(id, checked ? 1 : 0);
-            userChanged(check);
+            userChanged(id, check);
         });
     } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
         connect(radio, &QRadioButton::toggled, this, [this, id](bool checked) {
@@ -117,19 +117,22 @@ void ModelBinding::bind(ItemId id, QWidget* control)
             if (m_pushing)
                 return;
             m_model.edit(id, radio->isChecked() ? 1 : 0);
-            userChanged(radio, true);
+            userChanged(id, radio, true);
         });
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         /* The text as typed: checked when it is sent or saved, never rewritten while typing. */
         connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
-            if (!m_pushing)
-                m_model.setText(id, text.toStdString());
+            if (m_pushing)
+                return;
+            m_model.setText(id, text.toStdString());
+            emit edited(id, true);
         });
     }
 }
 
-void ModelBinding::userChanged(QWidget* source, bool picked)
+void ModelBinding::userChanged(ItemId id, QWidget* source, bool picked, bool typed)
 {
+    emit edited(id, typed);
     m_editing = source;
     push(false, picked);
     m_editing = nullptr;

@@ -42,6 +42,9 @@ public:
 signals:
     /// The model was put into the controls (once per routine or user's change).
     void pushed();
+    /// A user's change of an item reached the model (rules run), before the rest is pushed. typed: a
+    /// value or text being typed or stepped (spin edits, delay edits), as opposed to a pick or a check.
+    void edited(config::ItemId id, bool typed);
 
 private:
     void bind(config::ItemId id, QWidget* control);
@@ -51,7 +54,7 @@ private:
     void pushDerived();
     /// After a user's change reached the model: the rest pushed, the charts redrawn. A picked list
     /// entry or button may have applied the range.
-    void userChanged(QWidget* source, bool picked = false);
+    void userChanged(config::ItemId id, QWidget* source, bool picked = false, bool typed = false);
 
     TMainForm* m_window;
     config::ConfigModel& m_model;

@@ -18,7 +18,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 
+#include "config/ConfigChanges.h"
 #include "config/ConfigModel.h"
 #include "config/OutputTests.h"
 #include "config/ReplyClassifier.h"
@@ -33,7 +35,9 @@ struct LiveValues;
 }
 
 class QAction;
+class ConfigUndo;
 class ModelBinding;
+class NoticeBar;
 class OutputRelease;
 class QCustomPlot;
 class QScrollArea;
@@ -234,6 +238,27 @@ public:
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
     /// The configuration last read from the device in this session (a fitting checksum), as applied.
     std::optional<config::ConfigModel> LastRead;
+    // Menu "Bearbeiten": undo, redo and the marks of non-default values.
+    QAction* Rueckgaengig1 = nullptr;
+    QAction* Wiederholen1 = nullptr;
+    QAction* NichtStandard1 = nullptr;
+    /// Across the top of the window: what a range change or a loaded file did, with "Rückgängig".
+    NoticeBar* Notice = nullptr;
+
+    /// Undo, redo and whether the configuration is saved (see ConfigUndo).
+    ConfigUndo* undo() const { return m_undo; }
+    /// Before the window's configuration is left or replaced: with unsaved changes asks "Änderungen
+    /// speichern?" (Speichern / Verwerfen / Abbrechen); true to go on. Asked once per leaving, also when
+    /// forced outputs are asked about after it.
+    bool ConfirmUnsavedChanges();
+    /// The configuration the program just put into the model (a loaded file, a read configuration, rows
+    /// taken over from a comparison): one undo step, saved unless told otherwise. Called before the model
+    /// is pushed.
+    void RecordLoadedConfiguration(const QString& stepText, bool saved = true);
+    /// The configuration as it stands counts as saved (a written one was acknowledged).
+    void MarkConfigurationSaved();
+    /// After a file was loaded for a device type: names the sections of the type the file lacks.
+    void ShowMissingSections(const config::DeviceTypeInfo& type, std::string_view fileBytes);
 
     /// Bottom bar colour: red while another device type answers, the default colour otherwise.
     void setGroupBox1Color(const QColor& color);
@@ -375,11 +400,22 @@ private:
     Answer askHandBack();
     bool confirmLeavingForcedOutputs(std::function<void()> resume);
 
+    void setUpUndo();
+    void retranslateUndo();
+    void showRangeEffects(const config::RangeEffects& effects, int stepIndex);
+    void markNonDefaultValues();
+    /// After "Speichern" asked on leaving: saves under the file's name or a new one; true when saved.
+    bool saveBeforeLeaving();
+    /// After a leaving that asked about unsaved changes went on or was called off.
+    void leavingDone(bool left);
+
     friend class ModelBinding;
     config::ConfigModel m_model;
     ModelBinding* m_binding = nullptr;
     config::ForcedOutputs m_forced;
     OutputRelease* m_release = nullptr;
+    ConfigUndo* m_undo = nullptr;
+    bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way
 
     int m_chartBatch = 0;
     bool m_chartsStale = false;

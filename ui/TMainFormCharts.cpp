@@ -3,6 +3,7 @@
 #include "ui/ModelBinding.h"
 #include "link/DeviceSession.h"
 #include "charts/SwitchingCharts.h"
+#include "ui/ConfigUndo.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -62,5 +63,6 @@ void TMainForm::ColorPanelClick(TPanel* panel)
         if (const auto c = ColorDialog1())
             if (config::ColourValue* colour = colourOf(this, panel))
                 *colour = QColorToColour(*c);
+    m_undo->recordColour();
     m_binding->push();
 }

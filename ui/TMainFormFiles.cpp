@@ -60,6 +60,9 @@ void TMainForm::showFileName()
 
 void TMainForm::ffnen1Click()
 {
+    if (!ConfirmUnsavedChanges())
+        return;
+    leavingDone(true);
     const QString name = OpenDialog1 ? OpenDialog1() : QString();
     if (name.isEmpty())
         return;
@@ -99,6 +102,7 @@ void TMainForm::SaveConfigTo(const QString& fileName)
         }
         if (!SaveConfigFile(*this, *type, name))
             return;
+        MarkConfigurationSaved();
     }
     CurrentFileName = name;
     Speichern1->setEnabled(true);

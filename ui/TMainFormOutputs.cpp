@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "base/Messages.h"
+#include "ui/ConfigUndo.h"
 #include "base/Dialogs.h"
 #include "base/NumberFormat.h"
 #include "link/DeviceSession.h"
@@ -399,19 +400,34 @@ bool TMainForm::confirmLeavingForcedOutputs(std::function<void()> resume)
     return false;
 }
 
+void TMainForm::leavingDone(bool left)
+{
+    /* A leaving that waits for outputs to be handed back comes again and must not ask twice. */
+    if (left || !m_release->running())
+        m_discardAccepted = false;
+}
+
 bool TMainForm::ConfirmProgramClose(std::function<void()> closeAgain)
 {
-    return confirmLeavingForcedOutputs(std::move(closeAgain));
+    if (!ConfirmUnsavedChanges())
+        return false;
+    const bool close = confirmLeavingForcedOutputs(std::move(closeAgain));
+    leavingDone(close);
+    return close;
 }
 
 bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply)
 {
     if (m_release->running())
         return false;
+    if (!ConfirmUnsavedChanges())
+        return false;
     switch (askHandBack()) {
     case Answer::No:
+        leavingDone(true);
         return true;
     case Answer::Cancel:
+        leavingDone(false);
         return false;
     case Answer::Yes:
         break;
@@ -421,6 +437,7 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
        right after the change; otherwise before it. */
     if (Session->reportedCode() == newCode) {
         QTimer::singleShot(0, this, [this] { m_release->start({}); });
+        leavingDone(true);
         return true;
     }
     m_release->start(std::move(apply));
@@ -429,9 +446,18 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!confirmLeavingForcedOutputs([this] { close(); })) {
+    if (!ConfirmUnsavedChanges()) {
         event->ignore();
         return;
     }
+    if (!confirmLeavingForcedOutputs([this] { close(); })) {
+        leavingDone(false);
+        event->ignore();
+        return;
+    }
+    /* "Verwerfen": the window shows the saved configuration again (the undone steps can be redone). */
+    if (m_discardAccepted)
+        m_undo->revertToSaved();
+    leavingDone(true);
     QMainWindow::closeEvent(event);
 }

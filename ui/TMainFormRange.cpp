@@ -26,6 +26,7 @@ void TMainForm::connectHandlers()
     /* The configuration items' controls talk to the model; the binding pushes what follows. */
     m_binding = new ModelBinding(this, m_model);
     m_binding->attach(this);
+    setUpUndo();
     SkipHiddenTabs(ColorPanelOC1);
     connect(BtnLesen, &QPushButton::clicked, this, &TMainForm::BtnLesenClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TMainForm::BtnSchreibenClick);

@@ -10,6 +10,9 @@
 
 void TMainForm::BtnLesenClick()
 {
+    if (!ConfirmUnsavedChanges())
+        return;
+    leavingDone(true);
     static constexpr std::uint8_t kRead[] = {'R'};
     Session->send(kRead);
     Session->beginRequest(rs(Rs::leseconfig));

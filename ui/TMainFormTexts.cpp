@@ -50,6 +50,9 @@ void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         RetranslateTexts();
+    /* The caption shows "*" while the configuration is not saved. */
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QStringLiteral("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
     QMainWindow::changeEvent(event);
 }
 
@@ -62,4 +65,5 @@ void TMainForm::RetranslateTexts()
         setWindowTitle(rs(Rs::konfiguration) + title.mid(separator));
     /* The lists and the scale texts made of translatable texts follow with the model's next push. */
     RefillTranslatedLists();
+    retranslateUndo();
 }

@@ -2,8 +2,10 @@
 // Drives the real program inside its main loop as a person does: each step waits until the program
 // shows what a person would wait for, then acts (clicks, types, closes a window through the window
 // system). The steps run from a timer, so they also run inside modal dialogs' own loops.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -93,6 +95,21 @@ private:
 };
 
 /// Closes a top-level window the way a window manager's close button does: through its QWindow.
+/* The question about unsaved changes that leaving an edited configuration asks, while it is shown. */
+inline bool unsavedQuestion()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?");
+}
+/* Its answer "Verwerfen": the edit may go. */
+inline void discardChanges()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    for (QAbstractButton* b : box->buttons())
+        if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Verwerfen"))
+            b->click();
+}
+
 inline void closeLikeWindowManager(QWidget* w)
 {
     if (QWindow* handle = w->window()->windowHandle())

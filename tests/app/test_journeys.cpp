@@ -87,6 +87,7 @@ TEST_F(Journeys, ReadWriteOpenAndCloseEveryWindowThenCloseTheStartWindow)
                   MainForm->FloatSpinEdit_r_max->setValue(77.0);
                   click(MainForm->BtnLesen);
               })
+        .then("Lesen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("Lesen brought the device's value; change it and Schreiben",
               [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] {
@@ -98,6 +99,7 @@ TEST_F(Journeys, ReadWriteOpenAndCloseEveryWindowThenCloseTheStartWindow)
                   MainForm->FloatSpinEdit_r_max->setValue(60.0);
                   click(MainForm->BtnLesen);
               })
+        .then("Lesen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("USB Log", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 42.5; },
               [] { click(MainForm->Button1); })
         .then("close the log window", [] { return shown(LogForm); },
@@ -176,6 +178,7 @@ TEST_F(Journeys, ARangeChosenFromTheListIsWrittenAndReadBack)
                       QTest::keyClick(MainForm->CB_Messbereich, Qt::Key_Up);
                   click(MainForm->BtnLesen);
               })
+        .then("Lesen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("the device's range and switching point are back; close the start window",
               [] {
                   return idle() && MainForm->CB_Messbereich->currentIndex() == 14
@@ -290,6 +293,7 @@ TEST_F(Journeys, AFileSavedAndOpenedAgain)
                   MainForm->FloatSpinEdit_gr_max->setValue(10.0);
                   MainForm->ffnen1->trigger();
               })
+        .then("Öffnen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("choose the saved file", fileDialogOpen, [base] { typeIntoFileDialog(base + ".zav"); })
         .then("the file's value is back; close the start window",
               [] { return !fileDialogOpen() && MainForm->FloatSpinEdit_gr_max->value() == 33.3; },
@@ -383,6 +387,7 @@ TEST_F(Journeys, ReadEditWriteSaveAndPrintWithTheKeyboardAlone)
              MainForm->FloatSpinEdit_r_max->setValue(77.0);
              press(MainForm, Qt::Key_L, Qt::AltModifier);
          }},
+        {"Alt+L asks about the change: Verwerfen", unsavedQuestion, discardChanges},
         {"Right on the sheet tabs to the LEDs", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
          [] {
              MainForm->ColorPanelOC1->tabBar()->setFocus();

@@ -95,6 +95,7 @@ TEST_F(HistoryJourneys, ReadWriteThenVerlaufListsBothAndOpensTheReadOne)
                   MainForm->FloatSpinEdit_r_max->setValue(77.0);
                   press(MainForm, Qt::Key_L, Qt::AltModifier);
               })
+        .then("Lesen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("the device's value is shown; change it, Alt+S writes", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] {
                   MainForm->FloatSpinEdit_r_max->setValue(42.5);
@@ -115,6 +116,7 @@ TEST_F(HistoryJourneys, ReadWriteThenVerlaufListsBothAndOpensTheReadOne)
                   press(historyWindow(), Qt::Key_Down);
                   press(historyWindow(), Qt::Key_Return);
               })
+        .then("opening it asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("the read configuration is in the window; Escape closes the history",
               [] { return MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] { press(historyWindow(), Qt::Key_Escape); })
@@ -140,6 +142,7 @@ TEST_F(HistoryJourneys, VergleichenShowsTheDifferenceAndTakesItOver)
                   MainForm->FloatSpinEdit_r_max->setValue(77.0);
                   press(MainForm, Qt::Key_L, Qt::AltModifier);
               })
+        .then("Lesen asks about the change: Verwerfen", unsavedQuestion, discardChanges)
         .then("the device's value is shown; change it; Datei, Vergleichen…", [] { return idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
               [] {
                   MainForm->FloatSpinEdit_r_max->setValue(42.5);
@@ -168,6 +171,7 @@ TEST_F(HistoryJourneys, VergleichenShowsTheDifferenceAndTakesItOver)
               [] { press(compareWindow(), Qt::Key_Escape); })
         .then("close the configuration window", [] { return !shown(compareWindow()) && shown(MainForm); },
               [] { closeLikeWindowManager(MainForm); })
+        .then("the rows taken over are unsaved: closing asks, Verwerfen", unsavedQuestion, discardChanges)
         .then("close the start window", [] { return !shown(MainForm); }, [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
 }

@@ -39,6 +39,8 @@ protected:
         });
         setHidPort(&testport::capturingSimPort());
         setMessageSink([this](const QString& m) { messages << m; });
+        /* Tests that do not look at the question about unsaved changes let them go ("Verwerfen"). */
+        setSaveChangesSink([](const QString&, const QString&) { return Answer::No; });
         SelectedDeviceCode = 0;
     }
 
@@ -55,6 +57,7 @@ protected:
         DestroyWindows();
         setHidPort(nullptr);
         setMessageSink({});
+        setSaveChangesSink({});
     }
 
     /* The start window's "Start" for a device code: selects its type and opens the configuration window. */

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigWindow, StartSetsCaptionAndShowsTheTypesSheets)
 {
     start(10);
-    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47-1000mS");
+    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47-1000mS[*]");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_EQ(MainForm->eLabel1->text(), "mS");
     EXPECT_EQ(MainForm->FloatSpinEdit_r_min->maximum(), 100);

@@ -245,7 +245,7 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
             EXPECT_EQ(t.current, utf8(entry->second.msgstr)) << t.key.toStdString();
         }
     }
-    EXPECT_EQ(MainForm->windowTitle(), "Configuration - KRT-LED");
+    EXPECT_EQ(MainForm->windowTitle(), "Configuration - KRT-LED[*]");
     EXPECT_EQ(MainForm->LabelRelaisScale->text(), QString::fromUtf8("0 to 100µS  corresponds to 0 to 100Hz"));
     EXPECT_EQ(MainForm->LabelAnalogScale->text(), QString::fromUtf8("0 to 100°C"));
     EXPECT_EQ(MainForm->CB_relais_funktion->currentIndex(), 1);
@@ -286,7 +286,7 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
             if (t.key != "tmainform.caption") {
                 EXPECT_EQ(t.current, t.german) << t.key.toStdString();
             }
-    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - KRT-LED");
+    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - KRT-LED[*]");
     EXPECT_EQ(MainForm->LabelRelaisScale->text(), QString::fromUtf8("0 bis 100µS  entsprechen 0 bis 100Hz"));
     EXPECT_EQ(KommunikationForm->Label1->text(), "Lese Konfiguration");
     EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Getrennt");
@@ -639,7 +639,7 @@ TEST_F(LanguageJourney, EnglishChosenStaysEnglishAfterARestart)
     });
     EXPECT_TRUE(shown.isEmpty()) << "no restart message at start: " << shown.toStdString();
     EXPECT_EQ(readButton, "&Read");
-    EXPECT_EQ(caption, "Configuration - KRT-LED");
+    EXPECT_EQ(caption, "Configuration - KRT-LED[*]");
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
 

@@ -194,7 +194,7 @@ TEST_F(StartWindow, AdoptingTheReportedHardwareSelectsItAndOpensTheConfiguration
     EXPECT_EQ(SelectedDeviceCode, 9);
     EXPECT_TRUE(IntroForm->Panel1->isHidden());
     EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47 / TQRB58");
+    EXPECT_EQ(MainForm->windowTitle(), "Konfiguration - TQ47 / TQRB58[*]");
 }
 
 TEST_F(StartWindow, AdoptingAnUnknownCodeKeepsTheSelection)

@@ -1,0 +1,111 @@
+// Journeys through the real program with unsaved changes: the question "Änderungen speichern?" as a
+// person meets it in its own message box, inside the program's main loop.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Journey.h"
+#include "app/Program.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimTransmitter.h"
+#include "support/ProgramWindows.h"
+#include "ui/ConfigUndo.h"
+#include "ui/TIntroForm.h"
+#include "ui/TKommunikationForm.h"
+#include "ui/TMainForm.h"
+
+namespace {
+
+class UnsavedJourneys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("KONFIG_SIMULATOR", "1");
+        qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-journey-unsaved-") + QByteArray::number(QCoreApplication::applicationPid()));
+        sim::simReset(1);
+    }
+
+    int run(Journey& journey)
+    {
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        const int rc = RunProgram(*app, [&journey] { journey.start(); });
+        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
+        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
+        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
+        return rc;
+    }
+};
+
+bool shown(QWidget* w) { return w && w->isVisible(); }
+bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
+bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
+void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+/* The question about unsaved changes, while it is shown. */
+QMessageBox* question()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?") ? box : nullptr;
+}
+
+/* Presses the question's button with this caption (its mnemonic left out). */
+void answer(const QString& caption)
+{
+    if (QMessageBox* box = question())
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(QLatin1Char('&')) == caption) {
+                click(b);
+                return;
+            }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace
+
+TEST_F(UnsavedJourneys, EditCloseCancelSaveCloseThenEditLesenVerwerfen)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("konfig.zav"));
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { click(IntroForm->BitBtn1); })
+        .then("change a threshold, then close the configuration window", [] { return shown(MainForm); },
+              [&file] {
+                  MainForm->SaveDialog1 = [&file] { return file; };
+                  MainForm->FloatSpinEdit_r_max->setValue(61.5);
+                  closeLikeWindowManager(MainForm);
+              })
+        .then("the question comes: Abbrechen", [] { return question() != nullptr; },
+              [] { answer(QStringLiteral("Abbrechen")); })
+        .then("the window stays with its change, marked unsaved; Speichern unter (Ctrl+Shift+S)",
+              [] {
+                  return !question() && shown(MainForm) && MainForm->isWindowModified()
+                         && MainForm->FloatSpinEdit_r_max->value() == 61.5;
+              },
+              [] {
+                  MainForm->activateWindow();
+                  MainForm->Speichernunter1->trigger();
+              })
+        .then("saved: close the configuration window without a question",
+              [&file] { return QFile::exists(file) && !MainForm->isWindowModified(); },
+              [] { closeLikeWindowManager(MainForm); })
+        .then("closed; Start again", [] { return !shown(MainForm) && !question(); },
+              [] { click(IntroForm->BitBtn1); })
+        .then("change a threshold, then Lesen", [] { return shown(MainForm) && MainForm->FloatSpinEdit_r_max->value() == 61.5; },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(33.0);
+                  click(MainForm->BtnLesen);
+              })
+        .then("Lesen asks first: Verwerfen", [] { return question() != nullptr; },
+              [] { answer(QStringLiteral("Verwerfen")); })
+        .then("the device's configuration is read and saved as it is; close the start window",
+              [] {
+                  return !question() && idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0
+                         && !MainForm->isWindowModified();
+              },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
