@@ -7,4 +7,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target make_screenshots
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1400x1000x24" ./build/tests/app/make_screenshots docs
-echo "Written: docs/start-window.png docs/configuration-window.png"
+echo "Written: docs/start-window.png docs/configuration-window.png docs/range-notice.png docs/compare-window.png docs/history-window.png"
