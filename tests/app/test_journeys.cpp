@@ -28,7 +28,7 @@
 #include <qcustomplot.h>
 #include <QTreeWidget>
 
-#include "Journey.h"
+#include "ProgramJourney.h"
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "i18n/PoCatalog.h"
@@ -49,31 +49,8 @@
 
 namespace {
 
-class Journeys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("KONFIG_SIMULATOR", "1");
-        qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-journey-") + QByteArray::number(QCoreApplication::applicationPid()));
-        sim::simReset(1);
-    }
-    void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
+class Journeys : public ProgramJourney {};
 
-    /// Runs the program until it ends; the journey starts once the start window is shown.
-    int run(Journey& journey)
-    {
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        const int rc = RunProgram(*app, [&journey] { journey.start(); });
-        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
-        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
-        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
-        return rc;
-    }
-};
-
-bool shown(QWidget* w) { return w && w->isVisible(); }
-bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
-bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 } // namespace
@@ -328,19 +305,6 @@ TEST_F(Journeys, OpeningANameThatDoesNotExistYetThenSavingCreatesIt)
 }
 
 namespace {
-/// A key pressed in a window where its keyboard focus is, as a person presses it; the window is brought
-/// to the front first, as a person's click into it would.
-void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            ADD_FAILURE() << "the window does not take the keyboard";
-    }
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
-}
-
 QWidget* openPreview()
 {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "Journey.h"
+#include "ProgramJourney.h"
 #include "app/Program.h"
 #include "sim/SimHidPort.h"
 #include "support/ProgramWindows.h"
@@ -25,47 +25,22 @@
 
 namespace {
 
-class HistoryJourneys : public ::testing::Test {
+class HistoryJourneys : public ProgramJourney {
 protected:
+    HistoryJourneys() : ProgramJourney("konfig-history-journey-") {}
     void SetUp() override
     {
-        qputenv("KONFIG_SIMULATOR", "1");
-        qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-history-journey-") + QByteArray::number(QCoreApplication::applicationPid()));
-        sim::simReset(1);
+        ProgramJourney::SetUp();
         /* The program's history goes into its data folder: here a fresh one for each journey. */
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    }
-
-    int run(Journey& journey)
-    {
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        const int rc = RunProgram(*app, [&journey] { journey.start(); });
-        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
-        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
-        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
-        return rc;
     }
 
     QTemporaryDir data;
 };
 
-bool shown(QWidget* w) { return w && w->isVisible(); }
-bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
-bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
 HistoryWindow* historyWindow() { return createdWindows().historyWindow; }
 CompareWindow* compareWindow() { return createdWindows().compare; }
 QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            ADD_FAILURE() << "the window does not take the keyboard";
-    }
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
-}
 
 /* Alt+D, then the menu entry's mnemonic. */
 void menuEntry(Qt::Key mnemonic)

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Journey.h"
+#include "ProgramJourney.h"
 #include "app/Program.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimTransmitter.h"
@@ -20,29 +20,11 @@
 
 namespace {
 
-class UnsavedJourneys : public ::testing::Test {
+class UnsavedJourneys : public ProgramJourney {
 protected:
-    void SetUp() override
-    {
-        qputenv("KONFIG_SIMULATOR", "1");
-        qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-journey-unsaved-") + QByteArray::number(QCoreApplication::applicationPid()));
-        sim::simReset(1);
-    }
-
-    int run(Journey& journey)
-    {
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        const int rc = RunProgram(*app, [&journey] { journey.start(); });
-        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
-        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
-        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
-        return rc;
-    }
+    UnsavedJourneys() : ProgramJourney("konfig-journey-unsaved-") {}
 };
 
-bool shown(QWidget* w) { return w && w->isVisible(); }
-bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
-bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 /* The question about unsaved changes, while it is shown. */

@@ -1,0 +1,61 @@
+#pragma once
+// What the journeys through the real program share: the fixture that runs the program against a fresh
+// simulated transmitter, and the few things a person looks at or does in every journey.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTest>
+
+#include "Journey.h"
+#include "app/Program.h"
+#include "sim/SimHidPort.h"
+#include "support/ProgramWindows.h"
+#include "ui/TIntroForm.h"
+#include "ui/TKommunikationForm.h"
+
+/// Each journey runs the whole program as its own instance, against a simulated transmitter of code 1.
+class ProgramJourney : public ::testing::Test {
+protected:
+    explicit ProgramJourney(QByteArray instancePrefix = "konfig-journey-") : m_instancePrefix(std::move(instancePrefix)) {}
+
+    void SetUp() override
+    {
+        qputenv("KONFIG_SIMULATOR", "1");
+        qputenv("KONFIG_INSTANCE_KEY", m_instancePrefix + QByteArray::number(QCoreApplication::applicationPid()));
+        sim::simReset(1);
+    }
+    void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
+
+    /// Runs the program until it ends; the journey starts once the start window is shown.
+    int run(Journey& journey)
+    {
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        const int rc = RunProgram(*app, [&journey] { journey.start(); });
+        EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
+        EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
+        EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
+        return rc;
+    }
+
+private:
+    QByteArray m_instancePrefix;
+};
+
+inline bool shown(QWidget* w) { return w && w->isVisible(); }
+/// No request is waiting for its reply.
+inline bool idle() { return KommunikationForm && !KommunikationForm->isVisible(); }
+inline bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
+
+/// A key pressed in a window where its keyboard focus is, as a person presses it; the window is brought
+/// to the front first, as a person's click into it would.
+inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            ADD_FAILURE() << "the window does not take the keyboard";
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
+}
