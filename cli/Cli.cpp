@@ -696,7 +696,9 @@ int Tool::batch()
         if (terminal)
             m_out << "\r\x1b[K";
         say(cl(Cl::unitresult).arg(k).arg(m_o.count).arg(result));
-        logLine({QDateTime::currentDateTime().toString(Qt::ISODate), unit.code ? QString::number(unit.code) : QString(),
+        /* Local time with its offset from UTC, so a log read elsewhere or after a clock change is unambiguous. */
+        const QDateTime now = QDateTime::currentDateTime();
+        logLine({now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), unit.code ? QString::number(unit.code) : QString(),
                  unit.manufacturer, unit.product, result, differing});
         units.append(QJsonObject{{QStringLiteral("unit"), k}, {QStringLiteral("code"), unit.code},
                                  {QStringLiteral("result"), result}, {QStringLiteral("differing"), differing}});

@@ -136,6 +136,9 @@ TEST_F(Cli, ABatchOfThreeWithOneUnitPulledOutMidWriteLogsEveryUnit)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("Zeit,Gerätecode,Hersteller,Produkt,Ergebnis"));
     EXPECT_TRUE(lines[1].endsWith(",8,ZAV,KRT Simulator (simulierter Transmitter),OK,")) << lines[1].toStdString();
+    /* The time says its offset from UTC. */
+    EXPECT_TRUE(lines[1].contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d),")))
+        << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains("getrennt"));
     EXPECT_TRUE(lines[3].endsWith(",OK,"));
 
