@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   poppler-utils
+  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()
