@@ -350,7 +350,9 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
-                     [](const QStringList& arguments) { OpenHandedConfigFile(HandedConfigFile(arguments)); });
+                     [](const QStringList& arguments) { OpenHandedConfigFile(HandedConfigFile(arguments)); },
+                     /* after the hand-over is read: the question about unsaved changes has a loop of its own */
+                     Qt::QueuedConnection);
     QObject::connect(windows.intro, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows.intro->show();
     if (!handed.isEmpty())
