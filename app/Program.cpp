@@ -1,11 +1,15 @@
 #include "app/Program.h"
 #include "base/EnterKey.h"
+#include "base/Language.h"
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "base/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -259,6 +263,60 @@ void installQtGermanTexts()
 }
 } // namespace
 
+QString HandedConfigFile(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a.isEmpty() || a.startsWith(QLatin1Char('-')))
+            continue;
+        const QFileInfo file(a);
+        if (a.endsWith(QStringLiteral(".zav"), Qt::CaseInsensitive) || file.isFile())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+bool OpenHandedConfigFile(const QString& fileName)
+{
+    const ProgramWindows& w = createdWindows();
+    if (!w.main || !w.intro || fileName.isEmpty())
+        return false;
+    const bool opened = w.main->OpenHandedFile(fileName, [&w, &fileName] {
+        /* The file's device type, as if the user had picked it in the start window; a file that fits no
+           single type (or none that can be read) goes into the type chosen now, as "Öffnen" would. */
+        if (const config::DeviceTypeInfo* type = DeviceTypeOfConfigFile(fileName);
+            type && type->code != w.session->selectedCode()) {
+            w.intro->CB_Gereateauswahl->setCurrentIndex(type->index);
+            w.intro->CB_GereateauswahlChange();
+            if (w.session->selectedCode() != type->code)
+                return false;
+        }
+        w.intro->BitBtn1Click();
+        return true;
+    });
+    if (opened)
+        w.main->activateWindow();
+    return opened;
+}
+
+namespace {
+/* KONFIG_CHECK_INSTALL: names the folders the started program takes its languages and report templates
+   from, and ends; exit code 1 when either holds nothing. Checks an installed program as it starts. */
+int installCheck()
+{
+    QStringList codes;
+    for (const auto& f : languageFiles())
+        codes << QString::fromStdString(f.code);
+    const QDir reports(ReportProgramFolder() + QStringLiteral("reports"));
+    const QStringList templates = reports.entryList({QStringLiteral("*.lrf")}, QDir::Files);
+    std::printf("Sprachen: %s (%s)\n", qPrintable(languageSource().folder), qPrintable(codes.join(QStringLiteral(", "))));
+    std::printf("Protokollvorlagen: %s (%lld)\n", qPrintable(reports.absolutePath()), static_cast<long long>(templates.size()));
+    std::printf("Eigene Protokollvorlagen: %s\n", qPrintable(ReportUserFolder()));
+    std::fflush(stdout);
+    return codes.isEmpty() || templates.isEmpty() ? 1 : 0;
+}
+} // namespace
+
 int RunProgram(QApplication& app, const std::function<void()>& started)
 {
     QApplication::setApplicationName(QStringLiteral("Konfigurationssoftware"));
@@ -271,8 +329,14 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     installQtGermanTexts();
     closeOnTerminationSignals(&app);
 
+    /* Of the command line only a configuration file counts; it travels with its full name, since a
+       running instance may have another working folder. */
+    const QString handed = HandedConfigFile(QApplication::arguments());
+    QStringList handOver{QApplication::arguments().value(0)};
+    if (!handed.isEmpty())
+        handOver << handed;
     SingleInstance instance(defaultInstanceKey());
-    if (!instance.start(QApplication::arguments())) {
+    if (!instance.start(handOver)) {
         std::fputs("Die Konfigurationssoftware läuft bereits; ihre Fenster wurden nach vorne geholt.\n", stderr);
         return 0;
     }
@@ -285,8 +349,16 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
         windows.log->addSimulatorPanel();
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
+    QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
+                     [](const QStringList& arguments) { OpenHandedConfigFile(HandedConfigFile(arguments)); },
+                     /* after the hand-over is read: the question about unsaved changes has a loop of its own */
+                     Qt::QueuedConnection);
     QObject::connect(windows.intro, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows.intro->show();
+    if (!handed.isEmpty())
+        QMetaObject::invokeMethod(&app, [handed] { OpenHandedConfigFile(handed); }, Qt::QueuedConnection);
+    if (qEnvironmentVariableIsSet("KONFIG_CHECK_INSTALL"))
+        QMetaObject::invokeMethod(&app, [] { QApplication::exit(installCheck()); }, Qt::QueuedConnection);
     if (started)
         QMetaObject::invokeMethod(&app, started, Qt::QueuedConnection);
 

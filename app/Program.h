@@ -57,6 +57,17 @@ std::optional<int> simulatorCodeFromEnvironment(QString* error);
 /// QT_QPA_PLATFORM); empty when the program can start its windows.
 QString missingDisplayMessage();
 
+/// The configuration file a command line names, with its full name: the first argument that ends in
+/// ".zav" or names an existing file (options, beginning with "-", and the program's own name are not
+/// looked at). Empty when there is none; everything else on the command line is ignored.
+QString HandedConfigFile(const QStringList& arguments);
+
+/// Opens a configuration file handed to the program (command line, a second start) in the configuration
+/// window of its device type: unsaved changes asked about first, the type chosen in the start window as
+/// if the user had picked it, the file loaded by the file menu's rules, the window to the front. False
+/// when nothing was loaded (the question cancelled, the type change refused, no windows).
+bool OpenHandedConfigFile(const QString& fileName);
+
 /// Everything the program does once its QApplication exists: number format, Qt's own German texts,
 /// single instance, device choice, windows, main loop, and the orderly end. started runs once the start
 /// window is shown (tests drive the program from there). Returns the exit code.

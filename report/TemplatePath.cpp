@@ -58,4 +58,37 @@ TemplateChoice chooseTemplate(int deviceCode, std::string_view language, std::st
     return choice;
 }
 
+TemplateChoice chooseTemplate(int deviceCode, std::string_view language, std::string_view programFolder,
+                              std::string_view userFolder,
+                              const std::function<bool(const std::string& path)>& fileExists)
+{
+    if (userFolder.empty())
+        return chooseTemplate(deviceCode, language, programFolder, fileExists);
+    const std::string user(userFolder);
+    const std::string family = std::string(familyPrefix(deviceCode)) + std::string(language) + ".lrf";
+    TemplateChoice choice;
+    choice.logLines.push_back("SP:" + std::string(language));
+    const std::string folder = std::string(programFolder) + "reports/";
+    choice.logLines.push_back("DIR:" + folder);
+    choice.logLines.push_back("All:" + folder + family);
+    if (fileExists(user + family))
+        choice.path = user + family;
+    else if (fileExists(folder + family))
+        choice.path = folder + family;
+    else if (fileExists(user + "default.lrf"))
+        choice.path = user + "default.lrf";
+    else
+        choice.path = folder + "default.lrf";
+    choice.logLines.push_back("Alles:" + choice.path);
+    choice.logLines.push_back("Benutzer:" + user);
+    return choice;
+}
+
+std::string userTemplatePath(std::string_view templatePath, std::string_view userFolder)
+{
+    const std::size_t slash = templatePath.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1);
+    return std::string(userFolder) + std::string(name);
+}
+
 } // namespace report

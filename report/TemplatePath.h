@@ -31,4 +31,17 @@ struct TemplateChoice {
 TemplateChoice chooseTemplate(int deviceCode, std::string_view language, std::string_view programFolder,
                               const std::function<bool(const std::string& path)>& fileExists);
 
+/// The same search with the user's own templates first: for each of the two names (the family's file,
+/// then "default.lrf") the file in userFolder wins over the one in the program's folder. userFolder is
+/// the folder of the user's templates itself and ends with a path separator; empty, the search is the
+/// one above. The four lines are those above ("Alles:" names the choice); a fifth, "Benutzer:" and
+/// userFolder, tells where the user's templates are looked for.
+TemplateChoice chooseTemplate(int deviceCode, std::string_view language, std::string_view programFolder,
+                              std::string_view userFolder,
+                              const std::function<bool(const std::string& path)>& fileExists);
+
+/// Where the designer saves a template that was found at templatePath: the file of the same name in
+/// userFolder (which ends with a path separator).
+std::string userTemplatePath(std::string_view templatePath, std::string_view userFolder);
+
 } // namespace report

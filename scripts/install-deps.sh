@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   poppler-utils
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -3,11 +3,14 @@
 #include "base/Strings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <qcustomplot.h>
 
 #include "base/Dialogs.h"
 #include "base/Language.h"
+#include "base/Settings.h"
 #include "ui/ProgramLog.h"
 #include "base/Texts.h"
 #include "base/Version.h"
@@ -24,6 +27,12 @@
 
 namespace {
 QString& folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString& userFolderOverride()
 {
     static QString folder;
     return folder;
@@ -104,6 +113,21 @@ QString ReportProgramFolder()
 
 void setReportProgramFolder(const QString& folder) { folderOverride() = folder; }
 
+QString ReportUserFolder()
+{
+    QString folder = userFolderOverride();
+    if (folder.isEmpty())
+        /* Beside the program's settings and history, under the same organisation and program names. */
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+                 + QLatin1String(settings::kOrganisation) + QLatin1Char('/') + QLatin1String(settings::kApplication)
+                 + QStringLiteral("/reports");
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+void setReportUserFolder(const QString& folder) { userFolderOverride() = folder; }
+
 report::ReportUi& ReportDialogs()
 {
     static report::ReportUi ui = [] {
@@ -126,7 +150,7 @@ QString ReportTemplatePath(TMainForm& window)
     const std::string language = report::languageCode(list.entries, selected);
     const report::TemplateChoice choice =
         report::chooseTemplate(window.Session->selectedCode(), language, utf8(ReportProgramFolder()),
-                               [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
+                               utf8(ReportUserFolder()), [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
     for (const std::string& line : choice.logLines)
         log.line(LogChannel::StartWindow, std::string_view(line));
     return QString::fromStdString(choice.path);
@@ -202,7 +226,11 @@ report::ReportDesigner* BtnReportEditClick(TMainForm& window)
     context.callbacks = windowCallbacks(window);
     context.options = windowOptions(window, path);
     context.ui = ReportDialogs();
-    auto* designer = new report::ReportDesigner(path, *t, std::move(context), &window);
+    /* The program's own folder is shared by every user and mostly not writable: what the designer saves
+       goes to the user's folder, which the search looks at first. */
+    QDir().mkpath(ReportUserFolder());
+    const QString target = QString::fromStdString(report::userTemplatePath(utf8(path), utf8(ReportUserFolder())));
+    auto* designer = new report::ReportDesigner(target, *t, std::move(context), &window);
     designer->show();
     return designer;
 }

@@ -21,11 +21,17 @@ class ReportPreview;
 QString ReportProgramFolder();
 void setReportProgramFolder(const QString& folder);
 
+/// Folder of the user's own report templates, ending in a path separator: the templates saved in the
+/// designer (~/.local/share/ZAV/Konfigsoftware/reports/). Tests may point it elsewhere; an empty folder
+/// restores the user's own.
+QString ReportUserFolder();
+void setReportUserFolder(const QString& folder);
+
 /// The dialogs of preview and designer; messages and questions go through the program's message seam.
 report::ReportUi& ReportDialogs();
 
 /// The full template name for the selected device type and language. Empties the start window's
-/// log and writes the four lines of the names tried into it.
+/// log and writes the lines of the names tried into it, the user's folder as the fifth.
 QString ReportTemplatePath(TMainForm& window);
 
 /// The device name printed in reports, by the selected device code.
@@ -45,7 +51,7 @@ void frReport1EnterRect(TMainForm& window, const QStringList& memo, report::Repo
 /// message naming the file, when the template cannot be read or is above the limits of a report.
 report::ReportPreview* BtnDruckenClick(TMainForm& window);
 
-/// "Report Edit": the template in the designer. Nothing, after a message, when it cannot be read or is
+/// "Report Edit": the template in the designer, saving to the file of the same name in the user's folder. Nothing, after a message, when it cannot be read or is
 /// above the limits of a report.
 report::ReportDesigner* BtnReportEditClick(TMainForm& window);
 

@@ -381,8 +381,8 @@ void TIntroForm::EasyHID1ConnectionEvent(bool Connectstate)
 
 void TIntroForm::UniqueInstance1OtherInstance(const QStringList& parameters)
 {
-    /* The program takes no command line. A second start brings the running program to the front,
-       so that whoever started it again sees where it is. */
+    /* A second start brings the running program to the front, so that whoever started it again sees
+       where it is; a configuration file it names is opened by the program after this. */
     Q_UNUSED(parameters);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->isMinimized())

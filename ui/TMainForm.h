@@ -314,6 +314,13 @@ public:
     /// Shows CurrentFileName in the status bar, with the platform's separators.
     void showFileName();
     void ffnen1Click();
+    /// Loads a configuration file by name as "Öffnen" does after its dialog: the name in the status bar,
+    /// "Speichern" enabled, the file menu's rules and warnings. Unsaved changes are asked about before.
+    void OpenFileNamed(const QString& name);
+    /// A file handed to the program (command line, second start): asks about unsaved changes, then
+    /// chooseType selects the file's device type and shows the window (false when that was refused, and
+    /// nothing is loaded), then the file is loaded by OpenFileNamed. False when nothing was loaded.
+    bool OpenHandedFile(const QString& name, const std::function<bool()>& chooseType);
     void Speichern1Click();
     void Speichernunter1Click();
     void SaveConfigTo(const QString& fileName);

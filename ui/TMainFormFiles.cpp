@@ -66,11 +66,29 @@ void TMainForm::ffnen1Click()
     const QString name = OpenDialog1 ? OpenDialog1() : QString();
     if (name.isEmpty())
         return;
+    OpenFileNamed(name);
+}
+
+void TMainForm::OpenFileNamed(const QString& name)
+{
     CurrentFileName = name;
     showFileName();
     Speichern1->setEnabled(true);
     if (const auto* type = config::deviceByCode(Session->selectedCode()))
         LoadConfigFile(*this, *type, CurrentFileName);
+}
+
+bool TMainForm::OpenHandedFile(const QString& name, const std::function<bool()>& chooseType)
+{
+    if (!ConfirmUnsavedChanges())
+        return false;
+    const bool chosen = !chooseType || chooseType();
+    leavingDone(chosen);
+    if (!chosen)
+        return false;
+    LastFolder = QFileInfo(name).absolutePath();
+    OpenFileNamed(name);
+    return true;
 }
 
 void TMainForm::Speichern1Click()

@@ -102,3 +102,57 @@ TEST(DeviceReportName, ByCode)
     EXPECT_EQ(report::deviceReportName(2), "");
 }
 } // namespace
+
+/* The user's own templates come first, name by name: the family's file, then default.lrf. */
+struct UserCase {
+    const char* name;
+    std::set<std::string> present;   ///< files that exist
+    const char* chosen;
+};
+
+class UserTemplatePath : public ::testing::TestWithParam<UserCase> {};
+
+TEST_P(UserTemplatePath, UserFolderFirstWithAFifthLogLine)
+{
+    const UserCase& c = GetParam();
+    const auto choice = report::chooseTemplate(8, "de", "/opt/konfig/", "/home/t/.local/share/ZAV/Konfigsoftware/reports/",
+                                               [&](const std::string& p) { return c.present.count(p) > 0; });
+    EXPECT_EQ(choice.path, c.chosen);
+    ASSERT_EQ(choice.logLines.size(), 5u);
+    EXPECT_EQ(choice.logLines[0], "SP:de");
+    EXPECT_EQ(choice.logLines[1], "DIR:/opt/konfig/reports/");
+    EXPECT_EQ(choice.logLines[2], "All:/opt/konfig/reports/krt_lf_2i_de.lrf");
+    EXPECT_EQ(choice.logLines[3], std::string("Alles:") + c.chosen);
+    EXPECT_EQ(choice.logLines[4], "Benutzer:/home/t/.local/share/ZAV/Konfigsoftware/reports/");
+}
+
+const std::string kUser = "/home/t/.local/share/ZAV/Konfigsoftware/reports/";
+const std::string kProgram = "/opt/konfig/reports/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, UserTemplatePath,
+    ::testing::Values(
+        UserCase{"UserFamilyBeatsProgramFamily", {kUser + "krt_lf_2i_de.lrf", kProgram + "krt_lf_2i_de.lrf"},
+                 "/home/t/.local/share/ZAV/Konfigsoftware/reports/krt_lf_2i_de.lrf"},
+        UserCase{"ProgramFamilyBeatsUserDefault", {kUser + "default.lrf", kProgram + "krt_lf_2i_de.lrf"},
+                 "/opt/konfig/reports/krt_lf_2i_de.lrf"},
+        UserCase{"UserDefaultBeatsProgramDefault", {kUser + "default.lrf", kProgram + "default.lrf"},
+                 "/home/t/.local/share/ZAV/Konfigsoftware/reports/default.lrf"},
+        UserCase{"NothingLeavesTheProgramDefaultToTheLoader", {}, "/opt/konfig/reports/default.lrf"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(UserTemplatePath, WithoutAUserFolderTheSearchIsTheProgramsAlone)
+{
+    const auto plain = report::chooseTemplate(1, "en", "/opt/konfig/", [](const std::string&) { return true; });
+    const auto same = report::chooseTemplate(1, "en", "/opt/konfig/", "", [](const std::string&) { return true; });
+    EXPECT_EQ(same.path, plain.path);
+    EXPECT_EQ(same.logLines, plain.logLines);
+}
+
+TEST(UserTemplatePath, TheDesignerSavesUnderTheSameNameInTheUserFolder)
+{
+    EXPECT_EQ(report::userTemplatePath("/usr/lib/konfigsoftware/reports/tq_lf_2i_en.lrf", "/home/t/r/"),
+              "/home/t/r/tq_lf_2i_en.lrf");
+    EXPECT_EQ(report::userTemplatePath("C:\\Programme\\Konfig\\reports\\default.lrf", "/home/t/r/"), "/home/t/r/default.lrf");
+    EXPECT_EQ(report::userTemplatePath("/home/t/r/default.lrf", "/home/t/r/"), "/home/t/r/default.lrf");
+}

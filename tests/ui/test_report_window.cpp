@@ -53,6 +53,7 @@ QSize printedSize(int width, int height)
 class ReportWindow : public AppFixture {
 protected:
     QTemporaryDir program;   ///< stands for the program's folder
+    QTemporaryDir user;      ///< stands for the user's folder of templates
     QString pdfName;
 
     void SetUp() override
@@ -61,6 +62,7 @@ protected:
         create();
         ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("reports")));
         setReportProgramFolder(program.path());
+        setReportUserFolder(user.path());
         report::ReportUi& ui = ReportDialogs();
         ui.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) { return pdfName; };
         ui.printDialog = [this](QWidget*, QPrinter& printer) {
@@ -73,6 +75,7 @@ protected:
     void TearDown() override
     {
         setReportProgramFolder({});
+        setReportUserFolder({});
         AppFixture::TearDown();
     }
 
@@ -114,7 +117,7 @@ struct PathCase {
 
 class ReportTemplatePathLog : public ReportWindow, public ::testing::WithParamInterface<PathCase> {};
 
-TEST_P(ReportTemplatePathLog, FourLinesReplaceTheLog)
+TEST_P(ReportTemplatePathLog, FiveLinesReplaceTheLog)
 {
     const PathCase& c = GetParam();
     start(c.code);
@@ -131,7 +134,8 @@ TEST_P(ReportTemplatePathLog, FourLinesReplaceTheLog)
     EXPECT_EQ(ReportTemplatePath(*MainForm), chosen);
     EXPECT_EQ(IntroForm->MemoLog->lines(),
               (QStringList{QStringLiteral("SP:") + QLatin1String(c.spoken), QStringLiteral("DIR:") + dir,
-                           QStringLiteral("All:") + familyName, QStringLiteral("Alles:") + chosen}));
+                           QStringLiteral("All:") + familyName, QStringLiteral("Alles:") + chosen,
+                           QStringLiteral("Benutzer:") + user.path() + QLatin1Char('/')}));
 }
 
 const QStringList kBoth{QStringLiteral("de - German"), QStringLiteral("en - English")};
@@ -331,7 +335,8 @@ TEST_F(ReportWindow, MissingTemplateGivesAMessageAndNoWindow)
     EXPECT_EQ(IntroForm->MemoLog->lines(),
               (QStringList{QStringLiteral("SP:de"), QStringLiteral("DIR:") + program.path() + QStringLiteral("/reports/"),
                            QStringLiteral("All:") + program.path() + QStringLiteral("/reports/krt_lf_led_de.lrf"),
-                           QStringLiteral("Alles:") + fallback}));
+                           QStringLiteral("Alles:") + fallback,
+                           QStringLiteral("Benutzer:") + user.path() + QLatin1Char('/')}));
 }
 
 TEST_F(ReportWindow, UnreadableTemplateGivesAMessage)
@@ -385,6 +390,14 @@ TEST_F(ReportWindow, DruckenPreviewsAndAnEditedTemplateIsUsedNextTime)
             .then(QStringLiteral("closed again"), [&] { return preview() == nullptr; }, [] {})
             .run();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    /* The edit went to the user's folder; the program's template is as shipped. */
+    QFile edited(user.filePath(QStringLiteral("krt_lf_led_de.lrf")));
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(edited.readAll().contains("Abnahme "));
+    QFile shipped(reports() + QStringLiteral("/krt_lf_led_de.lrf"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(shipped.readAll().contains("Abnahme "));
+    EXPECT_EQ(IntroForm->MemoLog->lines().value(3), QStringLiteral("Alles:") + edited.fileName());
     EXPECT_EQ(pdfPageCount(pdfName), 2);
     EXPECT_EQ(pdfPageCount(program.filePath(QStringLiteral("gedruckt.pdf"))), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
@@ -422,8 +435,8 @@ TEST_F(ReportWindow, TemplatesAboveTheLimitsAndForeignResourcesThroughTheButtons
             .then(QStringLiteral("preview shown"), [&] { return preview() != nullptr; },
                   [&] {
                       const QStringList log = IntroForm->MemoLog->lines();
-                      ASSERT_EQ(log.size(), 5) << log.join(QLatin1Char('\n')).toStdString();
-                      EXPECT_TRUE(log[4].contains(path) && log[4].contains(QStringLiteral("/dev/zero"))) << log[4].toStdString();
+                      ASSERT_EQ(log.size(), 6) << log.join(QLatin1Char('\n')).toStdString();
+                      EXPECT_TRUE(log[5].contains(path) && log[5].contains(QStringLiteral("/dev/zero"))) << log[5].toStdString();
                       const auto sizes = pictureSizes(preview()->report());
                       ASSERT_EQ(sizes.size(), 2u);
                       EXPECT_EQ(sizes[0], QSize(1, 1)) << "left empty";
