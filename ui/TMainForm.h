@@ -22,6 +22,7 @@
 
 #include "config/ConfigChanges.h"
 #include "config/ConfigModel.h"
+#include "config/LoopCheck.h"
 #include "config/OutputTests.h"
 #include "config/ReplyClassifier.h"
 #include "base/Controls.h"
@@ -348,6 +349,8 @@ public:
 
     /// The outputs this program has put into a test state and not yet seen handed back.
     const config::ForcedOutputs& forcedOutputs() const { return m_forced; }
+    /// The loop checks of this session the report prints ("Wie vorgefunden", "Wie hinterlassen").
+    const config::LoopCheckRecords& loopChecks() const { return m_loopChecks; }
     /// An "O","K" reply: the device carried out the request last sent.
     void OutputTestAcknowledged();
     /// The device went away: whether outputs are still forced can no longer be known.
@@ -420,6 +423,7 @@ private:
     config::ConfigModel m_model;
     ModelBinding* m_binding = nullptr;
     config::ForcedOutputs m_forced;
+    config::LoopCheckRecords m_loopChecks;
     OutputRelease* m_release = nullptr;
     ConfigUndo* m_undo = nullptr;
     bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way
