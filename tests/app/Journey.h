@@ -96,18 +96,19 @@ private:
 
 /// Closes a top-level window the way a window manager's close button does: through its QWindow.
 /* The question about unsaved changes that leaving an edited configuration asks, while it is shown. */
-inline bool unsavedQuestion()
+inline QMessageBox* unsavedQuestionBox()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?");
+    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?") ? box : nullptr;
 }
+inline bool unsavedQuestion() { return unsavedQuestionBox() != nullptr; }
 /* Its answer "Verwerfen": the edit may go. */
 inline void discardChanges()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    for (QAbstractButton* b : box->buttons())
-        if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Verwerfen"))
-            b->click();
+    if (QMessageBox* box = unsavedQuestionBox())
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Verwerfen"))
+                b->click();
 }
 
 inline void closeLikeWindowManager(QWidget* w)

@@ -59,3 +59,15 @@ inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers 
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
 }
+
+/* Presses the question's button with this caption (its mnemonic left out), as a person clicks it. */
+inline void answerUnsavedQuestion(const QString& caption)
+{
+    if (QMessageBox* box = unsavedQuestionBox())
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(QLatin1Char('&')) == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}

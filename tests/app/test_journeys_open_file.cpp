@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Journey.h"
+#include "ProgramJourney.h"
 #include "app/Program.h"
 #include "base/Version.h"
 #include "config/DeviceTypes.h"
@@ -44,6 +44,7 @@ struct TypeCase {
     QByteArray bytes;
     int code;   ///< 0: no single type fits
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class FileDeviceType : public ::testing::TestWithParam<TypeCase> {};
 
@@ -88,17 +89,11 @@ TEST(HandedConfigFile, OnlyAConfigurationFileCountsWithItsFullName)
     EXPECT_EQ(HandedConfigFile({QStringLiteral("/usr/bin/konfigsoftware.zav")}), QString()) << "the program's own name";
 }
 
-class OpenFileJourneys : public ::testing::Test {
+class OpenFileJourneys : public ProgramJourney {
 protected:
-    QTemporaryDir dir;
-    QByteArray key = QByteArray("konfig-journey-open-") + QByteArray::number(QCoreApplication::applicationPid());
+    OpenFileJourneys() : ProgramJourney("konfig-journey-open-") {}
 
-    void SetUp() override
-    {
-        qputenv("KONFIG_SIMULATOR", "1");
-        qputenv("KONFIG_INSTANCE_KEY", key);
-        sim::simReset(1);
-    }
+    QTemporaryDir dir;
 
     QString write(const QString& name, const QByteArray& bytes)
     {
@@ -119,26 +114,6 @@ protected:
     }
 };
 
-bool shown(QWidget* w) { return w && w->isVisible(); }
-bool connected() { return IntroForm && IntroForm->StatusBar1->panelText(0) == QStringLiteral("USB Verbunden"); }
-
-QMessageBox* question()
-{
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?") ? box : nullptr;
-}
-
-void answer(const QString& caption)
-{
-    if (QMessageBox* box = question())
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().remove(QLatin1Char('&')) == caption) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-}
-
 } // namespace
 
 /* A second start with a file while the configuration window holds a change: the running program asks,
@@ -155,11 +130,11 @@ TEST_F(OpenFileJourneys, ASecondStartHandsOverAFileThatOpensInItsDeviceTypeAfter
                   second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
                   second.start(QStringLiteral(KONFIG_PROGRAM), {QStringLiteral("--egal"), file});
               })
-        .then("the running program asks first: Verwerfen", [] { return question() != nullptr; },
-              [] { answer(QStringLiteral("Verwerfen")); })
+        .then("the running program asks first: Verwerfen", [] { return unsavedQuestionBox() != nullptr; },
+              [] { answerUnsavedQuestion(QStringLiteral("Verwerfen")); })
         .then("TQ47 is chosen and the file loaded, nothing unsaved; close the start window",
               [&] {
-                  return !question() && SelectedDeviceCode == 9 && MainForm->CurrentFileName == file
+                  return !unsavedQuestionBox() && SelectedDeviceCode == 9 && MainForm->CurrentFileName == file
                          && shown(MainForm) && !MainForm->isWindowModified();
               },
               [&] {
@@ -195,10 +170,10 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
               [] { MainForm->FloatSpinEdit_r_max->setValue(1.5); })
         .then("marked unsaved: the TQ47 file is handed over", [] { return MainForm->isWindowModified(); },
               [&] { QTimer::singleShot(0, [&] { EXPECT_FALSE(OpenHandedConfigFile(tq)); }); })
-        .then("Abbrechen", [] { return question() != nullptr; }, [] { answer(QStringLiteral("Abbrechen")); })
+        .then("Abbrechen", [] { return unsavedQuestionBox() != nullptr; }, [] { answerUnsavedQuestion(QStringLiteral("Abbrechen")); })
         .then("the analog type, its file and the change stay; Speichern",
               [&] {
-                  return !question() && SelectedDeviceCode == 8 && MainForm->CurrentFileName == analog
+                  return !unsavedQuestionBox() && SelectedDeviceCode == 8 && MainForm->CurrentFileName == analog
                          && MainForm->isWindowModified() && MainForm->FloatSpinEdit_r_max->value() == 1.5;
               },
               [] { MainForm->Speichern1Click(); })

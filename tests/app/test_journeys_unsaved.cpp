@@ -27,25 +27,6 @@ protected:
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-/* The question about unsaved changes, while it is shown. */
-QMessageBox* question()
-{
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && box->windowTitle() == QString::fromUtf8("Änderungen speichern?") ? box : nullptr;
-}
-
-/* Presses the question's button with this caption (its mnemonic left out). */
-void answer(const QString& caption)
-{
-    if (QMessageBox* box = question())
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().remove(QLatin1Char('&')) == caption) {
-                click(b);
-                return;
-            }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-}
-
 } // namespace
 
 TEST_F(UnsavedJourneys, EditCloseCancelSaveCloseThenEditLesenVerwerfen)
@@ -60,11 +41,11 @@ TEST_F(UnsavedJourneys, EditCloseCancelSaveCloseThenEditLesenVerwerfen)
                   MainForm->FloatSpinEdit_r_max->setValue(61.5);
                   closeLikeWindowManager(MainForm);
               })
-        .then("the question comes: Abbrechen", [] { return question() != nullptr; },
-              [] { answer(QStringLiteral("Abbrechen")); })
+        .then("the question comes: Abbrechen", [] { return unsavedQuestionBox() != nullptr; },
+              [] { answerUnsavedQuestion(QStringLiteral("Abbrechen")); })
         .then("the window stays with its change, marked unsaved; Speichern unter (Ctrl+Shift+S)",
               [] {
-                  return !question() && shown(MainForm) && MainForm->isWindowModified()
+                  return !unsavedQuestionBox() && shown(MainForm) && MainForm->isWindowModified()
                          && MainForm->FloatSpinEdit_r_max->value() == 61.5;
               },
               [] {
@@ -74,18 +55,18 @@ TEST_F(UnsavedJourneys, EditCloseCancelSaveCloseThenEditLesenVerwerfen)
         .then("saved: close the configuration window without a question",
               [&file] { return QFile::exists(file) && !MainForm->isWindowModified(); },
               [] { closeLikeWindowManager(MainForm); })
-        .then("closed; Start again", [] { return !shown(MainForm) && !question(); },
+        .then("closed; Start again", [] { return !shown(MainForm) && !unsavedQuestionBox(); },
               [] { click(IntroForm->BitBtn1); })
         .then("change a threshold, then Lesen", [] { return shown(MainForm) && MainForm->FloatSpinEdit_r_max->value() == 61.5; },
               [] {
                   MainForm->FloatSpinEdit_r_max->setValue(33.0);
                   click(MainForm->BtnLesen);
               })
-        .then("Lesen asks first: Verwerfen", [] { return question() != nullptr; },
-              [] { answer(QStringLiteral("Verwerfen")); })
+        .then("Lesen asks first: Verwerfen", [] { return unsavedQuestionBox() != nullptr; },
+              [] { answerUnsavedQuestion(QStringLiteral("Verwerfen")); })
         .then("the device's configuration is read and saved as it is; close the start window",
               [] {
-                  return !question() && idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0
+                  return !unsavedQuestionBox() && idle() && MainForm->FloatSpinEdit_r_max->value() == 100.0
                          && !MainForm->isWindowModified();
               },
               [] { closeLikeWindowManager(IntroForm); });
