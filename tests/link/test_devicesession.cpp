@@ -13,8 +13,6 @@
 
 namespace {
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class Session : public ::testing::Test {
 public:
     void SetUp() override
@@ -191,7 +189,7 @@ public:
     /* Lets the reader hand over what the transmitter answered (or 300 ms of nothing). */
     void settle(int replies)
     {
-        QTest::qWaitFor([&] { return events.filter("reply").size() >= replies; }, 300);
+        (void)QTest::qWaitFor([&] { return events.filter("reply").size() >= replies; }, 300);
     }
 
     void connectDevice()
@@ -237,7 +235,7 @@ struct LifecycleSteps {
     static void unplug(Lifecycle& t)
     {
         sim::simSetPlugged(false);
-        QTest::qWaitFor([&] { return !t.session.isConnected(); }, 3000);
+        (void)QTest::qWaitFor([&] { return !t.session.isConnected(); }, 3000);
         t.ticks(DeviceSession::kReplyTicks + 1);
         testport::takeWrites();
         t.session.resendLast();
@@ -390,9 +388,9 @@ protected:
     void second()
     {
         now += 1000;
-        const int before = events.filter("reply").size();
+        const qsizetype before = events.filter("reply").size();
         session.poll();
-        QTest::qWaitFor([&] { return events.filter("reply").size() > before; }, 200);
+        (void)QTest::qWaitFor([&] { return events.filter("reply").size() > before; }, 200);
     }
 
     qint64 now = 0;
@@ -415,7 +413,7 @@ TEST_F(Polling, ASilentDeviceIsNamedAfterThreeSecondsAndForgottenAtItsNextReply)
 {
     connectDevice();
     session.startPolling();
-    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    (void)QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
     ASSERT_EQ(events.filter("reply M").size(), 1);
     setFaults([](sim::Faults& f) { f.silent = true; });
     second();
@@ -436,7 +434,7 @@ TEST_F(Polling, ReplyWithAWrongChecksumIsNoAnswer)
 {
     connectDevice();
     session.startPolling();
-    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    (void)QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
     setFaults([](sim::Faults& f) { f.badFrameCrc = true; });
     for (int i = 0; i < 3; ++i)
         second();
@@ -447,7 +445,7 @@ TEST_F(Polling, AWatchedRequestPausesThePollsAndTheSilenceCount)
 {
     connectDevice();
     session.startPolling();
-    QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
+    (void)QTest::qWaitFor([&] { return !events.filter("reply M").isEmpty(); }, 1000);
     setFaults([](sim::Faults& f) { f.silent = true; });
     request({'R'});
     testport::takeWrites();
