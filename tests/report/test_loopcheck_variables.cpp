@@ -184,7 +184,8 @@ TEST(LoopCheckTime, RecordedTimesAsTheReportShowsThem)
 TEST(FixedNumber, DecimalCommaSignAndNoNegativeZero)
 {
     EXPECT_EQ(report::fixedNumber(4, 2), "4,00");
-    EXPECT_EQ(report::fixedNumber(19.995, 2), "19,99");  // the binary value lies below
+    EXPECT_EQ(report::fixedNumber(19.9949, 2), "19,99");
+    EXPECT_EQ(report::fixedNumber(19.9951, 2), "20,00");
     EXPECT_EQ(report::fixedNumber(-0.004, 2), "0,00");
     EXPECT_EQ(report::fixedNumber(-0.004, 2, true), "0,00");
     EXPECT_EQ(report::fixedNumber(0.004, 2, true), "0,00");

@@ -318,7 +318,7 @@ TEST(PreparedReportPdf, IsPdfA1bWithTitleCreatorAndSubjectInItsMetadata)
           QStringLiteral("<xmp:CreatorTool>Konfigurationssoftware</xmp:CreatorTool>"),
           QStringLiteral("<pdf:Producer>Qt ")})
         EXPECT_TRUE(meta.contains(expected)) << expected.toStdString() << "\n" << meta.toStdString();
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Konfiguration KRT-2x Analog – Anlage <Süd> & Nord"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Konfigurationssoftware")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1.4")))) << info.toStdString();
@@ -327,9 +327,10 @@ TEST(PreparedReportPdf, IsPdfA1bWithTitleCreatorAndSubjectInItsMetadata)
     ASSERT_TRUE(created.hasMatch()) << meta.toStdString();
     const QDateTime xmpTime = QDateTime::fromString(created.captured(1), Qt::ISODate);
     ASSERT_TRUE(xmpTime.isValid()) << created.captured(1).toStdString();
-    const auto infoDate = QRegularExpression(QStringLiteral("CreationDate:\\s+(.+)\n")).match(info);
+    const auto infoDate = QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(info);
     ASSERT_TRUE(infoDate.hasMatch()) << info.toStdString();
-    EXPECT_LE(std::abs(xmpTime.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(QDateTime::fromString(infoDate.captured(1), Qt::ISODate).toSecsSinceEpoch(), xmpTime.toSecsSinceEpoch())
+        << info.toStdString() << meta.toStdString();
 
     const QString check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
