@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QDirIterator>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 #include "base/Version.h"
 #include "ui/ReportWindow.h"
 #include "report/engine/ReportDesigner.h"
+#include "report/engine/DesignerDialogs.h"
 #include "report/engine/ReportPreview.h"
 #include "report/engine/ReportTemplate.h"
 #include "charts/SwitchingCharts.h"
@@ -467,6 +469,41 @@ TEST_F(ReportWindow, SavedPdfIsArchivableAndNamesDeviceTypeAndDate)
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
     EXPECT_EQ(pdfPageCount(pdfName), 2);
     preview->close();
+}
+
+TEST_F(ReportWindow, TheDesignersVariableListOffersTheLoopCheck)
+{
+    ship({QStringLiteral("krt_lf_2i_de.lrf")});
+    start(8);
+    QPointer<report::ReportDesigner> designer = BtnReportEditClick(*MainForm);
+    ASSERT_NE(designer, nullptr);
+    QStringList names;
+    QString result;
+    const QStringList failures =
+        Steps()
+            .then(QStringLiteral("designer shown"), [&] { return designer->isVisible(); },
+                  [&] { QTimer::singleShot(0, designer, [&] { designer->VariableAction->trigger(); }); })
+            .then(QStringLiteral("variable list open"),
+                  [] { return topLevel<report::VariableDialog>(QStringLiteral("VariableDialog")) != nullptr; },
+                  [&] {
+                      auto* dialog = topLevel<report::VariableDialog>(QStringLiteral("VariableDialog"));
+                      for (int i = 0; i < dialog->VariableList->topLevelItemCount(); ++i) {
+                          names << dialog->VariableList->topLevelItem(i)->text(0);
+                          if (names.back() == QLatin1String("Schleife_vor_Ergebnis"))
+                              result = dialog->VariableList->topLevelItem(i)->text(1);
+                      }
+                      dialog->reject();
+                  })
+            .run();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    for (std::string_view name : report::loopCheckVariableNames())
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))) << name;
+    EXPECT_TRUE(names.contains(QStringLiteral("PIEZO_VerzAus")));
+    EXPECT_EQ(result, QString::fromUtf8("—"));
+    if (designer) {
+        designer->Editor->document()->setModified(false);
+        delete designer;
+    }
 }
 
 /* ---- Failures ---- */
