@@ -171,6 +171,8 @@ std::string variableValue(std::string_view name, const ReportInputs& in)
     for (ItemId id : reportItems())
         if (config::kItems[id].report.name == name)
             return itemText(in, id);
+    if (auto loop = loopCheckVariableValue(name, in.loopChecks, in.texts.loopCheck))
+        return std::move(*loop);
     return "Var n/f:\"" + std::string(name) + "\"";
 }
 

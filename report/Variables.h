@@ -9,6 +9,8 @@
 #include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
 #include "config/Items.h"
+#include "config/LoopCheck.h"
+#include "report/LoopCheckVariables.h"
 
 namespace report {
 
@@ -26,6 +28,7 @@ struct ReportTexts {
     std::string ausschaltpunkt = "Ausschaltpunkt";
     std::string zeitverzoegerungein = "Zeitverzögerung ein";
     std::string zeitverzoegerungaus = "Zeitverzögerung aus";
+    LoopCheckTexts loopCheck;
 };
 
 /// Everything the variables are computed from: the items by id as the configuration model holds
@@ -42,6 +45,8 @@ struct ReportInputs {
     /// Every item's value (a list without selection -1, a radio group without a checked button all
     /// 0) and the delays' texts as typed.
     config::ItemStore items = config::defaultItems();
+    /// The loop checks the configuration window keeps: "Wie vorgefunden" and "Wie hinterlassen".
+    config::LoopCheckRecords loopChecks;
     ReportTexts texts;
 };
 
@@ -55,7 +60,7 @@ ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode);
 /// the item table in their order.
 std::span<const std::string_view> variableNames() noexcept;
 
-/// The text of a variable. Names are compared exactly (letter case counts); an unknown name gives
+/// The text of a variable, the loop check's (loopCheckVariableNames()) included. Names are compared exactly (letter case counts); an unknown name gives
 /// Var n/f: followed by the name in double quotes.
 std::string variableValue(std::string_view name, const ReportInputs& in);
 

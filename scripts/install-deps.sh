@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  poppler-utils
+  poppler-utils qpdf
   g++-mingw-w64-x86-64-posix googletest wine wine64
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )

@@ -55,6 +55,17 @@ report::ReportTexts translatedTexts()
     t.ausschaltpunkt = utf8(rs(Rs::ausschaltpunkt));
     t.zeitverzoegerungein = utf8(rs(Rs::zeitverzoegerungein));
     t.zeitverzoegerungaus = utf8(rs(Rs::zeitverzoegerungaus));
+    using report::Et;
+    using report::et;
+    t.loopCheck.analog1 = utf8(et(Et::LoopAnalog1));
+    t.loopCheck.analog2 = utf8(et(Et::LoopAnalog2));
+    t.loopCheck.relay = utf8(et(Et::LoopRelay));
+    t.loopCheck.step = utf8(et(Et::LoopStep));
+    t.loopCheck.passed = utf8(et(Et::LoopPassed));
+    t.loopCheck.failed = utf8(et(Et::LoopFailed));
+    t.loopCheck.incomplete = utf8(et(Et::LoopIncomplete));
+    t.loopCheck.notChecked = utf8(et(Et::LoopNotChecked));
+    t.loopCheck.skipped = utf8(et(Et::LoopSkipped));
     return t;
 }
 
@@ -90,6 +101,8 @@ report::PrepareOptions windowOptions(TMainForm& window, const QString& templateP
     o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
     if (!window.CurrentFileName.isEmpty())
         o.title += QStringLiteral(" – ") + QFileInfo(window.CurrentFileName).completeBaseName();
+    /* An archived record names its device type and the day it was made in its metadata as well. */
+    o.subject = DeviceReportName(window) + QStringLiteral(", ") + o.now.toString(QStringLiteral("dd.MM.yyyy"));
     return o;
 }
 
@@ -167,6 +180,7 @@ report::ReportInputs ReportInputsFromWindow(const TMainForm& window)
     report::ReportInputs in = report::inputsFromModel(window.model(), window.Session->selectedCode());
     in.fileName = utf8(window.CurrentFileName);
     in.fileVersion = utf8(GetFileVersion());
+    in.loopChecks = window.loopChecks();
     in.texts = translatedTexts();
     return in;
 }
@@ -218,9 +232,9 @@ report::ReportDesigner* BtnReportEditClick(TMainForm& window)
     context.variables = [&window] {
         const report::ReportInputs in = ReportInputsFromWindow(window);
         std::vector<report::VariableEntry> list;
-        for (std::string_view name : report::variableNames())
-            list.emplace_back(toQString(name),
-                              QString::fromStdString(report::variableValue(name, in)));
+        for (const auto names : {report::variableNames(), report::loopCheckVariableNames()})
+            for (std::string_view name : names)
+                list.emplace_back(toQString(name), QString::fromStdString(report::variableValue(name, in)));
         return list;
     };
     context.callbacks = windowCallbacks(window);

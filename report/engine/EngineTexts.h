@@ -116,7 +116,16 @@ namespace report {
     X(TemplateNoHtml,        "reporttemplate.nohtml.message",               "Die Datei enthält kein HTML-Dokument.") \
     X(TemplateNotSaved,      "reporttemplate.notsaved.message",             "Die Berichtsvorlage „%1“ konnte nicht gespeichert werden: %2") \
     X(PdfNotWritten,         "preparedreport.pdfnotwritten.message",        "Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2") \
-    X(TextNotWritten,        "preparedreport.textnotwritten.message",       "Die Textdatei „%1“ konnte nicht geschrieben werden: %2")
+    X(TextNotWritten,        "preparedreport.textnotwritten.message",       "Die Textdatei „%1“ konnte nicht geschrieben werden: %2") \
+    X(LoopAnalog1,           "loopcheckreport.analog1.value",               "Analogausgang 1") \
+    X(LoopAnalog2,           "loopcheckreport.analog2.value",               "Analogausgang 2") \
+    X(LoopRelay,             "loopcheckreport.relay.value",                 "Relais") \
+    X(LoopStep,              "loopcheckreport.step.value",                  "Schritt") \
+    X(LoopPassed,            "loopcheckreport.passed.value",                "bestanden") \
+    X(LoopFailed,            "loopcheckreport.failed.value",                "nicht bestanden") \
+    X(LoopIncomplete,        "loopcheckreport.incomplete.value",            "unvollständig") \
+    X(LoopNotChecked,        "loopcheckreport.notchecked.value",            "nicht geprüft") \
+    X(LoopSkipped,           "loopcheckreport.skipped.value",               "übersprungen")
 // clang-format on
 
 enum class Et {

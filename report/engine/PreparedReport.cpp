@@ -15,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -170,6 +171,7 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& t,
         r->m_page.marginsMm = PageSetup{}.marginsMm;
     r->m_dpi = options.dpi > 0 ? options.dpi : 300;
     r->m_title = options.title;
+    r->m_subject = options.subject;
     r->m_doc->setUndoRedoEnabled(false);
     r->m_doc->setDefaultFont(defaultReportFont());
     r->m_doc->setTemplateHtml(t.html);
@@ -498,13 +500,99 @@ QPageLayout PreparedReport::pageLayout() const
     return QPageLayout(QPageSize(m_page.paper), m_page.orientation, QMarginsF(0, 0, 0, 0));
 }
 
-bool PreparedReport::writePdf(QIODevice& device) const
+namespace {
+constexpr char kCreator[] = "Konfigurationssoftware";
+/* The producer the PDF writer puts into the document information; the XMP must say the same. */
+constexpr char kProducer[] = "Qt " QT_VERSION_STR;
+
+/* A time as XMP writes it, to the second with its offset from UTC. */
+QString xmpDate(const QDateTime& t)
+{
+    const int offset = t.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+/* The creation time as the document information holds it: "/CreationDate (D:20261216020001". */
+QByteArray infoDate(const QDateTime& t)
+{
+    return "/CreationDate (D:" + t.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+}
+
+/* The metadata stream of a PDF/A-1b file. Title, creator, producer and creation time repeat the
+   document information, as PDF/A asks; the subject is kept here alone (the writer has no entry for
+   it in the document information). */
+QByteArray xmpMetadata(const QString& title, const QString& subject, const QDateTime& created)
+{
+    QByteArray xmp;
+    QXmlStreamWriter w(&xmp);
+    w.setAutoFormatting(true);
+    w.writeProcessingInstruction(QStringLiteral("xpacket"), QStringLiteral("begin='' id='W5M0MpCehiHzreSzNTczkc9d'"));
+    w.writeStartElement(QStringLiteral("x:xmpmeta"));
+    w.writeNamespace(QStringLiteral("adobe:ns:meta/"), QStringLiteral("x"));
+    w.writeStartElement(QStringLiteral("rdf:RDF"));
+    w.writeNamespace(QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#"), QStringLiteral("rdf"));
+
+    const QString about = QStringLiteral("rdf:about");
+    w.writeStartElement(QStringLiteral("rdf:Description"));
+    w.writeAttribute(about, QString());
+    w.writeNamespace(QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("dc"));
+    const auto alternative = [&w](const QString& element, const QString& text) {
+        w.writeStartElement(element);
+        w.writeStartElement(QStringLiteral("rdf:Alt"));
+        w.writeStartElement(QStringLiteral("rdf:li"));
+        w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("x-default"));
+        w.writeCharacters(text);
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    };
+    alternative(QStringLiteral("dc:title"), title);
+    if (!subject.isEmpty())
+        alternative(QStringLiteral("dc:description"), subject);
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("rdf:Description"));
+    w.writeAttribute(about, QString());
+    w.writeNamespace(QStringLiteral("http://ns.adobe.com/xap/1.0/"), QStringLiteral("xmp"));
+    w.writeTextElement(QStringLiteral("xmp:CreatorTool"), QLatin1String(kCreator));
+    w.writeTextElement(QStringLiteral("xmp:CreateDate"), xmpDate(created));
+    w.writeTextElement(QStringLiteral("xmp:ModifyDate"), xmpDate(created));
+    w.writeTextElement(QStringLiteral("xmp:MetadataDate"), xmpDate(created));
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("rdf:Description"));
+    w.writeAttribute(about, QString());
+    w.writeNamespace(QStringLiteral("http://ns.adobe.com/pdf/1.3/"), QStringLiteral("pdf"));
+    w.writeTextElement(QStringLiteral("pdf:Producer"), QLatin1String(kProducer));
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("rdf:Description"));
+    w.writeAttribute(about, QString());
+    w.writeNamespace(QStringLiteral("http://www.aiim.org/pdfa/ns/id/"), QStringLiteral("pdfaid"));
+    w.writeTextElement(QStringLiteral("pdfaid:part"), QStringLiteral("1"));
+    w.writeTextElement(QStringLiteral("pdfaid:conformance"), QStringLiteral("B"));
+    w.writeEndElement();
+
+    w.writeEndElement(); // rdf:RDF
+    w.writeEndElement(); // x:xmpmeta
+    w.writeProcessingInstruction(QStringLiteral("xpacket"), QStringLiteral("end='w'"));
+    w.writeEndDocument();
+    /* the stream starts with the packet, without an XML declaration */
+    return xmp.trimmed();
+}
+} // namespace
+
+bool PreparedReport::writePdfOnce(QIODevice& device, const QDateTime& created) const
 {
     QPdfWriter writer(&device);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setResolution(qRound(m_dpi));
     writer.setPageLayout(pageLayout());
     writer.setTitle(m_title);
-    writer.setCreator(QStringLiteral("Konfigurationssoftware"));
+    writer.setCreator(QLatin1String(kCreator));
+    writer.setDocumentXmpMetadata(xmpMetadata(m_title, m_subject, created));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -516,6 +604,25 @@ bool PreparedReport::writePdf(QIODevice& device) const
         paintPage(painter, p, scale);
     }
     return painter.end();
+}
+
+/* The writer stamps the document information with its own clock when it starts; the XMP carries
+   the time read just before. Should a second have passed in between, the file is made again, so
+   that both name the same time as PDF/A asks. */
+bool PreparedReport::writePdf(QIODevice& device) const
+{
+    QByteArray bytes;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QDateTime created = QDateTime::currentDateTime();
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writePdfOnce(buffer, created))
+            return false;
+        if (bytes.left(4096).contains(infoDate(created)))
+            break;
+    }
+    return device.write(bytes) == bytes.size();
 }
 
 bool PreparedReport::writePdf(const QString& path, QString* error) const

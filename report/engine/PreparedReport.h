@@ -57,6 +57,7 @@ struct PrepareOptions {
     QDateTime now = QDateTime::currentDateTime();  ///< for [#DATE] and [#TIME]
     QString baseFolder;        ///< where images named by a file name are looked for (the template's folder)
     QString title;             ///< document title of PDF files and print jobs
+    QString subject;           ///< what the document is about (device type and date), in the PDF's metadata
     QString templatePath;      ///< names the template in messages and log lines
     ReportLog log;             ///< where resources left out are told; unset: warnings
 };
@@ -81,6 +82,7 @@ public:
     const PageSetup& pageSetup() const { return m_page; }
     double dpi() const { return m_dpi; }
     QString title() const { return m_title; }
+    QString subject() const { return m_subject; }
     const QTextDocument& document() const { return *m_doc; }
     /// Header and footer of a page (0-based) with every field filled.
     QString headerText(int page) const;
@@ -104,7 +106,8 @@ public:
 
     /// The page layout of the report's paper, without margins (the report draws its own).
     QPageLayout pageLayout() const;
-    /// PDF at the report's resolution.
+    /// PDF/A-1b at the report's resolution, for archiving: title, creator and subject in the document
+    /// information and in its XMP metadata stream.
     bool writePdf(QIODevice& device) const;
     bool writePdf(const QString& path, QString* error) const;
     bool writeText(const QString& path, QString* error) const;
@@ -130,11 +133,13 @@ private:
     QString fieldValue(const QString& name, const ReportCallbacks& callbacks, const QDateTime& now) const;
     QString fillLine(const QString& line, const ReportCallbacks& callbacks, const QDateTime& now) const;
     void collectText(QTextFrame* frame, std::vector<QStringList>& pages) const;
+    bool writePdfOnce(QIODevice& device, const QDateTime& created) const;
 
     std::unique_ptr<TemplateDocument> m_doc;
     PageSetup m_page;
     double m_dpi = 300;
     QString m_title;
+    QString m_subject;
     QString m_header;
     QString m_footer;
     int m_viewCount = 0;

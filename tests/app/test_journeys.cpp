@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -609,6 +610,44 @@ TEST_F(Journeys, TheLiveTrendIsExportedInBothStylesWithTheKeyboard)
     EXPECT_TRUE(en.startsWith("Zeit,Leitf\xC3\xA4higkeit [\xC2\xB5S/cm],Temperatur [\xC2\xB0" "C]\r\n")) << en.left(80).toStdString();
     EXPECT_GE(de.count("\r\n"), 3) << "a header and at least two values";
     EXPECT_EQ(QSettings(settings::kOrganisation, settings::kApplication).value("trendStyle").toInt(), 1);
+}
+
+/* "Drucken", then "Als PDF speichern…" in the preview: the file is PDF/A-1b and names the device type
+   in its metadata, and qpdf finds it sound. */
+TEST_F(Journeys, TheReportIsSavedAsAnArchivablePdf)
+{
+    setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/protokoll.pdf");
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { click(IntroForm->BitBtn1); })
+        .then("Drucken", [] { return shown(MainForm); }, [] { click(MainForm->BtnDrucken); })
+        .then("Als PDF speichern…", [] { return topLevel<report::ReportPreview>() != nullptr; },
+              [] {
+                  EXPECT_EQ(topLevel<report::ReportPreview>()->PdfAction->text(), QString::fromUtf8("Als PDF speichern…"));
+                  topLevel<report::ReportPreview>()->PdfAction->trigger();
+              })
+        .then("type the name", fileDialogOpen, [pdf] { typeIntoFileDialog(pdf); })
+        .then("close the preview", [pdf] { return !fileDialogOpen() && QFile::exists(pdf); },
+              [] { closeLikeWindowManager(topLevel<report::ReportPreview>()); })
+        .then("close the start window", [] { return topLevel<report::ReportPreview>() == nullptr; },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    setReportProgramFolder({});
+    const auto tool = [](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString meta = tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    EXPECT_TRUE(meta.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>"))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral(">Konfiguration KRT-LED</rdf:li>"))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral(">KRT-LED, ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << meta.toStdString();
+    EXPECT_TRUE(tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf})
+                    .contains(QStringLiteral("No syntax or stream encoding errors found")));
 }
 
 TEST_F(Journeys, TheChartIsSavedAsAnImage)

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the report tests: files in a temporary folder, the poppler tools on written PDF files,
+// Helpers of the report tests: files in a temporary folder, the poppler tools and qpdf on written PDF files,
 // and a step runner that drives windows inside the real main loop.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline QString runTool(const QString& tool, const QStringList& arguments)
     QProcess p;
     p.start(tool, arguments);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed (is poppler-utils installed? scripts/install-deps.sh): "
+        ADD_FAILURE() << tool.toStdString() << " failed (are poppler-utils and qpdf installed? scripts/install-deps.sh): "
                       << p.readAllStandardError().toStdString();
         return {};
     }

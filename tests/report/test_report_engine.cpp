@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -292,6 +293,48 @@ TEST(PreparedReportPdf, TwoChartImagesAtPrintResolutionAndTheText)
         EXPECT_EQ(i.height, qRound(250 * f));
     }
     EXPECT_LT(QFileInfo(pdf).size(), 1024 * 1024);
+}
+
+/* The archivable form: PDF/A-1b with an XMP metadata stream that names title, creator and subject
+   (with characters XML must escape), and a file qpdf finds sound. */
+TEST(PreparedReportPdf, IsPdfA1bWithTitleCreatorAndSubjectInItsMetadata)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("archiv.pdf"));
+    PrepareOptions o = options();
+    o.title = QStringLiteral("Konfiguration KRT-2x Analog – Anlage <Süd> & Nord");
+    o.subject = QStringLiteral("KRT-2x Analog, 07.03.2024");
+    ReportTemplate t = templateOf(QStringLiteral("<h1>Protokoll [Gereat]</h1><p><img src=\"Chart1\" /></p>"));
+    const auto r = PreparedReport::prepare(t, chartCallbacks(), o);
+    ASSERT_EQ(r->subject(), o.subject);
+    QString error;
+    ASSERT_TRUE(r->writePdf(pdf, &error)) << error.toStdString();
+
+    const QString meta = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    for (const QString& expected :
+         {QStringLiteral("<pdfaid:part>1</pdfaid:part>"), QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>"),
+          QStringLiteral("Konfiguration KRT-2x Analog – Anlage &lt;Süd&gt; &amp; Nord</rdf:li>"),
+          QStringLiteral("KRT-2x Analog, 07.03.2024</rdf:li>"),
+          QStringLiteral("<xmp:CreatorTool>Konfigurationssoftware</xmp:CreatorTool>"),
+          QStringLiteral("<pdf:Producer>Qt ")})
+        EXPECT_TRUE(meta.contains(expected)) << expected.toStdString() << "\n" << meta.toStdString();
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("Konfiguration KRT-2x Analog – Anlage <Süd> & Nord"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Konfigurationssoftware")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1.4")))) << info.toStdString();
+    /* The creation time of the document information and of the XMP are the same instant. */
+    const auto created = QRegularExpression(QStringLiteral("<xmp:CreateDate>([^<]+)</xmp:CreateDate>")).match(meta);
+    ASSERT_TRUE(created.hasMatch()) << meta.toStdString();
+    const QDateTime xmpTime = QDateTime::fromString(created.captured(1), Qt::ISODate);
+    ASSERT_TRUE(xmpTime.isValid()) << created.captured(1).toStdString();
+    const auto infoDate = QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(info);
+    ASSERT_TRUE(infoDate.hasMatch()) << info.toStdString();
+    EXPECT_EQ(QDateTime::fromString(infoDate.captured(1), Qt::ISODate).toSecsSinceEpoch(), xmpTime.toSecsSinceEpoch())
+        << info.toStdString() << meta.toStdString();
+
+    const QString check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
+    EXPECT_EQ(pdfText(pdf).contains(QStringLiteral("Protokoll KRT-LED")), true);
 }
 
 TEST(PreparedReportPdf, UnwritableFileGivesAMessage)

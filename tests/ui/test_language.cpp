@@ -29,6 +29,7 @@
 #include "ui/TAbgleichForms.h"
 #include "ui/TMainForm.h"
 #include "ui/ReportWindow.h"
+#include "report/Variables.h"
 #include "report/engine/ReportDesigner.h"
 #include "report/engine/ReportPreview.h"
 #include <QComboBox>
@@ -507,6 +508,25 @@ TEST_F(Languages, PreviewAndDesignerFollowALanguageSwitchWhileOpen)
     delete preview;
     designer->Editor->document()->setModified(false);
     delete designer;
+}
+
+TEST_F(Languages, TheLoopCheckWordsOfTheReportFollowTheLanguage)
+{
+    create();
+    start(8);
+    const auto words = [] {
+        const report::LoopCheckTexts t = ReportInputsFromWindow(*MainForm).texts.loopCheck;
+        return std::vector<std::string>{t.analog1, t.analog2,  t.relay,      t.step,   t.passed,
+                                        t.failed,  t.incomplete, t.notChecked, t.skipped};
+    };
+    const std::vector<std::string> german{"Analogausgang 1", "Analogausgang 2", "Relais", "Schritt", "bestanden",
+                                          "nicht bestanden", "unvollständig", "nicht geprüft", "übersprungen"};
+    EXPECT_EQ(words(), german);
+    choose(entryOf("en"));
+    EXPECT_EQ(words(), (std::vector<std::string>{"Analog output 1", "Analog output 2", "Relay", "step", "passed", "failed",
+                                                 "incomplete", "not checked", "skipped"}));
+    choose(entryOf("de"));
+    EXPECT_EQ(words(), german);
 }
 
 TEST_F(Languages, AnEntryWithoutSeparatorIsReportedAndSwitchesNothing)

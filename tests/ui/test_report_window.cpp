@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QDirIterator>
 #include <QPrinter>
@@ -19,9 +20,12 @@
 #include "base/Version.h"
 #include "ui/ReportWindow.h"
 #include "report/engine/ReportDesigner.h"
+#include "report/engine/DesignerDialogs.h"
 #include "report/engine/ReportPreview.h"
 #include "report/engine/ReportTemplate.h"
 #include "charts/SwitchingCharts.h"
+#include "config/LoopCheck.h"
+#include "report/Variables.h"
 #include "ui/TMainForm.h"
 
 using namespace reporttest;
@@ -317,6 +321,189 @@ TEST_F(ReportWindow, PdfOfAShippedTemplateHoldsTheValuesAndTwoCharts)
     const int pages = pdfPageCount(pdfName);
     EXPECT_EQ(pages, 2);
     EXPECT_LT(QFileInfo(pdfName).size(), pages * 1024 * 1024);
+}
+
+/* ---- The loop check ---- */
+
+config::LoopStep loopStep(config::TestOutput o, int n, double expected, std::optional<double> measured, double deviation,
+                          config::LoopStepResult result, double tolerance, std::string reason = {})
+{
+    return {o, n, expected, measured, deviation, result, tolerance, "2026-12-16T02:01:00+01:00", std::move(reason)};
+}
+
+/* As found: a pass, a fail and a step that could not be checked; as left: every step passed. */
+config::LoopCheckRecords loopRecords()
+{
+    using config::LoopStepResult;
+    using config::TestOutput;
+    config::LoopCheck found;
+    found.started = "2026-12-16T02:00:01+01:00";
+    found.finished = "2026-12-16T02:04:30+01:00";
+    found.complete = true;
+    found.steps = {loopStep(TestOutput::Analog1, 1, 4, 4.02, 0.13, LoopStepResult::Pass, 0.5),
+                   loopStep(TestOutput::Analog1, 2, 10, 10.2, 1.25, LoopStepResult::Fail, 0.5),
+                   loopStep(TestOutput::Analog2, 1, 4, std::nullopt, 0, LoopStepResult::NotChecked, 0.5, "E")};
+    config::LoopCheck left = found;
+    left.phase = config::LoopCheckPhase::AsLeft;
+    left.started = "2026-12-16T02:30:00+01:00";
+    left.finished = "2026-12-16T02:31:10+01:00";
+    left.steps = {loopStep(TestOutput::Relay, 1, 100, 100.4, 0.4, LoopStepResult::Pass, 1)};
+    return {found, left};
+}
+
+/* A template prepared with the window's values and the given records, as "Drucken" prepares it. */
+std::unique_ptr<report::PreparedReport> preparedWith(const QString& path, const config::LoopCheckRecords& records,
+                                                     bool english)
+{
+    QString error;
+    const auto t = report::loadTemplate(path, &error);
+    EXPECT_TRUE(t) << error.toStdString();
+    if (!t)
+        return nullptr;
+    report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    in.loopChecks = records;
+    if (english)
+        in.texts.loopCheck = {"Analog output 1", "Analog output 2", "Relay", "step", "passed", "failed", "incomplete",
+                              "not checked", "skipped"};
+    auto r = report::PreparedReport::prepare(
+        *t,
+        {[in](const QString& n) { return QString::fromStdString(report::variableValue(n.toStdString(), in)); },
+         [](const QStringList& m, report::ReportView& v) { frReport1EnterRect(*MainForm, m, v); }},
+        {}, &error);
+    EXPECT_TRUE(r) << error.toStdString();
+    return r;
+}
+
+TEST_F(ReportWindow, TheWindowsRecordsReachTheReportAndNoneGivesDashes)
+{
+    start(8);
+    EXPECT_TRUE(ReportInputsFromWindow(*MainForm).loopChecks.empty());
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Schleife_vor_Ergebnis")), QString::fromUtf8("—"));
+    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Schleife_nach_Ausgang")), QString());
+    EXPECT_EQ(ReportInputsFromWindow(*MainForm).texts.loopCheck.notChecked, "nicht geprüft");
+}
+
+struct LoopTemplateCase {
+    int code;
+    const char* family;
+    bool section;  ///< the template prints the loop check
+};
+
+TEST_F(ReportWindow, ShippedTemplatesPrintTheLoopCheckTableOrLeaveItOut)
+{
+    shipAll();
+    const std::vector<LoopTemplateCase> cases{{1, "krt_lf_led", true}, {8, "krt_lf_2i", true}, {9, "tq_lf_2i", true},
+                                              {11, "tq_lf_led", true}, {3, "krt_lf_opto", false}};
+    for (const LoopTemplateCase& c : cases) {
+        start(c.code);
+        for (const bool english : {false, true}) {
+            const QString file = QString::fromLatin1(c.family) + (english ? QStringLiteral("_en.lrf") : QStringLiteral("_de.lrf"));
+            const QString what = file + QStringLiteral(" with a record");
+            const auto r = preparedWith(reports() + QLatin1Char('/') + file, loopRecords(), english);
+            ASSERT_TRUE(r) << what.toStdString();
+            const QString text = r->plainText();
+            EXPECT_FALSE(text.contains(QLatin1String("Var n/f"))) << what.toStdString();
+            EXPECT_LE(r->pageCount(), 3) << what.toStdString();
+            const QStringList rows =
+                english ? QStringList{QString::fromUtf8("Output\tStep\tExpected\tMeasured\tDeviation\tResult\tTolerance"),
+                                      QString::fromUtf8("As found: 16.12.2026 02:00:01 – 02:04:30 (UTC+01:00) – Result: failed"),
+                                      QString::fromUtf8("Analog output 1\t1\t4,00 mA\t4,02 mA\t+0,13 %\tpassed\t±0,50 %"),
+                                      QString::fromUtf8("Analog output 1\t2\t10,00 mA\t10,20 mA\t+1,25 %\tfailed\t±0,50 %"),
+                                      QString::fromUtf8("Analog output 2\t1\t4,00 mA\t—\t—\tnot checked\t±0,50 %"),
+                                      QString::fromUtf8("Analog output 2, step 1: not checked – E"),
+                                      QString::fromUtf8("As left: 16.12.2026 02:30:00 – 02:31:10 (UTC+01:00) – Result: passed"),
+                                      QString::fromUtf8("Relay\t1\t100,0 Hz\t100,4 Hz\t+0,4 Hz\tpassed\t±1,0 Hz")}
+                        : QStringList{QString::fromUtf8("Ausgang\tSchritt\tSoll\tGemessen\tAbweichung\tBewertung\tToleranz"),
+                                      QString::fromUtf8("Wie vorgefunden: 16.12.2026 02:00:01 – 02:04:30 (UTC+01:00) – Ergebnis: nicht bestanden"),
+                                      QString::fromUtf8("Analogausgang 1\t1\t4,00 mA\t4,02 mA\t+0,13 %\tbestanden\t±0,50 %"),
+                                      QString::fromUtf8("Analogausgang 1\t2\t10,00 mA\t10,20 mA\t+1,25 %\tnicht bestanden\t±0,50 %"),
+                                      QString::fromUtf8("Analogausgang 2\t1\t4,00 mA\t—\t—\tnicht geprüft\t±0,50 %"),
+                                      QString::fromUtf8("Analogausgang 2, Schritt 1: nicht geprüft – E"),
+                                      QString::fromUtf8("Wie hinterlassen: 16.12.2026 02:30:00 – 02:31:10 (UTC+01:00) – Ergebnis: bestanden"),
+                                      QString::fromUtf8("Relais\t1\t100,0 Hz\t100,4 Hz\t+0,4 Hz\tbestanden\t±1,0 Hz")};
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            for (const QString& row : rows)
+                EXPECT_EQ(lines.contains(row), c.section) << what.toStdString() << ": " << row.toStdString() << "\n"
+                                                          << text.toStdString();
+            EXPECT_EQ(text.contains(english ? QStringLiteral("Loop check") : QString::fromUtf8("Schleifenprüfung")), c.section)
+                << what.toStdString();
+        }
+    }
+    /* The fallback template has no loop check and prints all the same. */
+    const auto fallback = preparedWith(reports() + QStringLiteral("/default.lrf"), loopRecords(), false);
+    ASSERT_TRUE(fallback);
+    EXPECT_FALSE(fallback->plainText().contains(QLatin1String("Var n/f")));
+    EXPECT_FALSE(fallback->plainText().contains(QLatin1String("Analogausgang 1\t")));
+}
+
+TEST_F(ReportWindow, ShippedTemplateWithoutARecordShowsDashesAndAnEmptyTable)
+{
+    ship({QStringLiteral("krt_lf_2i_de.lrf")});
+    start(8);
+    report::ReportPreview* preview = BtnDruckenClick(*MainForm);
+    ASSERT_NE(preview, nullptr);
+    const QStringList lines = preview->report().plainText().split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Wie vorgefunden: — – Ergebnis: —")));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Wie hinterlassen: — – Ergebnis: —")));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Ausgang\tSchritt\tSoll\tGemessen\tAbweichung\tBewertung\tToleranz")));
+    EXPECT_EQ(preview->report().pageCount(), 2);
+    preview->close();
+}
+
+TEST_F(ReportWindow, SavedPdfIsArchivableAndNamesDeviceTypeAndDate)
+{
+    ship({QStringLiteral("krt_lf_2i_de.lrf")});
+    start(8);
+    report::ReportPreview* preview = BtnDruckenClick(*MainForm);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->PdfAction->text(), QString::fromUtf8("Als PDF speichern…"));
+    pdfName = program.filePath(QStringLiteral("archiv.pdf"));
+    ASSERT_TRUE(preview->savePdf());
+    const QString meta = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdfName});
+    for (const QString& expected :
+         {QStringLiteral("<pdfaid:part>1</pdfaid:part>"), QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>"),
+          QStringLiteral(">Konfiguration KRT-2x Analog</rdf:li>"), QStringLiteral(">KRT-2x Analog, ") + today() + QStringLiteral("</rdf:li>"),
+          QStringLiteral("<xmp:CreatorTool>Konfigurationssoftware</xmp:CreatorTool>")})
+        EXPECT_TRUE(meta.contains(expected)) << expected.toStdString() << "\n" << meta.toStdString();
+    const QString check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdfName});
+    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
+    EXPECT_EQ(pdfPageCount(pdfName), 2);
+    preview->close();
+}
+
+TEST_F(ReportWindow, TheDesignersVariableListOffersTheLoopCheck)
+{
+    ship({QStringLiteral("krt_lf_2i_de.lrf")});
+    start(8);
+    QPointer<report::ReportDesigner> designer = BtnReportEditClick(*MainForm);
+    ASSERT_NE(designer, nullptr);
+    QStringList names;
+    QString result;
+    const QStringList failures =
+        Steps()
+            .then(QStringLiteral("designer shown"), [&] { return designer->isVisible(); },
+                  [&] { QTimer::singleShot(0, designer, [&] { designer->VariableAction->trigger(); }); })
+            .then(QStringLiteral("variable list open"),
+                  [] { return topLevel<report::VariableDialog>(QStringLiteral("VariableDialog")) != nullptr; },
+                  [&] {
+                      auto* dialog = topLevel<report::VariableDialog>(QStringLiteral("VariableDialog"));
+                      for (int i = 0; i < dialog->VariableList->topLevelItemCount(); ++i) {
+                          names << dialog->VariableList->topLevelItem(i)->text(0);
+                          if (names.back() == QLatin1String("Schleife_vor_Ergebnis"))
+                              result = dialog->VariableList->topLevelItem(i)->text(1);
+                      }
+                      dialog->reject();
+                  })
+            .run();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    for (std::string_view name : report::loopCheckVariableNames())
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))) << name;
+    EXPECT_TRUE(names.contains(QStringLiteral("PIEZO_VerzAus")));
+    EXPECT_EQ(result, QString::fromUtf8("—"));
+    if (designer) {
+        designer->Editor->document()->setModified(false);
+        delete designer;
+    }
 }
 
 /* ---- Failures ---- */
