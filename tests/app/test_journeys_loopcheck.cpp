@@ -1,5 +1,5 @@
-// A loop check through the real main loop: a person opens it on the analog sheet, starts it, types two
-// readings with Enter, cancels, and the output is handed back on the wire.
+// A loop check through the real main loop: a person opens it on the analog sheet (0..20 mA, as the type
+// comes), starts it, types two readings with Enter, cancels, and the output is handed back on the wire.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -55,7 +55,7 @@ TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
               [] { click(checkWindow()->BtnStart); })
         .then("type the first reading, Enter", [] { return asksForReading(0); },
               [] {
-                  QTest::keyClicks(checkWindow()->EditReading, QStringLiteral("4,01"));
+                  QTest::keyClicks(checkWindow()->EditReading, QStringLiteral("0,05"));
                   press(checkWindow(), Qt::Key_Return);
               })
         .then("type the second reading, Enter", [] { return asksForReading(1); },
@@ -75,7 +75,7 @@ TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
     EXPECT_EQ(results, (QStringList{"bestanden", "nicht bestanden"}));
-    EXPECT_EQ(wire, (std::vector<Bytes>{{0x54, 0x41, 0x01, 0x28}, {0x54, 0x41, 0x01, 0x64}, {0x54, 0x41, 0x01, 0xC8},
+    EXPECT_EQ(wire, (std::vector<Bytes>{{0x54, 0x41, 0x01, 0x00}, {0x54, 0x41, 0x01, 0x64}, {0x54, 0x41, 0x01, 0xC8},
                                         {0x54, 0x41, 0x01, 0xFA}}));
 }
 

@@ -118,7 +118,7 @@ TEST_F(LoopCheck, ButtonsFollowTheOutputsOfTheDeviceType)
 TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsForcesEachLevelThenHandsBackLast)
 {
     open();
-    for (const char* r : {"4,01", "10.2", "20", "0", " 10,05 ", "19,9"})
+    for (const char* r : {"4,01", "10.2", "20", "0", " 10,05 ", "19,8"})
         type(QString::fromLatin1(r));
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), analog(2, 0),
@@ -231,8 +231,9 @@ TEST_F(LoopCheck, ZurueckWiederholenUeberspringen)
 TEST_F(LoopCheck, AnErrorReplyWhileForcingEndsTheStepNotCheckedAndTheCheckGoesOn)
 {
     open();
+    ASSERT_TRUE(reading());
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the 10 mA to come
     type(QStringLiteral("4"));
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->TableSteps->item(1, 5)->text().startsWith("nicht"); }, 3000));
     EXPECT_EQ(window()->TableSteps->item(1, 5)->text(), QString::fromUtf8("nicht geprüft (das Gerät meldete einen Fehler)"));
     EXPECT_FALSE(window()->EditReading->isEnabled());
