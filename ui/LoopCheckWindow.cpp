@@ -397,7 +397,13 @@ void LoopCheckWindow::acknowledged(const config::OutputEffect& effect)
     m_state = State::Reading;
     LabelError->clear();
     showState();
-    EditReading->setFocus();
+    /* The progress window closes after the acknowledgement: take the keyboard back once it is gone. */
+    QTimer::singleShot(0, this, [this] {
+        if (m_state != State::Reading || !isVisible())
+            return;
+        activateWindow();
+        EditReading->setFocus();
+    });
 }
 
 void LoopCheckWindow::requestEnded(const QString& reason)

@@ -29,6 +29,7 @@ bool asksForReading(int row)
 
 TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
 {
+    qputenv("KONFIG_SIMULATOR", "8"); // the program starts its simulated transmitter with this code
     sim::simReset(8);
     std::vector<Bytes> wire;
     QStringList results;
