@@ -306,6 +306,35 @@ TEST_F(LoopCheck, ClosingTheProgramDuringACheckAsksThenHandsBack)
     EXPECT_TRUE(MainForm->ConfirmProgramClose({})) << "nothing is left to ask about";
 }
 
+TEST_F(LoopCheck, ClosingTheConfigurationWindowDuringACheckAsksThenHandsBackAndCloses)
+{
+    open();
+    ASSERT_TRUE(reading());
+    MainForm->close();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QString::fromUtf8("Eine Schleifenprüfung läuft"))) << questions[0].toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), kA1Back}));
+    EXPECT_EQ(questions.size(), 1) << "nothing is left forced to ask about";
+}
+
+TEST_F(LoopCheck, AnsweringNoKeepsTheCheckAndTheWindow)
+{
+    open();
+    ASSERT_TRUE(reading());
+    setQuestionSink([this](const QString& caption, const QString& text) {
+        questions << caption + ": " + text;
+        return false;
+    });
+    MainForm->close();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(window()->running());
+    EXPECT_TRUE(window()->EditReading->isEnabled());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40)}));
+}
+
 TEST_F(LoopCheck, AnUnwritableHistoryFolderGivesOneLogLineAndKeepsTheRecord)
 {
     QFile blocker(folder.path() + QStringLiteral("/Verlauf"));
