@@ -152,6 +152,45 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsForcesEachLevelThenHandsBackLast
     EXPECT_TRUE(createdWindows().history->entries().empty()) << "the history lists configurations only";
 }
 
+TEST_F(LoopCheck, TheRelayInImpulsePropMesswertStepsThroughTheChosenFrequencies)
+{
+    start(1);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+    MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetRelais1);
+    MainForm->CB_relais_funktion->setCurrentIndex(0);
+    MainForm->ApplyRangeAndDraw();
+    MainForm->OpenLoopCheck();
+    EXPECT_FALSE(window()->CheckRelay->isVisibleTo(window())) << "a switching relay has no frequency to check";
+    window()->hide();
+    MainForm->CB_relais_funktion->setCurrentIndex(1); // "Impulse prop Messwert"
+    MainForm->ApplyRangeAndDraw();
+    ASSERT_FALSE(MainForm->GroupBoxFrequenz->isHidden()) << "the button comes with the frequency test";
+    MainForm->BtnSchleifenpruefungRelais->click();
+    ASSERT_TRUE(window()->CheckRelay->isVisibleTo(window()));
+    window()->CheckAnalog1->setChecked(false);
+    window()->CheckAnalog2->setChecked(false);
+    window()->EditFrequencies->setText(QStringLiteral("300"));
+    window()->BtnStart->click();
+    EXPECT_TRUE(window()->LabelError->text().contains("300")) << "outside the frequency test's limits";
+    EXPECT_FALSE(window()->running());
+    window()->EditFrequencies->setText(QStringLiteral("10; 50"));
+    window()->EditToleranceFrequency->setText(QStringLiteral("1,5"));
+    window()->BtnStart->click();
+    type(QStringLiteral("11,5")); // 1,5 Hz off: the edge
+    type(QStringLiteral("0"));    // a dead loop is recorded, as failed
+    ASSERT_TRUE(handedBack());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{{0x54, 0x4F, 0x01, 0x0A}, {0x54, 0x4F, 0x01, 0x32}, {0x54, 0x4F, 0x01, 0xFF}}));
+    const auto& steps = MainForm->loopChecks().asFound->steps;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].result, config::LoopStepResult::Pass);
+    EXPECT_EQ(steps[0].tolerance, 1.5);
+    EXPECT_EQ(steps[1].result, config::LoopStepResult::Fail);
+    EXPECT_EQ(steps[1].deviation, -50.0);
+    const settings::LoopCheckSettings kept = settings::loopCheck();
+    EXPECT_EQ(kept.frequencies, "10; 50") << "remembered for the next check";
+    EXPECT_EQ(kept.frequencyTolerance, "1,5");
+}
+
 TEST_F(LoopCheck, AReadingThatIsNoNumberOrOutOfRangeIsRefusedAndNothingIsRecorded)
 {
     open();
