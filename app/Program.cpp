@@ -54,6 +54,10 @@ void connectHistoryAndCompare(const ProgramWindows& w)
                      [record](int code) { record(code, config::HistoryDirection::Read); });
     QObject::connect(main, &TMainForm::configurationWritten, store,
                      [record](int code) { record(code, config::HistoryDirection::Written); });
+    QObject::connect(main, &TMainForm::loopCheckRecorded, store, [store](int code, const config::LoopCheck& check) {
+        if (const auto* type = config::deviceByCode(code))
+            store->recordLoopCheck(*type, check);
+    });
     QObject::connect(store, &HistoryStore::failed, w.log,
                      [log = w.programLog](const QString& line) { log->line(LogChannel::Traffic, line); });
 

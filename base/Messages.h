@@ -98,7 +98,49 @@
     X(sectionpiezo,       "rsabschnittpiezo",      "Akustischer Signalgeber") \
     X(sectionopto1,       "rsabschnittopto1",      "Optokoppler 1") \
     X(sectionopto2,       "rsabschnittopto2",      "Optokoppler 2") \
-    X(steptakeover,       "rsschrittuebernehmen",  "Zeilen übernehmen")
+    X(steptakeover,       "rsschrittuebernehmen",  "Zeilen übernehmen") \
+    X(loopcheck,          "rsschleifenpruefung",   "Schleifenprüfung") \
+    X(loopcheckbutton,    "rsschleifenknopf",      "Schleifenprüfung…") \
+    X(loopoutputs,        "rsschleifeausgaenge",   "Ausgänge") \
+    X(looprelayonly,      "rsschleiferelais",      "Das Relais nur in der Funktion „Impulse prop Messwert“.") \
+    X(looptolcurrent,     "rsschleifetolstrom",    "Toleranz Strom (% der Spanne):") \
+    X(looptolfrequency,   "rsschleifetolfrequenz", "Toleranz Frequenz (Hz):") \
+    X(loopfrequencies,    "rsschleifefrequenzen",  "Frequenzen des Relais (Hz):") \
+    X(loopstart,          "rsschleifestart",       "&Start") \
+    X(loopback,           "rsschleifezurueck",     "&Zurück") \
+    X(looprepeat,         "rsschleifewiederholen", "&Wiederholen") \
+    X(loopskip,           "rsschleifeueberspringen", "Über&springen") \
+    X(loopcancel,         "rsschleifeabbrechen",   "&Abbrechen") \
+    X(loopaccept,         "rsschleifeuebernehmen", "Ü&bernehmen") \
+    X(loopmeasured,       "rsschleifegemessen",    "Gemessen:") \
+    X(loopstep,           "rsschleifeschritt",     "%1, Schritt %2 von %3: Sollwert %4") \
+    X(loopforcing,        "rsschleifesetzen",      "Der Ausgang wird gesetzt …") \
+    X(loopwaiting,        "rsschleifewarten",      "Warte auf das Ende der laufenden Anfrage …") \
+    X(loopread,           "rsschleifeablesen",     "Bitte den Wert am anderen Ende der Schleife ablesen und eingeben.") \
+    X(loopnotanumber,     "rsschleifekeinezahl",   "„%1“ ist keine Zahl. Es wurde nichts eingetragen.") \
+    X(loopoutofrange,     "rsschleifebereich",     "„%1“ liegt nicht zwischen 0 und %2. Es wurde nichts eingetragen.") \
+    X(loopbadtolerance,   "rsschleifetoleranz",    "Toleranz „%1“: bitte eine Zahl größer als 0 und höchstens 100.") \
+    X(loopbadfrequencies, "rsschleifefrequenzliste", "Frequenzen „%1“: bitte ganze Zahlen von %2 bis %3 Hz, getrennt durch „;“.") \
+    X(loopnooutput,       "rsschleifekeinausgang", "Bitte mindestens einen Ausgang wählen.") \
+    X(loopnodevice,       "rsschleifekeingeraet",  "Kein Gerät angeschlossen.") \
+    X(looppass,           "rsschleifebestanden",   "bestanden") \
+    X(loopfail,           "rsschleifenichtbestanden", "nicht bestanden") \
+    X(loopnotchecked,     "rsschleifenichtgeprueft", "nicht geprüft") \
+    X(loopskipped,        "rsschleifeuebersprungen", "übersprungen") \
+    X(loopincomplete,     "rsschleifeunvollstaendig", "unvollständig") \
+    X(looptimeout,        "rsschleifezeitueberschreitung", "keine Antwort (Zeitüberschreitung)") \
+    X(looperror,          "rsschleifegeraetefehler", "das Gerät meldete einen Fehler") \
+    X(loopgone,           "rsschleifegetrennt",    "Gerät getrennt") \
+    X(loopnoack,          "rsschleifeohnebestaetigung", "ohne Bestätigung abgebrochen") \
+    X(loopended,          "rsschleifeende",        "Prüfung beendet: %1") \
+    X(looprunning,        "rsschleifelaeuft",      "Eine Schleifenprüfung läuft. Abbrechen und die Ausgänge wieder dem Messwert folgen lassen?") \
+    X(loopcoloutput,      "rsschleifespalteausgang", "Ausgang") \
+    X(loopcolstep,        "rsschleifespalteschritt", "Schritt") \
+    X(loopcolexpected,    "rsschleifespaltesoll",  "Sollwert") \
+    X(loopcolmeasured,    "rsschleifespaltegemessen", "Gemessen") \
+    X(loopcoldeviation,   "rsschleifespalteabweichung", "Abweichung") \
+    X(loopcolresult,      "rsschleifespalteergebnis", "Ergebnis") \
+    X(loopcsvfailed,      "rsschleifecsvfehler",   "Schleifenprüfung: der Bericht wurde nicht in „%1“ abgelegt: %2")
 // clang-format on
 
 enum class Ms {

@@ -42,4 +42,21 @@ void setMarkNonDefault(bool on)
     store.setValue(kMarkNonDefault, on);
     store.sync();
 }
+
+LoopCheckSettings loopCheck()
+{
+    const QSettings store(kOrganisation, kApplication);
+    return {store.value(QStringLiteral("loopCheckCurrentTolerance")).toString(),
+            store.value(QStringLiteral("loopCheckFrequencyTolerance")).toString(),
+            store.value(QStringLiteral("loopCheckFrequencies")).toString()};
+}
+
+void setLoopCheck(const LoopCheckSettings& s)
+{
+    QSettings store(kOrganisation, kApplication);
+    store.setValue(QStringLiteral("loopCheckCurrentTolerance"), s.currentTolerance);
+    store.setValue(QStringLiteral("loopCheckFrequencyTolerance"), s.frequencyTolerance);
+    store.setValue(QStringLiteral("loopCheckFrequencies"), s.frequencies);
+}
+
 } // namespace settings

@@ -24,4 +24,14 @@ void write(const StartSettings& s);
 bool markNonDefault();
 /// Remembers that choice at once.
 void setMarkNonDefault(bool on);
+
+/// The loop check's tolerances and relay frequencies as last typed (texts as the fields show them);
+/// empty when never set.
+struct LoopCheckSettings {
+    QString currentTolerance;    ///< % of span
+    QString frequencyTolerance;  ///< Hz
+    QString frequencies;         ///< "10; 50; 100"
+};
+LoopCheckSettings loopCheck();
+void setLoopCheck(const LoopCheckSettings& s);
 } // namespace settings

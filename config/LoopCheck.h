@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/History.h"
 #include "config/OutputTests.h"
 
 namespace config {
@@ -79,5 +80,92 @@ struct LoopCheckRecords {
     std::optional<LoopCheck> asLeft;
     bool empty() const { return !asFound && !asLeft; }
 };
+
+// --- Planning, judging and recording a check -------------------------------------------------------
+
+/// The signal of an analog output, as its "Ausgang" list offers it (item index).
+enum class AnalogSignal : std::uint8_t { From0To20 = 0, From4To20 = 1 };
+
+/// The analog signal of a "CB_Analog1Out"/"CB_Analog2Out" item index; nothing for another index.
+std::optional<AnalogSignal> analogSignalOfIndex(int itemIndex) noexcept;
+
+/// The levels a check forces on an analog output, in 0.1 mA (values of kAnalogLevels):
+/// 4, 10, 20 mA for 4..20 mA, 0, 10, 20 mA for 0..20 mA.
+std::vector<std::uint8_t> analogCheckLevels(AnalogSignal signal);
+/// The span the deviation of an analog output is taken of, in mA: 16 for 4..20 mA, 20 for 0..20 mA.
+double analogSpan(AnalogSignal signal) noexcept;
+
+/// The relay frequencies offered when the technician has chosen none, in Hz.
+inline constexpr std::array<int, 3> kDefaultRelayFrequencies{10, 50, 100};
+/// Default tolerances: 0.5 % of span for a current, 1 Hz for a frequency.
+inline constexpr double kDefaultCurrentTolerance = 0.5;
+inline constexpr double kDefaultFrequencyTolerance = 1.0;
+/// What a reading may be: 0 .. 25 mA, 0 .. kRelayFrequencyMax Hz (0 Hz records a dead loop).
+inline constexpr double kMaxCurrentReading = 25.0;
+
+/// A list of relay frequencies as typed: whole numbers separated by blanks, ";" or ",".
+/// Nothing when a part is no whole number, lies outside kRelayFrequencyMin .. kRelayFrequencyMax,
+/// or the list is empty.
+std::optional<std::vector<int>> parseFrequencyList(std::string_view text);
+/// The list as the field shows it: "10; 50; 100".
+std::string frequencyListText(std::span<const int> hertz);
+
+/// One output taking part in a check.
+struct LoopOutput {
+    TestOutput output = TestOutput::Analog1;
+    AnalogSignal signal = AnalogSignal::From4To20;  ///< analog outputs only
+    std::vector<int> frequencies;                   ///< the relay only, in Hz
+};
+
+/// One step of the plan: what is forced and what should arrive.
+struct LoopPlanStep {
+    TestOutput output = TestOutput::Analog1;
+    int step = 1;            ///< 1-based within its output
+    double expected = 0;     ///< mA or Hz
+    double span = 0;         ///< mA for an analog output; 0 for the relay (deviation in Hz)
+    TestPayload payload;     ///< the forcing request
+    bool operator==(const LoopPlanStep&) const = default;
+};
+
+/// The steps of a check, output after output in the given order.
+std::vector<LoopPlanStep> loopCheckPlan(std::span<const LoopOutput> outputs);
+
+/// The deviation of a reading: % of span for an analog output (span > 0), Hz for the relay (span 0).
+double loopDeviation(double expected, double measured, double span) noexcept;
+/// Whether a deviation lies within the tolerance; the edge counts as within, also when binary
+/// rounding puts the computed deviation a hair beyond it.
+bool withinTolerance(double deviation, double tolerance) noexcept;
+/// A finished step with its reading: deviation and Pass or Fail.
+LoopStep judgedStep(const LoopPlanStep& plan, double measured, double tolerance, std::string time);
+
+/// Why a typed reading is refused.
+enum class ReadingError : std::uint8_t { NotANumber, OutOfRange };
+struct ReadingResult {
+    std::optional<double> value;
+    ReadingError error = ReadingError::NotANumber;  ///< when there is no value
+};
+/// A typed reading: decimal comma or point, blanks around it. A current lies within 0 .. 25 mA, a
+/// frequency within 0 .. kRelayFrequencyMax Hz.
+ReadingResult parseReading(std::string_view text, bool frequency);
+
+/// A tolerance as typed (decimal comma or point, greater than 0, at most 100); nothing otherwise.
+std::optional<double> parseTolerance(std::string_view text);
+
+/// The German name of an output as the record writes it: "Analogausgang 1", "Analogausgang 2", "Relais".
+std::string_view loopOutputName(TestOutput output) noexcept;
+
+/// The record of a check as CSV for a German spreadsheet: UTF-8, a header line
+/// "Ausgang;Schritt;Sollwert;Gemessen;Abweichung;Ergebnis;Toleranz;Zeit", one line per step, ";"
+/// between fields, decimal comma, lines ended by "\r\n". Currents in mA, frequencies and their
+/// deviations in Hz, current deviations in % of span; an empty field where there is no reading.
+std::string loopCheckCsv(const LoopCheck& check);
+
+/// The file name of a check's record beside the configuration history:
+/// "2026-12-15 22-40-05 Schleifenprüfung.csv" (serial 2 and on add " (n)" as history entries do).
+std::string loopCheckFileName(const HistoryTime& time, int serial = 1);
+
+/// Keeps a check in the records: a newer one replaces the older of its phase. A check in which no
+/// step ended is not kept; false then.
+bool keepLoopCheck(LoopCheckRecords& records, LoopCheck check);
 
 } // namespace config

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -91,6 +92,28 @@ HistoryStore::Outcome HistoryStore::record(const config::DeviceTypeInfo& type, c
     if (!file.open(QIODevice::WriteOnly) || file.write(saved.bytes.data(), size) != size || !file.commit())
         return fail(file.errorString());
     emit changed();
+    return Outcome::Stored;
+}
+
+HistoryStore::Outcome HistoryStore::recordLoopCheck(const config::DeviceTypeInfo& type, const config::LoopCheck& check,
+                                                    const QDateTime& at)
+{
+    const QString folder = folderOf(type);
+    const auto fail = [&](const QString& why) {
+        emit failed(ms(Ms::loopcsvfailed).arg(QDir::toNativeSeparators(folder), why));
+        return Outcome::Failed;
+    };
+    if (!QDir().mkpath(folder))
+        return fail(ms(Ms::historynofolder));
+    const config::HistoryTime time = historyTime(at);
+    QString path;
+    for (int serial = 1; path.isEmpty() || QFileInfo::exists(path); ++serial)
+        path = folder + QLatin1Char('/') + QString::fromStdString(config::loopCheckFileName(time, serial));
+    const std::string bytes = config::loopCheckCsv(check);
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit())
+        return fail(file.errorString());
     return Outcome::Stored;
 }
 

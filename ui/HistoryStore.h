@@ -10,6 +10,7 @@
 #include "config/DeviceTypes.h"
 #include "config/History.h"
 #include "config/Items.h"
+#include "config/LoopCheck.h"
 
 class HistoryStore : public QObject {
     Q_OBJECT
@@ -27,6 +28,13 @@ public:
     Outcome record(const config::DeviceTypeInfo& type, const config::ItemStore& items,
                    config::HistoryDirection direction, const QDateTime& at = QDateTime::currentDateTime());
 
+    /// Stores the record of a loop check as "<date time> Schleifenprüfung.csv" in the type's folder,
+    /// whole or not at all. A failure says why in failed() and nothing else.
+    Outcome recordLoopCheck(const config::DeviceTypeInfo& type, const config::LoopCheck& check,
+                            const QDateTime& at = QDateTime::currentDateTime());
+    /// The folder of a device type's entries.
+    QString folderOf(const config::DeviceTypeInfo& type) const;
+
     /// Every entry of every device type, newest first.
     std::vector<config::HistoryEntry> entries() const;
     /// Deletes an entry's file; false when it could not be deleted.
@@ -39,6 +47,5 @@ signals:
     void changed();
 
 private:
-    QString folderOf(const config::DeviceTypeInfo& type) const;
     QString m_root;
 };

@@ -40,6 +40,7 @@ class ConfigUndo;
 class ModelBinding;
 class NoticeBar;
 class OutputRelease;
+class LoopCheckWindow;
 class QCustomPlot;
 class QScrollArea;
 class QSplitter;
@@ -202,6 +203,11 @@ public:
     QSpinBox* SpinEditFreq = nullptr;
     QPushButton* BtnMesswert2 = nullptr;
     QLabel* LabelTestzustand = nullptr; ///< in the status bar: the outputs this program holds in a test state
+    // "Schleifenprüfung…" beside the test groups, and its window.
+    QPushButton* BtnSchleifenpruefung = nullptr;
+    QPushButton* BtnSchleifenpruefung2 = nullptr;
+    QPushButton* BtnSchleifenpruefungRelais = nullptr;
+    LoopCheckWindow* LoopCheck = nullptr;
 
     // Live-value panel.
     QWidget* Panel1 = nullptr;
@@ -353,6 +359,14 @@ public:
     const config::LoopCheckRecords& loopChecks() const { return m_loopChecks; }
     /// An "O","K" reply: the device carried out the request last sent.
     void OutputTestAcknowledged();
+    /// "Schleifenprüfung…": the loop check window for the outputs of the selected device type.
+    void OpenLoopCheck();
+    /// Hands every forced output back to the measured value through the session's queue (nothing
+    /// when a hand-back is already under way).
+    void HandBackForcedOutputs();
+    /// Keeps an ended loop check: "Wie hinterlassen" when a configuration write was acknowledged since
+    /// the device was connected or the device type chosen, else "Wie vorgefunden".
+    void KeepLoopCheck(config::LoopCheck check);
     /// The device went away: whether outputs are still forced can no longer be known.
     void ForgetForcedOutputs();
     /// Before the program closes. With outputs still forced, asks whether to hand them back first;
@@ -376,6 +390,10 @@ signals:
     void configurationRead(int deviceCode);
     /// The device acknowledged a written configuration whose checksum fits.
     void configurationWritten(int deviceCode);
+    /// The device acknowledged a test request (forcing or handing back an output).
+    void outputAcknowledged(const config::OutputEffect& effect);
+    /// A loop check ended and was kept; its record is wanted beside the configuration history.
+    void loopCheckRecorded(int deviceCode, const config::LoopCheck& check);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -409,6 +427,9 @@ private:
     /// them forced, Cancel stays where the user was. No outputs forced: No.
     Answer askHandBack();
     bool confirmLeavingForcedOutputs(std::function<void()> resume);
+    /// With a loop check under way, asks whether to end it: Yes ends it (the outputs are handed back,
+    /// then resume runs); false when the leaving has to wait or stay. True without a check.
+    bool confirmEndingLoopCheck(std::function<void()> resume);
 
     void setUpUndo();
     void retranslateUndo();
@@ -424,6 +445,8 @@ private:
     ModelBinding* m_binding = nullptr;
     config::ForcedOutputs m_forced;
     config::LoopCheckRecords m_loopChecks;
+    bool m_writtenSinceConnect = false;   ///< a configuration write was acknowledged (loop check phase)
+    int m_loopCheckCode = 0;              ///< the device type the loop check records belong to
     OutputRelease* m_release = nullptr;
     ConfigUndo* m_undo = nullptr;
     bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way

@@ -12,6 +12,7 @@
 #include "base/NumberFormat.h"
 #include "link/DeviceSession.h"
 #include "base/Texts.h"
+#include "ui/LoopCheckWindow.h"
 #include "ui/ProgramLog.h"
 #include "ui/TMainForm.h"
 
@@ -243,6 +244,9 @@ QGroupBox* TMainForm::buildOutputTestGroup(int n)
     for (QPushButton* b : buttons)
         row->addWidget(b);
     row->addStretch(1);
+    QPushButton* loop = testButton(first ? "BtnSchleifenpruefung" : "BtnSchleifenpruefung2", ms(Ms::loopcheckbutton));
+    row->addWidget(loop);
+    (first ? BtnSchleifenpruefung : BtnSchleifenpruefung2) = loop;
     if (first) {
         GroupBoxAusgangstest = box, Btn0mA = buttons[0], Btn4mA = buttons[1], Btn10mA = buttons[2];
         Btn20mA = buttons[3], BtnMesswert = buttons[4];
@@ -268,6 +272,8 @@ void TMainForm::buildFrequencyTest()
     row->addWidget(new QLabel(QStringLiteral("Hz")));
     row->addWidget(BtnMesswert2);
     row->addStretch(1);
+    BtnSchleifenpruefungRelais = testButton("BtnSchleifenpruefungRelais", ms(Ms::loopcheckbutton));
+    row->addWidget(BtnSchleifenpruefungRelais);
 }
 
 void TMainForm::connectOutputTests()
@@ -281,6 +287,8 @@ void TMainForm::connectOutputTests()
         {BtnSetFrq, &TMainForm::BtnSetFrqClick},   {BtnMesswert2, &TMainForm::BtnMesswert2Click}};
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, handler);
+    for (QPushButton* b : {BtnSchleifenpruefung, BtnSchleifenpruefung2, BtnSchleifenpruefungRelais})
+        connect(b, &QPushButton::clicked, this, &TMainForm::OpenLoopCheck);
 
     LabelTestzustand = new QLabel(StatusBar1);
     LabelTestzustand->setObjectName(QStringLiteral("LabelTestzustand"));
@@ -288,6 +296,52 @@ void TMainForm::connectOutputTests()
     LabelTestzustand->hide();
     StatusBar1->addPermanentWidget(LabelTestzustand);
     m_release = new OutputRelease(this);
+
+    LoopCheck = new LoopCheckWindow(*this);
+    connect(LoopCheck, &LoopCheckWindow::checkEnded, this, &TMainForm::KeepLoopCheck);
+    /* The phase of a check: before or after a configuration was written to this device. Another
+       device, or another device type, starts the records afresh. */
+    connect(this, &TMainForm::configurationWritten, this, [this] { m_writtenSinceConnect = true; });
+    connect(Session, &DeviceSession::connectionChanged, this, [this](bool connected) {
+        if (!connected)
+            return;
+        m_writtenSinceConnect = false;
+        m_loopChecks = {};
+    });
+}
+
+void TMainForm::OpenLoopCheck() { LoopCheck->prepare(); }
+
+void TMainForm::HandBackForcedOutputs()
+{
+    if (!m_release->running())
+        m_release->start({});
+}
+
+void TMainForm::KeepLoopCheck(config::LoopCheck check)
+{
+    const int code = Session->selectedCode();
+    if (code != m_loopCheckCode) {
+        m_loopChecks = {};
+        m_loopCheckCode = code;
+    }
+    check.phase = m_writtenSinceConnect ? config::LoopCheckPhase::AsLeft : config::LoopCheckPhase::AsFound;
+    if (config::keepLoopCheck(m_loopChecks, check))
+        emit loopCheckRecorded(code, check);
+}
+
+bool TMainForm::confirmEndingLoopCheck(std::function<void()> resume)
+{
+    if (!LoopCheck || !LoopCheck->running())
+        return true;
+    if (m_release->running())
+        return false;
+    if (!AskYesNo(ms(Ms::loopcheck), ms(Ms::looprunning)))
+        return false;
+    LoopCheck->cancelCheck(false);
+    LoopCheck->hide();
+    m_release->start(std::move(resume));
+    return false;
 }
 
 void TMainForm::SendTestRequest(const config::TestPayload& payload, const QString& progressText)
@@ -361,6 +415,7 @@ void TMainForm::OutputTestAcknowledged()
     m_forced.acknowledged(*effect);
     showForcedOutputs();
     m_release->acknowledged(*effect);
+    emit outputAcknowledged(*effect);
 }
 
 void TMainForm::ForgetForcedOutputs()
@@ -411,6 +466,10 @@ bool TMainForm::ConfirmProgramClose(std::function<void()> closeAgain)
 {
     if (!ConfirmUnsavedChanges())
         return false;
+    if (!confirmEndingLoopCheck(closeAgain)) {
+        leavingDone(false);
+        return false;
+    }
     const bool close = confirmLeavingForcedOutputs(std::move(closeAgain));
     leavingDone(close);
     return close;
@@ -422,6 +481,10 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
         return false;
     if (!ConfirmUnsavedChanges())
         return false;
+    if (!confirmEndingLoopCheck(apply)) {
+        leavingDone(false);
+        return false;
+    }
     switch (askHandBack()) {
     case Answer::No:
         leavingDone(true);
@@ -447,6 +510,11 @@ bool TMainForm::ConfirmDeviceTypeChange(int newCode, std::function<void()> apply
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (!ConfirmUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    if (!confirmEndingLoopCheck([this] { close(); })) {
+        leavingDone(false);
         event->ignore();
         return;
     }
