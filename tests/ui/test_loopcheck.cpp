@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include "link/DeviceSession.h"
+#include "report/Variables.h"
+#include "ui/ReportWindow.h"
 #include "ui/HistoryStore.h"
 #include "ui/LoopCheckWindow.h"
 #include "ui/TKommunikationForm.h"
@@ -150,6 +152,13 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsForcesEachLevelThenHandsBackLast
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(QString::fromUtf8(" Schleifenprüfung.csv")));
     EXPECT_TRUE(createdWindows().history->entries().empty()) << "the history lists configurations only";
+
+    /* "Drucken" now prints the check as found, and nothing as left. */
+    const report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    EXPECT_EQ(report::variableValue("Schleife_vor_Ergebnis", in), "nicht bestanden");
+    EXPECT_EQ(report::variableValue("Schleife_vor_Bewertung", in),
+              "bestanden\r\nnicht bestanden\r\nbestanden\r\nbestanden\r\nbestanden\r\nnicht bestanden");
+    EXPECT_EQ(report::variableValue("Schleife_nach_Ergebnis", in), "—");
 }
 
 TEST_F(LoopCheck, TheRelayInImpulsePropMesswertStepsThroughTheChosenFrequencies)
