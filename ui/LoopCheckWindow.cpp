@@ -28,15 +28,6 @@ using config::LoopStepResult;
 using config::TestOutput;
 
 namespace {
-QString outputName(TestOutput o)
-{
-    switch (o) {
-    case TestOutput::Analog1: return ms(Ms::analog1);
-    case TestOutput::Analog2: return ms(Ms::analog2);
-    case TestOutput::Relay: return ms(Ms::relay);
-    }
-    return {};
-}
 
 bool isRelay(const config::LoopPlanStep& s) { return s.output == TestOutput::Relay; }
 QString unitOf(const config::LoopPlanStep& s) { return isRelay(s) ? QStringLiteral("Hz") : QStringLiteral("mA"); }
@@ -502,7 +493,7 @@ void LoopCheckWindow::showRow(std::size_t index)
 {
     const config::LoopPlanStep& p = m_plan[index];
     const auto& s = m_steps[index];
-    const QString cells[] = {outputName(p.output),
+    const QString cells[] = {testOutputName(p.output),
                              QString::number(p.step),
                              valueText(p, p.expected),
                              s && s->measured ? valueText(p, *s->measured) : QString(),
@@ -548,7 +539,7 @@ void LoopCheckWindow::showState()
         return;
     }
     const config::LoopPlanStep& p = m_plan[m_index];
-    LabelStep->setText(ms(Ms::loopstep).arg(outputName(p.output)).arg(p.step)
+    LabelStep->setText(ms(Ms::loopstep).arg(testOutputName(p.output)).arg(p.step)
                            .arg(std::count_if(m_plan.begin(), m_plan.end(), [&p](const auto& q) { return q.output == p.output; }))
                            .arg(valueText(p, p.expected)));
     LabelUnit->setText(unitOf(p));

@@ -46,6 +46,9 @@ class QScrollArea;
 class QSplitter;
 class SwitchingChart;
 
+/// "Analogausgang 1", "Analogausgang 2", "Relais" in the selected language.
+QString testOutputName(config::TestOutput output);
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

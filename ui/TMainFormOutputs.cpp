@@ -18,8 +18,7 @@
 
 using config::TestOutput;
 
-namespace {
-QString outputName(TestOutput o)
+QString testOutputName(TestOutput o)
 {
     switch (o) {
     case TestOutput::Analog1: return ms(Ms::analog1);
@@ -29,12 +28,14 @@ QString outputName(TestOutput o)
     return {};
 }
 
+namespace {
+
 /* "Analogausgang 1: Test 20 mA", "Relais: Test 100 Hz". */
 QString forcedText(TestOutput o, int setting)
 {
     const QString value = o == TestOutput::Relay ? QString::number(setting) + QStringLiteral(" Hz")
                                                  : formatGeneral(setting / 10.0) + QStringLiteral(" mA");
-    return outputName(o) + QStringLiteral(": Test ") + value;
+    return testOutputName(o) + QStringLiteral(": Test ") + value;
 }
 
 QStringList forcedTexts(const config::ForcedOutputs& forced)
