@@ -283,7 +283,10 @@ QString HandedConfigFile(const QStringList& arguments)
 bool OpenHandedConfigFile(const QString& fileName)
 {
     const ProgramWindows& w = createdWindows();
-    if (!w.main || !w.intro || fileName.isEmpty())
+    /* A hand-over read while the program ends (the start window closing, by the user or a signal; its
+       session waits for the reader and lets posted calls run meanwhile) opens nothing: a window or message
+       opened then would outlive the main loop and keep the program alive. */
+    if (!w.main || !w.intro || fileName.isEmpty() || w.intro->isClosing() || !w.intro->isVisible())
         return false;
     const bool opened = w.main->OpenHandedFile(fileName, [&w, &fileName] {
         /* The file's device type, as if the user had picked it in the start window; a file that fits no

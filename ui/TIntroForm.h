@@ -88,6 +88,8 @@ public:
     // Handlers.
     void FormCreate();
     void FormClose();
+    /// The program is ending: the start window began closing (its device session is being closed).
+    bool isClosing() const { return m_closed; }
     void CB_GereateauswahlChange();
     void BitBtn1Click();
     void Panel1Click();

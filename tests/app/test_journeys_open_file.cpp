@@ -181,3 +181,22 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
               [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
 }
+
+/* A second start's file read while the program ends: either while the start window closes (the session
+   waits for its reader and lets posted calls run meanwhile) or after it closed. It opens nothing, so the
+   program ends as asked instead of waiting on a message nobody answers. */
+TEST_F(OpenFileJourneys, AFileHandedOverWhileTheProgramEndsOpensNothing)
+{
+    const QString analog = write(QStringLiteral("analog.zav"), fileOf(true, {"LED", "ANALOG1", "ANALOG2"}, "3", GetFileVersion().toLatin1()));
+    const QString missing = dir.filePath(QStringLiteral("fehlt.zav"));
+    int opened = 0;
+    Journey j;
+    j.then("a hand-over waits; close the start window", [] { return shown(IntroForm) && connected(); },
+           [&] {
+               QMetaObject::invokeMethod(qApp, [&] { opened += OpenHandedConfigFile(missing) ? 1 : 0; }, Qt::QueuedConnection);
+               closeLikeWindowManager(IntroForm);
+               opened += OpenHandedConfigFile(analog) ? 1 : 0;
+           });
+    EXPECT_EQ(run(j), 0);
+    EXPECT_EQ(opened, 0);
+}
