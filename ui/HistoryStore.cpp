@@ -61,6 +61,18 @@ std::vector<config::HistoryEntry> HistoryStore::entries() const
     return out;
 }
 
+namespace {
+/* Writes a file whole or not at all; the reason when it could not be written, else nothing. */
+QString writeWhole(const QString& path, const std::string& bytes)
+{
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit())
+        return file.errorString();
+    return {};
+}
+} // namespace
+
 HistoryStore::Outcome HistoryStore::record(const config::DeviceTypeInfo& type, const config::ItemStore& items,
                                            config::HistoryDirection direction, const QDateTime& at)
 {
@@ -87,10 +99,10 @@ HistoryStore::Outcome HistoryStore::record(const config::DeviceTypeInfo& type, c
     for (const auto& e : own)
         if (e.name.time == time)
             serial = std::max(serial, e.name.serial + 1);
-    QSaveFile file(folder + QLatin1Char('/') + QString::fromStdString(config::historyFileName(time, direction, serial)));
-    const auto size = static_cast<qint64>(saved.bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(saved.bytes.data(), size) != size || !file.commit())
-        return fail(file.errorString());
+    if (const QString why = writeWhole(folder + QLatin1Char('/') + QString::fromStdString(config::historyFileName(time, direction, serial)),
+                                       saved.bytes);
+        !why.isEmpty())
+        return fail(why);
     emit changed();
     return Outcome::Stored;
 }
@@ -109,11 +121,8 @@ HistoryStore::Outcome HistoryStore::recordLoopCheck(const config::DeviceTypeInfo
     QString path;
     for (int serial = 1; path.isEmpty() || QFileInfo::exists(path); ++serial)
         path = folder + QLatin1Char('/') + QString::fromStdString(config::loopCheckFileName(time, serial));
-    const std::string bytes = config::loopCheckCsv(check);
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit())
-        return fail(file.errorString());
+    if (const QString why = writeWhole(path, config::loopCheckCsv(check)); !why.isEmpty())
+        return fail(why);
     return Outcome::Stored;
 }
 
