@@ -206,9 +206,7 @@ LoopCheckWindow::LoopCheckWindow(TMainForm& main) : QDialog(&main, Qt::Window), 
         if (connected || !running())
             return;
         /* Nothing more can be forced; the configuration window forgets what it had forced. */
-        m_steps[m_index] = config::LoopStep{m_plan[m_index].output, m_plan[m_index].step, m_plan[m_index].expected, {},
-                                            0, LoopStepResult::NotChecked, 0, now(), ms(Ms::loopgone).toStdString()};
-        showRow(m_index);
+        notChecked(ms(Ms::loopgone));
         finish(false, false);
     });
 
