@@ -713,8 +713,9 @@ public:
     {
         m_name = name;
         m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        /* A pipe without a reader cannot be opened without waiting: it is no file for the log. */
         if (m_fd < 0)
-            return {FileFault, cl(Cl::lognotwritten).arg(name, systemError(errno))};
+            return {FileFault, cl(Cl::lognotwritten).arg(name, errno == ENXIO ? ms(Ms::notregular) : systemError(errno))};
         struct stat info {};
         if (::fstat(m_fd, &info) != 0)
             return {FileFault, cl(Cl::lognotwritten).arg(name, systemError(errno))};
