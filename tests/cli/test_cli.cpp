@@ -12,7 +12,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QFileInfo>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "base/Settings.h"
@@ -410,4 +413,31 @@ TEST_F(Cli, FilesThatAreNoRegularFilesOrChangeOrCannotBeWrittenGetTheirExitCodes
         if (c.after)
             c.after();
     }
+}
+
+/* The disk fills after the header: the first unit's line cannot be written, and the batch stops there
+   instead of programming units nobody can find in the log. */
+TEST_F(Cli, ALogLineThatCannotBeWrittenStopsTheBatch)
+{
+    ASSERT_EQ(run({"read", path("a.zav"), "--sim", "8"}).code, 0);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    cli::Hooks hooks;
+    int written = 0;
+    hooks.afterWriteSent = [&](int) {
+        /* No file of this process may grow any more: a full disk for the log. */
+        if (++written == 1) {
+            struct rlimit full = before;
+            full.rlim_cur = static_cast<rlim_t>(QFileInfo(path("log.csv")).size());
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+    };
+    const Outcome r = run({"batch", path("a.zav"), "--count", "3", "--sim", "8", "--log", path("log.csv")}, hooks);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.code, 3) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(written, 1) << "no unit after the one that could not be logged";
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Die Serie wurde angehalten"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("1 von 3 Geräten OK"))) << "the unit itself was written: " << r.out.toStdString();
 }
