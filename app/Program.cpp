@@ -1,7 +1,9 @@
 #include "app/Program.h"
+#include "base/Dialogs.h"
 #include "base/EnterKey.h"
 #include "base/Language.h"
 #include "base/Messages.h"
+#include "base/RegularFile.h"
 #include "base/Strings.h"
 #include "base/WindowFit.h"
 
@@ -288,6 +290,11 @@ bool OpenHandedConfigFile(const QString& fileName)
        opened then would outlive the main loop and keep the program alive. */
     if (!w.main || !w.intro || fileName.isEmpty() || w.intro->isClosing() || !w.intro->isVisible())
         return false;
+    /* A device or a pipe handed as a file is refused before anything changes: no question, no other type. */
+    if (files::existsButNotRegular(fileName)) {
+        ShowMessage(ms(Ms::notloaded).arg(fileName, ms(Ms::notregular)));
+        return false;
+    }
     const bool opened = w.main->OpenHandedFile(fileName, [&w, &fileName] {
         /* The file's device type, as if the user had picked it in the start window; a file that fits no
            single type (or none that can be read) goes into the type chosen now, as "Öffnen" would. */

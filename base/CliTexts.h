@@ -47,6 +47,10 @@
     X(written,         "kgeschrieben",         "Geschrieben: OK") \
     X(verified,        "kgeprueft",            "Geschrieben und geprüft: OK") \
     X(lognotwritten,   "kprotokollfehler",     "Das Protokoll „%1“ kann nicht geschrieben werden: %2") \
+    X(logfailed,       "kprotokollabbruch",    "Das Protokoll „%1“ konnte nicht weitergeschrieben werden: %2. Die Serie wurde angehalten.") \
+    X(logfile,         "kprotokolldatei",      "Datei-SHA-256: %1") \
+    X(filechecksum,    "kdateipruefsumme",     "Datei „%1“, %2 Bytes, SHA-256 %3") \
+    X(badname,         "kungueltigername",     "Das Argument „%1“ lässt sich nicht unverändert als Dateiname lesen (Bytes außerhalb der Kodierung des Systems); bitte die Datei umbenennen.") \
     X(logtime,         "kspaltezeit",          "Zeit") \
     X(logcode,         "kspaltecode",          "Gerätecode") \
     X(logmanufacturer, "kspaltehersteller",    "Hersteller") \

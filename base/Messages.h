@@ -140,7 +140,9 @@
     X(loopcolmeasured,    "rsschleifespaltegemessen", "Gemessen") \
     X(loopcoldeviation,   "rsschleifespalteabweichung", "Abweichung") \
     X(loopcolresult,      "rsschleifespalteergebnis", "Ergebnis") \
-    X(loopcsvfailed,      "rsschleifecsvfehler",   "Schleifenprüfung: der Bericht wurde nicht in „%1“ abgelegt: %2")
+    X(loopcsvfailed,      "rsschleifecsvfehler",   "Schleifenprüfung: der Bericht wurde nicht in „%1“ abgelegt: %2") \
+    X(notregular,         "rskeinedatei",          "Das ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket.") \
+    X(historylink,        "rsverlaufverweis",      "„%1“ ist ein symbolischer Verweis; durch ihn wird nichts geschrieben")
 // clang-format on
 
 enum class Ms {

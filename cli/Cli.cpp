@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,12 +14,17 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/CliTexts.h"
 #include "base/Messages.h"
+#include "base/RegularFile.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "config/ConfigFile.h"
@@ -329,6 +335,9 @@ private:
     /// Sends one request and waits for its end; the replies it brought are in m_replies.
     Failure request(std::span<const std::uint8_t> payload, const QString& what);
     Failure readConfig(const config::DeviceTypeInfo& type, std::vector<std::uint8_t>& payload);
+    /// The input file's bytes, read once: every later unit gets the same bytes, whatever happens to
+    /// the file meanwhile. Only a regular file of at most the size limit is read.
+    Failure inputFile(const QString& name, QByteArray& bytes);
     /// Loads a file into a model for a type, through the file menu's rules.
     Failure loadFile(const QString& name, const config::DeviceTypeInfo& type, config::ConfigModel& model);
     Failure resolveType(const Unit& unit, const config::DeviceTypeInfo*& type);
@@ -350,6 +359,7 @@ private:
     End m_end = End::None;
     RequestFailure m_failure;
     int m_unitNumber = 1;
+    std::optional<files::FileRead> m_input;
 };
 
 Failure Tool::attach(Unit& unit)
@@ -477,14 +487,24 @@ Failure Tool::resolveType(const Unit& unit, const config::DeviceTypeInfo*& type)
     return {};
 }
 
+Failure Tool::inputFile(const QString& name, QByteArray& bytes)
+{
+    if (!m_input)
+        m_input = files::readRegularFile(name, static_cast<qint64>(config::kMaxConfigFileBytes));
+    switch (m_input->status) {
+    case files::FileRead::Status::Read: bytes = m_input->bytes; return {};
+    case files::FileRead::Status::TooLarge:
+        return {FileFault, ms(Ms::notloaded).arg(name, ms(Ms::toolarge).arg(m_input->size).arg(config::kMaxConfigFileBytes))};
+    case files::FileRead::Status::Missing: return {FileFault, ms(Ms::notloaded).arg(name, m_input->error)};
+    default: return {FileFault, ms(Ms::notloaded).arg(name, files::notReadText(*m_input))};
+    }
+}
+
 Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, config::ConfigModel& model)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {FileFault, ms(Ms::notloaded).arg(name, file.errorString())};
-    if (const auto size = static_cast<std::uint64_t>(file.size()); size > config::kMaxConfigFileBytes)
-        return {FileFault, ms(Ms::notloaded).arg(name, ms(Ms::toolarge).arg(size).arg(config::kMaxConfigFileBytes))};
-    const QByteArray bytes = file.read(static_cast<qint64>(config::kMaxConfigFileBytes) + 1);
+    QByteArray bytes;
+    if (Failure f = inputFile(name, bytes))
+        return f;
     const config::LoadResult result = config::loadConfigFile(type, view(bytes), kProgramVersion);
     if (!result.refusal.empty())
         return {FileFault, ms(Ms::notloaded).arg(name, foreignText(view(bytes)))};
@@ -544,6 +564,20 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
     return {};
 }
 
+/// What the file to be replaced by read holds (nothing when there is none), so that its other sections are
+/// kept; a file that is no regular file, too large or unreadable is refused, and left as it is.
+Failure existingOutput(const QString& name, QByteArray& existing)
+{
+    const files::FileRead old = files::readRegularFile(name, static_cast<qint64>(config::kMaxConfigFileBytes));
+    switch (old.status) {
+    case files::FileRead::Status::Read: existing = old.bytes; return {};
+    case files::FileRead::Status::Missing: return {};
+    case files::FileRead::Status::TooLarge:
+        return {FileFault, ms(Ms::notoverwritten).arg(name, ms(Ms::toolarge).arg(old.size).arg(config::kMaxConfigFileBytes))};
+    default: return {FileFault, ms(Ms::notoverwritten).arg(name, files::notReadText(old))};
+    }
+}
+
 QString checksumText(const std::array<std::uint16_t, 6>& c)
 {
     QStringList words;
@@ -584,6 +618,9 @@ int Tool::info()
 
 int Tool::read()
 {
+    /* A device or a pipe under the name is neither replaced nor waited for: refused before any unit. */
+    if (files::existsButNotRegular(m_o.files[0]))
+        return fail({FileFault, ms(Ms::notoverwritten).arg(m_o.files[0], ms(Ms::notregular))});
     Unit unit;
     if (Failure f = attach(unit))
         return fail(f);
@@ -598,8 +635,8 @@ int Tool::read()
     model.applyReceived(*type, payload);
     const QString& name = m_o.files[0];
     QByteArray existing;
-    if (QFile old(name); old.open(QIODevice::ReadOnly))
-        existing = old.read(static_cast<qint64>(config::kMaxConfigFileBytes) + 1);
+    if (Failure f = existingOutput(name, existing))
+        return fail(f);
     const config::SaveResult saved = config::saveConfigFile(*type, model.items(), view(existing), kProgramVersion);
     if (!saved.foreignFile.empty()) {
         const QString why = saved.grownSize > 0 ? ms(Ms::savedtoolarge).arg(saved.grownSize).arg(config::kMaxConfigFileBytes)
@@ -655,6 +692,78 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+/// The batch's CSV log, appended to line by line. A line that cannot be written whole and to the disk
+/// (a full disk) is a failure, so that no unit goes unlogged.
+class BatchLog {
+public:
+    BatchLog() = default;
+    BatchLog(const BatchLog&) = delete;
+    BatchLog& operator=(const BatchLog&) = delete;
+    ~BatchLog()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    /// Opens the log for appending, without waiting: a pipe without a reader is refused at once, and
+    /// anything but a regular file or a character device (a terminal, /dev/null) after opening.
+    Failure open(const QString& name)
+    {
+        m_name = name;
+        m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        /* A pipe without a reader cannot be opened without waiting: it is no file for the log. */
+        if (m_fd < 0)
+            return {FileFault, cl(Cl::lognotwritten).arg(name, errno == ENXIO ? ms(Ms::notregular) : systemError(errno))};
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            return {FileFault, cl(Cl::lognotwritten).arg(name, systemError(errno))};
+        if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode))
+            return {FileFault, cl(Cl::lognotwritten).arg(name, ms(Ms::notregular))};
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        m_regular = S_ISREG(info.st_mode);
+        m_fresh = !m_regular || info.st_size == 0;
+        return {};
+    }
+    /// Whether the log is new (or no file), so that it needs its header.
+    bool fresh() const { return m_fresh; }
+
+    Failure append(const QStringList& fields)
+    {
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted << csvField(f);
+        const QByteArray line = (quoted.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+        for (qsizetype done = 0; done < line.size();) {
+            const ssize_t n = ::write(m_fd, line.constData() + done, static_cast<size_t>(line.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return failed(n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+        /* On the disk before the next unit is programmed; a device has nothing to sync. */
+        if (m_regular && ::fsync(m_fd) != 0)
+            return failed(errno);
+        return {};
+    }
+
+private:
+    Failure failed(int error) const { return {FileFault, cl(Cl::logfailed).arg(m_name, systemError(error))}; }
+
+    QString m_name;
+    int m_fd = -1;
+    bool m_regular = false;
+    bool m_fresh = false;
+};
+
+/// SHA-256 of bytes, in lower-case hex: names the file's content in the log.
+QString sha256Text(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 int Tool::batch()
 {
     /* The file is checked once before any unit is waited for: a broken file programs nothing. */
@@ -663,22 +772,19 @@ int Tool::batch()
         if (Failure f = loadFile(m_o.files[0], *config::deviceByCode(code), probe))
             return fail(f);
     }
-    QFile log(m_o.log);
-    const bool fresh = !log.exists() || log.size() == 0;
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return fail({FileFault, cl(Cl::lognotwritten).arg(m_o.log, log.errorString())});
-    auto logLine = [&](const QStringList& fields) {
-        QStringList quoted;
-        for (const QString& f : fields)
-            quoted << csvField(f);
-        const QByteArray line = (quoted.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
-        log.write(line);
-        log.flush();
-        ::fsync(log.handle());
-    };
-    if (fresh)
-        logLine({cl(Cl::logtime), cl(Cl::logcode), cl(Cl::logmanufacturer), cl(Cl::logproduct), cl(Cl::logresult),
-                 cl(Cl::logdiffering)});
+    /* Every unit is programmed from these bytes; the log names them by their checksum. */
+    QByteArray input;
+    if (Failure f = inputFile(m_o.files[0], input))
+        return fail(f);
+    const QString checksum = sha256Text(input);
+    BatchLog log;
+    if (Failure f = log.open(m_o.log))
+        return fail(f);
+    if (log.fresh())
+        if (Failure f = log.append({cl(Cl::logtime), cl(Cl::logcode), cl(Cl::logmanufacturer), cl(Cl::logproduct),
+                                    cl(Cl::logresult), cl(Cl::logdiffering), cl(Cl::logfile).arg(checksum)}))
+            return fail(f);
+    say(cl(Cl::filechecksum).arg(m_o.files[0]).arg(input.size()).arg(checksum));
     const bool terminal = !m_o.quiet && !m_o.json && ::isatty(STDOUT_FILENO);
     int worst = Ok;
     int okCount = 0;
@@ -698,8 +804,9 @@ int Tool::batch()
         say(cl(Cl::unitresult).arg(k).arg(m_o.count).arg(result));
         /* Local time with its offset from UTC, so a log read elsewhere or after a clock change is unambiguous. */
         const QDateTime now = QDateTime::currentDateTime();
-        logLine({now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), unit.code ? QString::number(unit.code) : QString(),
-                 unit.manufacturer, unit.product, result, differing});
+        const Failure logged = log.append({now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                                           unit.code ? QString::number(unit.code) : QString(), unit.manufacturer,
+                                           unit.product, result, differing});
         units.append(QJsonObject{{QStringLiteral("unit"), k}, {QStringLiteral("code"), unit.code},
                                  {QStringLiteral("result"), result}, {QStringLiteral("differing"), differing}});
         if (f) {
@@ -707,6 +814,12 @@ int Tool::batch()
                 worst = f.code;
         } else {
             ++okCount;
+        }
+        /* A unit that cannot be logged ends the batch: no further unit goes unrecorded. */
+        if (logged) {
+            m_err << logged.message << '\n' << Qt::flush;
+            worst = logged.code;
+            break;
         }
         /* A broken file or a time-out waiting for a unit ends the batch; a failed unit does not. */
         if (f.code == FileFault || (f.code == TimedOut && !unit.code))
@@ -720,7 +833,7 @@ int Tool::batch()
     say(cl(Cl::summary).arg(okCount).arg(m_o.count));
     if (m_o.json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("units"), units}, {QStringLiteral("ok"), okCount},
-                                           {QStringLiteral("exit"), worst}})
+                                           {QStringLiteral("sha256"), checksum}, {QStringLiteral("exit"), worst}})
                      .toJson(QJsonDocument::Compact)
               << '\n' << Qt::flush;
     return worst;
@@ -760,7 +873,20 @@ QString usage(const QStringList& languages)
            + QStringLiteral("info --sim 1 --lang en\n") + QLatin1Char('\n') + cl(Cl::exitcodes) + QLatin1Char('\n');
 }
 
-int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks)
+CommandLine commandLine(int argc, char** argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QFile::decodeName(bytes);
+        line.args << text;
+        if (QFile::encodeName(text) != bytes)
+            line.unconvertible << text;
+    }
+    return line;
+}
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks, const QStringList& unconvertible)
 {
     /* The language comes first, so that every message is in it. */
     ToolLanguage language;
@@ -771,6 +897,11 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks
     }
     if (!note.isEmpty())
         err << note << '\n' << Qt::flush;
+    /* A name that does not convert back would open another file than the one named. */
+    if (!unconvertible.isEmpty()) {
+        err << cl(Cl::badname).arg(unconvertible.front()) << "\n\n" << usage(language.codes()) << Qt::flush;
+        return Usage;
+    }
     Options o;
     if (Failure f = parse(args, o)) {
         err << f.message << "\n\n" << usage(language.codes()) << Qt::flush;

@@ -26,10 +26,21 @@ struct Hooks {
 /// --lang takes.
 QString usage(const QStringList& languages);
 
+/// The command line as the tool reads it: each argument (without the program name) decoded as file
+/// names are, and the arguments whose bytes do not come back unchanged from that text (bytes that are
+/// no text in the system's encoding).
+struct CommandLine {
+    QStringList args;
+    QStringList unconvertible;
+};
+CommandLine commandLine(int argc, char** argv);
+
 /// Runs the tool with its arguments (without the program name); output and messages go to out and
 /// err. Needs a running QCoreApplication; returns the exit code. The messages are in the language of
 /// --lang CODE, else in the language the program last used (German by default); the catalog is
-/// installed for the run alone.
-int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks = {});
+/// installed for the run alone. Any unconvertible argument (see CommandLine) is a usage fault: the
+/// file it names could not be opened by its name.
+int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks& hooks = {},
+        const QStringList& unconvertible = {});
 
 } // namespace cli

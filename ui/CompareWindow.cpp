@@ -16,6 +16,7 @@
 
 #include "base/ItemTexts.h"
 #include "base/Messages.h"
+#include "base/RegularFile.h"
 #include "base/NumberFormat.h"
 #include "base/Strings.h"
 #include "base/Version.h"
@@ -130,11 +131,15 @@ bool CompareWindow::SetFile(const QString& fileName)
     m_fileProblem.clear();
     m_lastMessage.clear();
     const config::DeviceTypeInfo* type = config::deviceByCode(DeviceCode ? DeviceCode() : 0);
-    QFile f(fileName);
-    if (!type || !f.open(QIODevice::ReadOnly)) {
-        m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), f.errorString());
+    /* Only a regular file is read, and at most to the size limit: a device or a pipe cannot hold the window. */
+    const files::FileRead read = files::readRegularFile(fileName, static_cast<qint64>(config::kMaxConfigFileBytes));
+    const QString notRead = read.status == files::FileRead::Status::TooLarge
+                                ? ms(Ms::toolarge).arg(read.size).arg(config::kMaxConfigFileBytes)
+                                : files::notReadText(read);
+    if (!type || !read.ok()) {
+        m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), notRead.isEmpty() ? read.error : notRead);
     } else {
-        const QByteArray bytes = f.read(static_cast<qint64>(config::kMaxConfigFileBytes) + 1);
+        const QByteArray& bytes = read.bytes;
         const auto loaded = config::loadConfigFile(*type, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                                                    GetFileVersion().toStdString());
         if (!loaded.items) {

@@ -12,6 +12,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Messages.h"
+#include "base/RegularFile.h"
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "config/ConfigFile.h"
@@ -21,12 +22,11 @@
 namespace {
 using namespace config;
 
-/// The file's bytes, at most one byte more than a configuration file may have, so that a file that
-/// grew after its size was looked at is still seen as too large without reading it all.
-QByteArray readAll(const QString& fileName)
+/// The file, when it is a regular file of at most the size of a configuration file: nothing else is
+/// read, so that a device or a pipe under the name neither fills the memory nor blocks the window.
+files::FileRead readAll(const QString& fileName)
 {
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.read(static_cast<qint64>(kMaxConfigFileBytes) + 1) : QByteArray();
+    return files::readRegularFile(fileName, static_cast<qint64>(kMaxConfigFileBytes));
 }
 
 std::string_view view(const QByteArray& bytes)
@@ -50,31 +50,32 @@ QString foreignText(std::string_view bytes)
     return {};
 }
 
-/// Why a file is too large to be read, told by its size alone; empty for a smaller or missing file.
-QString tooLargeOnDisk(const QString& fileName)
+/// Why a file was not read at all: no regular file, or too large; empty when it was read or does not exist.
+QString refusalText(const files::FileRead& read)
 {
-    const QFileInfo info(fileName);
-    if (info.isFile() && static_cast<std::uint64_t>(info.size()) > kMaxConfigFileBytes)
-        return tooLargeText(static_cast<std::uint64_t>(info.size()));
-    return {};
+    if (read.status == files::FileRead::Status::TooLarge)
+        return tooLargeText(static_cast<std::uint64_t>(read.size));
+    return read.status == files::FileRead::Status::NotRegular ? files::notReadText(read) : QString();
 }
 
 } // namespace
 
 QString ForeignConfigFileReason(const QString& fileName)
 {
-    if (QString why = tooLargeOnDisk(fileName); !why.isEmpty())
+    const files::FileRead read = readAll(fileName);
+    if (QString why = refusalText(read); !why.isEmpty())
         return why;
-    return foreignText(view(readAll(fileName)));
+    return foreignText(view(read.bytes));
 }
 
 bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
 {
-    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+    const files::FileRead read = readAll(fileName);
+    if (const QString why = refusalText(read); !why.isEmpty()) {
         ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
-    const QByteArray existing = readAll(fileName);
+    const QByteArray& existing = read.bytes;
     const SaveResult result = saveConfigFile(type, window.model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
         const QString why = result.grownSize > 0 ? ms(Ms::savedtoolarge).arg(result.grownSize).arg(kMaxConfigFileBytes)
@@ -107,12 +108,13 @@ bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
 
 void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
 {
-    /* A file far larger than any configuration file is not read at all: reading it would block the window. */
-    if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
+    /* A file far larger than any configuration file, or no regular file, is not read at all. */
+    const files::FileRead read = readAll(fileName);
+    if (QString why = read.status == files::FileRead::Status::Unreadable ? read.error : refusalText(read); !why.isEmpty()) {
         ShowMessage(ms(Ms::notloaded).arg(fileName, why));
         return;
     }
-    const QByteArray bytes = readAll(fileName);
+    const QByteArray& bytes = read.bytes;
     const LoadResult result = loadConfigFile(type, view(bytes), GetFileVersion().toStdString());
     if (!result.refusal.empty()) {
         ShowMessage(ms(Ms::notloaded).arg(fileName, foreignText(view(bytes))));
@@ -195,9 +197,6 @@ const config::DeviceTypeInfo* DeviceTypeOfConfigFile(std::string_view bytes)
 
 const config::DeviceTypeInfo* DeviceTypeOfConfigFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (file.size() > static_cast<qint64>(config::kMaxConfigFileBytes) || !file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray bytes = file.readAll();
-    return DeviceTypeOfConfigFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const files::FileRead read = readAll(fileName);
+    return read.ok() ? DeviceTypeOfConfigFile(view(read.bytes)) : nullptr;
 }

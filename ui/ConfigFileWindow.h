@@ -16,12 +16,13 @@ class TMainForm;
 /// (ForeignConfigFileReason) or the file cannot be written; the old file is then unchanged.
 bool SaveConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
 
-/// Why an existing file is no configuration file that may be written back (larger than 1 MB, or no
-/// 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.
+/// Why an existing file is no configuration file that may be written back (no regular file, larger
+/// than 1 MB, or no 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.
 QString ForeignConfigFileReason(const QString& fileName);
 
 /// Reads a file into the window's model for a device type, and shows it. Files of another program are refused
-/// with a message and change nothing, files above 1 MB without being read, files that are no 8-bit
+/// with a message and change nothing, files above 1 MB and anything but a regular file (a device, a pipe)
+/// without being read, files that are no 8-bit
 /// text with a message that names their encoding; another program version is loaded after a warning.
 void LoadConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
 
@@ -36,5 +37,5 @@ void ApplyFileValues(TMainForm& window, const config::DeviceTypeInfo& type, std:
 /// not by the 1S form). Nothing when no type or more than one fits, or the bytes are no configuration
 /// file that may be read.
 const config::DeviceTypeInfo* DeviceTypeOfConfigFile(std::string_view bytes);
-/// The same for a file; nothing when it cannot be read or is above the size limit.
+/// The same for a file; nothing when it cannot be read, is no regular file or is above the size limit.
 const config::DeviceTypeInfo* DeviceTypeOfConfigFile(const QString& fileName);

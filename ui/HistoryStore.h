@@ -1,10 +1,13 @@
 #pragma once
 /// The configuration history on disk: each configuration read from the device or written to it, as
 /// a configuration file in <data folder>/Verlauf/<device type>/ (config/History.h names them). A
-/// configuration that repeats the newest entry of its type byte for byte is not stored again.
+/// configuration that repeats the entry of its type written last byte for byte is not stored again.
+/// The folders are the user's alone (0700), the entries too (0600); a symbolic link in place of a
+/// type's folder or of an entry is refused with one log line, nothing is written through it.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "config/DeviceTypes.h"
@@ -48,4 +51,6 @@ signals:
 
 private:
     QString m_root;
+    /// Per device code, the entry this store wrote last: what a new configuration is compared with.
+    std::map<int, QString> m_lastWritten;
 };

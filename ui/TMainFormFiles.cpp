@@ -6,6 +6,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Messages.h"
+#include "base/RegularFile.h"
 #include "base/Texts.h"
 #include "ui/ConfigFileWindow.h"
 #include "config/FileName.h"
@@ -71,6 +72,11 @@ void TMainForm::ffnen1Click()
 
 void TMainForm::OpenFileNamed(const QString& name)
 {
+    /* A device or a pipe under the name is refused before it becomes the window's file. */
+    if (files::existsButNotRegular(name)) {
+        ShowMessage(ms(Ms::notloaded).arg(name, ms(Ms::notregular)));
+        return;
+    }
     CurrentFileName = name;
     showFileName();
     Speichern1->setEnabled(true);

@@ -12,10 +12,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 #include "ProgramJourney.h"
 #include "app/Program.h"
+#include "base/Dialogs.h"
 #include "base/Version.h"
+#include "ui/CompareWindow.h"
 #include "config/DeviceTypes.h"
 #include "sim/SimHidPort.h"
 #include "support/ProgramWindows.h"
@@ -199,4 +208,85 @@ TEST_F(OpenFileJourneys, AFileHandedOverWhileTheProgramEndsOpensNothing)
            });
     EXPECT_EQ(run(j), 0);
     EXPECT_EQ(opened, 0);
+}
+
+namespace {
+/* Ends the test process when a journey hangs (a blocking open holds the main loop, so no timer of the
+   journey could fire): a hang fails the test instead of stopping the suite. */
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_stopped; })) {
+                  std::fputs("watchdog: the program hangs\n", stderr);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+} // namespace
+
+/* A pipe, a device and links to them as the command line's or a handed file, opened in the file menu or
+   chosen in the compare window: each refused with a message naming it, nothing blocks, nothing is read. */
+TEST_F(OpenFileJourneys, APipeOrADeviceAsTheFileIsRefusedWithoutBlocking)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.zav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoLink = dir.filePath(QStringLiteral("pipe-link.zav"));
+    const QString zeroLink = dir.filePath(QStringLiteral("zero.zav"));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+    const QStringList handed{fifo, fifoLink, zeroLink};
+    const QStringList opened{fifo, fifoLink, zeroLink, QStringLiteral("/dev/zero")};
+    QStringList messages;
+    setMessageSink([&messages](const QString& text) { messages << text; });
+    const auto refusedOnce = [&messages](const QString& name) {
+        EXPECT_EQ(messages.size(), 1) << name.toStdString() << ": " << messages.join('\n').toStdString();
+        EXPECT_TRUE(!messages.isEmpty() && messages.front().contains(name) && messages.front().contains(QStringLiteral("keine gewöhnliche Datei")))
+            << messages.join('\n').toStdString();
+        messages.clear();
+    };
+    const Watchdog watchdog(std::chrono::seconds(120));
+    Journey j;
+    j.then("hand over each file as a second start or the command line would", [] { return shown(IntroForm) && connected(); },
+           [&] {
+               for (const QString& name : handed) {
+                   EXPECT_FALSE(OpenHandedConfigFile(HandedConfigFile({QStringLiteral("konfigsoftware"), name})));
+                   refusedOnce(name);
+               }
+               EXPECT_FALSE(shown(MainForm)) << "nothing was opened";
+               QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+           })
+        .then("open each in the file menu and choose it in the compare window", [] { return shown(MainForm); },
+              [&] {
+                  for (const QString& name : opened) {
+                      MainForm->OpenDialog1 = [name] { return name; };
+                      MainForm->ffnen1Click();
+                      refusedOnce(name);
+                      EXPECT_NE(MainForm->CurrentFileName, name);
+                      createdWindows().compare->SetFile(name);
+                      EXPECT_FALSE(messages.size() > 1);
+                      messages.clear();
+                  }
+                  closeLikeWindowManager(IntroForm);
+              });
+    EXPECT_EQ(run(j), 0);
+    setMessageSink({});
 }

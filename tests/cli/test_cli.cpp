@@ -2,6 +2,7 @@
 // unit pulled out mid-write, bad input with its exit codes, and read -> file -> write -> read.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,6 +12,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QFileInfo>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "base/Settings.h"
 #include "cli/Cli.h"
@@ -316,3 +322,122 @@ TEST_F(Cli, AnUnreadableCatalogLeavesGermanWithANote)
 }
 
 } // namespace
+
+/* Files that are no regular files, names that do not convert back, a file changed during a batch and
+   a log that cannot be written: each refused with its exit code, nothing waited for, nothing replaced. */
+TEST_F(Cli, FilesThatAreNoRegularFilesOrChangeOrCannotBeWrittenGetTheirExitCodes)
+{
+    ASSERT_EQ(run({"read", path("good.zav"), "--sim", "8"}).code, 0);
+    QByteArray good = bytes(path("good.zav"));
+    good.replace("Messbereich=10", "Messbereich=3");
+    put(path("good.zav"), good);
+    const QString fifo = path("pipe.zav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.zav")));
+    ASSERT_TRUE(QFile::link(fifo, path("pipe-link.zav")));
+    /* A name in Latin-1: its decoded text names another file, which holds a configuration too. */
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/ger\xe4t.zav";
+    put(QFile::decodeName(latin1), good);
+    const auto isCharDevice = [](const char* name) {
+        struct stat info {};
+        return ::stat(name, &info) == 0 && S_ISCHR(info.st_mode);
+    };
+    const auto isFifo = [&fifo] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    };
+    /* What a unit holds after the file was written to it alone. */
+    ASSERT_EQ(run({"write", path("good.zav"), "--sim", "8"}).code, 0);
+    std::vector<std::uint8_t> expected;
+    sim::withSimDevice([&](sim::SimTransmitter& t) { expected = t.storedConfig(8); });
+
+    struct Case {
+        const char* name;
+        QList<QByteArray> argv;
+        int exit;
+        int written;   ///< units the configuration was sent to
+        std::function<void()> after;
+        std::function<void(int)> duringWrite;
+    };
+    const QByteArray good8 = QFile::encodeName(path("good.zav"));
+    const QByteArray log = QFile::encodeName(path("log.csv"));
+    const std::vector<Case> cases{
+        {"pipe as input", {"write", QFile::encodeName(fifo), "--sim", "8"}, 3, 0, {}, {}},
+        {"link to a pipe as input", {"write", QFile::encodeName(path("pipe-link.zav")), "--sim", "8"}, 3, 0, {}, {}},
+        {"link to /dev/zero as input", {"write", QFile::encodeName(path("zero.zav")), "--sim", "8"}, 3, 0, {}, {}},
+        {"pipe as batch input", {"batch", QFile::encodeName(fifo), "--sim", "8", "--log", log}, 3, 0, {}, {}},
+        {"pipe as read target", {"read", QFile::encodeName(fifo), "--sim", "8"}, 3, 0, [&] { EXPECT_TRUE(isFifo()); }, {}},
+        {"device as read target", {"read", "/dev/null", "--sim", "8"}, 3, 0,
+         [&] { EXPECT_TRUE(isCharDevice("/dev/null")) << "the device node is not replaced"; }, {}},
+        {"pipe as batch log", {"batch", good8, "--sim", "8", "--log", QFile::encodeName(fifo)}, 3, 0, [&] { EXPECT_TRUE(isFifo()); }, {}},
+        {"batch log on a full disk", {"batch", good8, "--count", "2", "--sim", "8", "--log", "/dev/full"}, 3, 0, {}, {}},
+        {"name that does not convert back", {"write", latin1, "--sim", "8"}, 2, 0, {}, {}},
+        {"log name that does not convert back", {"batch", good8, "--sim", "8", "--log", latin1 + ".csv"}, 2, 0, {}, {}},
+        {"file cut during a batch", {"batch", good8, "--count", "3", "--sim", "8", "--log", log}, 0, 3,
+         [&] {
+             std::vector<std::uint8_t> last;
+             sim::withSimDevice([&](sim::SimTransmitter& t) { last = t.storedConfig(8); });
+             EXPECT_EQ(last, expected) << "the last unit got the bytes read at the start";
+             const QByteArray logged = bytes(path("log.csv"));
+             EXPECT_TRUE(logged.contains(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex())) << logged.constData();
+         },
+         [&](int unit) {
+             if (unit == 1)
+                 put(path("good.zav"), good.left(60));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(path("good.zav"), good);
+        QFile::remove(path("log.csv"));
+        std::vector<char*> argv{const_cast<char*>("konfigsoftware-cli")};
+        for (const QByteArray& a : c.argv)
+            argv.push_back(const_cast<char*>(a.constData()));
+        const cli::CommandLine line = cli::commandLine(static_cast<int>(argv.size()), argv.data());
+        cli::Hooks hooks;
+        hooks.languageFolder = QStringLiteral(KONFIG_LANGUAGES);
+        int written = 0;
+        hooks.afterWriteSent = [&](int unit) {
+            ++written;
+            if (c.duringWrite)
+                c.duringWrite(unit);
+        };
+        Outcome r;
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.code = cli::run(line.args, out, err, hooks, line.unconvertible);
+        EXPECT_EQ(r.code, c.exit) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(written, c.written);
+        if (c.exit != 0)
+            EXPECT_FALSE(r.err.trimmed().isEmpty());
+        if (c.after)
+            c.after();
+    }
+}
+
+/* The disk fills after the header: the first unit's line cannot be written, and the batch stops there
+   instead of programming units nobody can find in the log. */
+TEST_F(Cli, ALogLineThatCannotBeWrittenStopsTheBatch)
+{
+    ASSERT_EQ(run({"read", path("a.zav"), "--sim", "8"}).code, 0);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    cli::Hooks hooks;
+    int written = 0;
+    hooks.afterWriteSent = [&](int) {
+        /* No file of this process may grow any more: a full disk for the log. */
+        if (++written == 1) {
+            struct rlimit full = before;
+            full.rlim_cur = static_cast<rlim_t>(QFileInfo(path("log.csv")).size());
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+    };
+    const Outcome r = run({"batch", path("a.zav"), "--count", "3", "--sim", "8", "--log", path("log.csv")}, hooks);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.code, 3) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(written, 1) << "no unit after the one that could not be logged";
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Die Serie wurde angehalten"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("1 von 3 Geräten OK"))) << "the unit itself was written: " << r.out.toStdString();
+}

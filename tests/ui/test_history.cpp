@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -220,6 +222,98 @@ TEST_F(History, EntriesOfOneSecondGetTheirOwnNames)
     EXPECT_EQ(entries[0].name.serial, 2);
     EXPECT_EQ(entries[0].name.direction, HistoryDirection::Written);
     EXPECT_TRUE(QString::fromStdString(entries[0].path).endsWith(QStringLiteral("08-00-00 geschrieben (2).zav")));
+}
+
+/* The mode bits of a file or folder, without following a link. */
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+TEST_F(History, FoldersAndEntriesAreTheUsersAlone)
+{
+    /* A folder left readable by everyone from an earlier version becomes private too. */
+    ASSERT_TRUE(QDir().mkpath(store().root()));
+    ASSERT_EQ(::chmod(QFile::encodeName(store().root()).constData(), 0755), 0);
+    config::ConfigModel m;
+    m.start(1);
+    const auto& type = *config::deviceByCode(1);
+    ASSERT_EQ(store().record(type, m.items(), HistoryDirection::Read), HistoryStore::Outcome::Stored);
+    ASSERT_EQ(store().recordLoopCheck(type, config::LoopCheck{}), HistoryStore::Outcome::Stored);
+    EXPECT_EQ(modeOf(store().root()), 0700);
+    EXPECT_EQ(modeOf(store().folderOf(type)), 0700);
+    const QStringList names = QDir(store().folderOf(type)).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(names.size(), 2) << names.join(',').toStdString() << ": no temporary file is left";
+    for (const QString& name : names)
+        EXPECT_EQ(modeOf(store().folderOf(type) + QLatin1Char('/') + name), 0600) << name.toStdString();
+}
+
+TEST_F(History, NothingIsWrittenThroughASymbolicLink)
+{
+    const auto& type = *config::deviceByCode(1);
+    config::ConfigModel m;
+    m.start(1);
+    ASSERT_EQ(store().record(type, m.items(), HistoryDirection::Read), HistoryStore::Outcome::Stored);
+    QSignalSpy failed(&store(), &HistoryStore::failed);
+
+    /* A link planted under the name the next entry gets. */
+    const QString victim = folder.filePath(QStringLiteral("fremd.txt"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("bleibt");
+    v.close();
+    const QDateTime at(QDate(2026, 12, 2), QTime(9, 30, 0));
+    const config::HistoryTime time{2026, 12, 2, 9, 30, 0};
+    const QString planted = store().folderOf(type) + QLatin1Char('/') + QString::fromStdString(config::historyFileName(time, HistoryDirection::Written));
+    ASSERT_TRUE(QFile::link(victim, planted));
+    m.set(itemId("FloatSpinEdit_r_max"), 50);
+    EXPECT_EQ(store().record(type, m.items(), HistoryDirection::Written, at), HistoryStore::Outcome::Failed);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("symbolischer Verweis"))) << failed.at(0).at(0).toString().toStdString();
+    QFile back(victim);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("bleibt"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+
+    /* A link in place of a type's folder. */
+    const QString elsewhere = folder.filePath(QStringLiteral("anderswo"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto& tq = *config::deviceByCode(9);
+    ASSERT_TRUE(QFile::link(elsewhere, store().folderOf(tq)));
+    config::ConfigModel t;
+    t.start(9);
+    EXPECT_EQ(store().record(tq, t.items(), HistoryDirection::Read), HistoryStore::Outcome::Failed);
+    EXPECT_EQ(store().recordLoopCheck(tq, config::LoopCheck{}), HistoryStore::Outcome::Failed);
+    EXPECT_EQ(failed.count(), 3);
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(History, ARepeatIsToldByTheEntryWrittenLastNotByAFutureDate)
+{
+    const auto& type = *config::deviceByCode(1);
+    config::ConfigModel other;
+    other.start(1);
+    other.set(itemId("FloatSpinEdit_r_max"), 50);
+    /* An entry whose name lies in the future, written an hour ago. */
+    ASSERT_EQ(store().record(type, other.items(), HistoryDirection::Read, QDateTime(QDate(2099, 1, 1), QTime(0, 0))),
+              HistoryStore::Outcome::Stored);
+    const QString future = QString::fromStdString(store().entries().front().path);
+    QFile f(future);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+
+    config::ConfigModel m;
+    m.start(1);
+    ASSERT_EQ(store().record(type, m.items(), HistoryDirection::Read), HistoryStore::Outcome::Stored);
+    EXPECT_EQ(store().record(type, m.items(), HistoryDirection::Read), HistoryStore::Outcome::Repeated);
+    /* A new start knows the last entry by its time on disk. */
+    HistoryStore fresh(store().root());
+    EXPECT_EQ(fresh.record(type, m.items(), HistoryDirection::Read), HistoryStore::Outcome::Repeated);
+    EXPECT_EQ(fresh.record(type, other.items(), HistoryDirection::Read), HistoryStore::Outcome::Stored)
+        << "the future entry's content is new again after another one";
+    EXPECT_EQ(store().entries().size(), 3U);
 }
 
 class Compare : public History {
