@@ -68,13 +68,23 @@ QString ForeignConfigFileReason(const QString& fileName)
     return foreignText(view(readAll(fileName)));
 }
 
-bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
+bool IsOwnConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() == 0)
+        return true;
+    if (!tooLargeOnDisk(fileName).isEmpty())
+        return false;
+    return loadConfigFile(type, view(readAll(fileName)), GetFileVersion().toStdString()).items.has_value();
+}
+
+bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName, bool replace)
 {
     if (const QString why = tooLargeOnDisk(fileName); !why.isEmpty()) {
         ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
-    const QByteArray existing = readAll(fileName);
+    const QByteArray existing = replace ? QByteArray() : readAll(fileName);
     const SaveResult result = saveConfigFile(type, window.model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
         const QString why = result.grownSize > 0 ? ms(Ms::savedtoolarge).arg(result.grownSize).arg(kMaxConfigFileBytes)
