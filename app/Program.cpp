@@ -68,10 +68,20 @@ void connectHistoryAndCompare(const ProgramWindows& w)
     const auto selectedType = [session] { return config::deviceByCode(session->selectedCode()); };
     compare->DeviceCode = [session] { return session->selectedCode(); };
     compare->WindowConfiguration = [main] { return &main->model(); };
-    /* What was read for another device type is no configuration of the selected one. */
-    compare->DeviceConfiguration = [main, selectedType]() -> const config::ConfigModel* {
+    /* The device column holds what was last read from the device or written to it and acknowledged;
+       what was known for another device type is no configuration of the selected one. */
+    const auto deviceState = [main, selectedType]() -> const TMainForm::DeviceState* {
         const auto* type = selectedType();
-        return main->LastRead && type && main->LastRead->sheets() == type->sheets ? &*main->LastRead : nullptr;
+        const auto& state = main->LastDeviceState;
+        return state && type && state->configuration.sheets() == type->sheets ? &*state : nullptr;
+    };
+    compare->DeviceConfiguration = [deviceState]() -> const config::ConfigModel* {
+        const auto* state = deviceState();
+        return state ? &state->configuration : nullptr;
+    };
+    compare->DeviceTitle = [deviceState] {
+        const auto* state = deviceState();
+        return state ? CompareWindow::DeviceColumnTitle(state->direction, state->at) : QString();
     };
     compare->ChoiceText = [main](config::ItemId id, int index) {
         const auto* box = qobject_cast<const QComboBox*>(main->ItemControl(id));
@@ -81,18 +91,18 @@ void connectHistoryAndCompare(const ProgramWindows& w)
         ApplyFileValues(*main, type, values, ms(Ms::steptakeover), false);
     };
     compare->OpenDialog = [main] { return main->OpenDialog1 ? main->OpenDialog1() : QString(); };
-    QObject::connect(main->binding(), &ModelBinding::pushed, compare, [compare] {
+    const auto refreshShown = [compare] {
         if (compare->isVisible())
             compare->Refresh();
-    });
+    };
+    QObject::connect(main->binding(), &ModelBinding::pushed, compare, refreshShown);
+    /* A read or an acknowledged write changes the device column. */
+    QObject::connect(main, &TMainForm::configurationRead, compare, refreshShown);
+    QObject::connect(main, &TMainForm::configurationWritten, compare, refreshShown);
     QObject::connect(main->Vergleichen1, &QAction::triggered, compare, [compare] { ShowInFront(compare); });
 
     HistoryWindow* history = w.historyWindow;
-    history->OnOpen = [main, selectedType](const config::HistoryEntry& e) {
-        /* Like "Öffnen": unsaved changes are asked about first. */
-        if (const auto* type = selectedType(); type && main->ConfirmUnsavedChanges())
-            LoadConfigFile(*main, *type, QString::fromStdString(e.path));
-    };
+    history->OnOpen = [main](const config::HistoryEntry& e) { main->OpenHistoryEntry(QString::fromStdString(e.path)); };
     history->OnCompare = [compare](const config::HistoryEntry& e) {
         compare->SetFile(QString::fromStdString(e.path));
         ShowInFront(compare);

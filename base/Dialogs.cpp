@@ -39,6 +39,15 @@ bool AskYesNo(const QString& caption, const QString& text)
            == QMessageBox::Yes;
 }
 
+bool AskYesNoDefaultNo(const QString& caption, const QString& text)
+{
+    if (questionSink())
+        return questionSink()(caption, text);
+    return QMessageBox::question(QApplication::activeWindow(), caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void setQuestionSink(std::function<bool(const QString&, const QString&)> s) { questionSink() = std::move(s); }
 
 namespace {

@@ -8,6 +8,8 @@ void ShowMessage(const QString& text);
 
 /// Asks a question with Yes and No; true for Yes.
 bool AskYesNo(const QString& caption, const QString& text);
+/// The same with No as the default button (Enter answers No); answered by the question sink in tests.
+bool AskYesNoDefaultNo(const QString& caption, const QString& text);
 
 /// The answers to a question that can also be called off.
 enum class Answer { Yes, No, Cancel };

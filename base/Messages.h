@@ -11,6 +11,10 @@
     X(notloaded,          "rsnichtgeladen",        "„%1“ wird nicht geladen: %2") \
     X(notoverwritten,     "rsnichtueberschrieben", "„%1“ wird nicht überschrieben: %2") \
     X(choosenewname,      "rsanderername",         "„%1“ wird nicht überschrieben: %2\nBitte einen anderen Dateinamen wählen.") \
+    X(notconfigfile,      "rskeinekonfigdatei",    "„%1“ ist keine Konfigurationsdatei dieses Programms. Trotzdem überschreiben?") \
+    X(savedfile,          "rsgespeichertals",      "Gespeichert: %1") \
+    X(readat,             "rsgelesenum",           "Konfiguration gelesen %1") \
+    X(writtenat,          "rsgeschriebenum",       "Geschrieben und bestätigt %1") \
     X(notsaved,           "rsnichtgespeichert",    "„%1“ wurde nicht gespeichert: %2") \
     X(notaninteger,       "rskeineganzezahl",      "„%1“ ist keine gültige ganze Zahl (%2, %3). Die Datei wurde nicht gespeichert.") \
     X(cannotsave,         "rsspeichernfehler",     "Die Datei „%1“ konnte nicht gespeichert werden: %2") \
@@ -55,15 +59,18 @@
     X(historydeleteask,   "rsverlaufloeschenfrage", "Den Eintrag vom %1 (%2, %3) löschen?") \
     X(historyempty,       "rsverlaufleer",         "Noch keine Konfiguration gelesen oder geschrieben. Ordner: %1") \
     X(historyfolder,      "rsverlaufordnertext",   "Ordner: %1") \
+    X(historysource,      "rsverlaufquelle",       "Verlauf: %1") \
     X(close,              "rsschliessen",          "S&chließen") \
     X(compare,            "rsvergleichen",         "Vergleichen") \
     X(compareitem,        "rsvergleichelement",    "Element") \
     X(compareunit,        "rsvergleicheinheit",    "Einheit") \
     X(comparewindow,      "rsvergleichfenster",    "Fenster") \
-    X(comparedevice,      "rsvergleichgeraet",     "Gerät (zuletzt gelesen)") \
+    X(comparedevice,      "rsvergleichgeraet",     "Gerät") \
+    X(comparedeviceread,  "rsvergleichgeraetgelesen", "Gerät (gelesen %1)") \
+    X(comparedevicewritten, "rsvergleichgeraetgeschrieben", "Gerät (geschrieben %1)") \
     X(comparefile,        "rsvergleichdatei",      "Datei") \
     X(comparefilenamed,   "rsvergleichdateiname",  "Datei: %1") \
-    X(comparenotread,     "rsvergleichnichtgelesen", "In dieser Sitzung wurde noch keine Konfiguration vom Gerät gelesen.") \
+    X(comparenotread,     "rsvergleichnichtgelesen", "In dieser Sitzung wurde noch keine Konfiguration vom Gerät gelesen oder zum Gerät geschrieben.") \
     X(comparenofile,      "rsvergleichkeinedatei", "Keine Datei gewählt.") \
     X(compareonlydiff,    "rsnurunterschiede",     "&Nur Unterschiede") \
     X(comparechoosefile,  "rsdateiwaehlen",        "&Datei wählen…") \

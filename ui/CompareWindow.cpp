@@ -103,10 +103,23 @@ void CompareWindow::setTexts()
     TakeOverSource->setItemText(1, ms(Ms::comparefile));
     BtnTakeOver->setText(ms(Ms::comparetakeoverbtn));
     BtnClose->setText(ms(Ms::close));
+    setHeaderTexts();
+}
+
+QString CompareWindow::DeviceColumnTitle(config::HistoryDirection direction, const QTime& at)
+{
+    const QString time = at.toString(QStringLiteral("HH:mm:ss"));
+    return direction == config::HistoryDirection::Read ? ms(Ms::comparedeviceread).arg(time)
+                                                       : ms(Ms::comparedevicewritten).arg(time);
+}
+
+void CompareWindow::setHeaderTexts()
+{
+    const QString device = DeviceTitle ? DeviceTitle() : QString();
     const QString file = m_fileName.isEmpty() ? ms(Ms::comparefile)
                                               : ms(Ms::comparefilenamed).arg(QFileInfo(m_fileName).fileName());
     Table->setHorizontalHeaderLabels({QString(), ms(Ms::compareitem), ms(Ms::compareunit), ms(Ms::comparewindow),
-                                      ms(Ms::comparedevice), file});
+                                      device.isEmpty() ? ms(Ms::comparedevice) : device, file});
 }
 
 void CompareWindow::changeEvent(QEvent* event)
@@ -170,6 +183,7 @@ void CompareWindow::Refresh()
         SetFile(m_fileName);
         return;
     }
+    setHeaderTexts();
     m_rows = type ? config::compareRows(*type, {window ? &window->items() : nullptr, device ? &device->items() : nullptr,
                                                 m_file ? &m_file->items() : nullptr})
                   : std::vector<config::CompareRow>{};

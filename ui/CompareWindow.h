@@ -1,10 +1,11 @@
 #pragma once
-/// "Vergleichen": the configuration window's configuration, the one last read from the device in
-/// this session and a chosen file side by side, one row per item of the selected device type, the
+/// "Vergleichen": the configuration window's configuration, the one last read from the device or
+/// written to it and acknowledged in this session and a chosen file side by side, one row per item of the selected device type, the
 /// rows that differ marked. Chosen rows of the device's or the file's configuration are taken over
 /// into the window through the rules of a loaded file.
 #include <QDialog>
 #include <QString>
+#include <QTime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "config/Compare.h"
 #include "config/ConfigModel.h"
+#include "config/History.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,9 +40,11 @@ public:
     /* Set by the program. */
     /// The device code of the selected device type.
     std::function<int()> DeviceCode;
-    /// The configuration window's configuration, and the one last read from the device (null: none yet).
+    /// The configuration window's configuration, and the device's as last read or written (null: none yet).
     std::function<const config::ConfigModel*()> WindowConfiguration;
     std::function<const config::ConfigModel*()> DeviceConfiguration;
+    /// The device column's title (DeviceColumnTitle); unset or empty: "Gerät".
+    std::function<QString()> DeviceTitle;
     /// The text a list item shows in the configuration window; unset: its index.
     std::function<QString(config::ItemId, int index)> ChoiceText;
     /// Applies taken-over values to the configuration window as a loaded file's.
@@ -58,6 +62,9 @@ public:
     const std::vector<config::CompareRow>& Rows() const { return m_rows; }
     /// Takes the chosen rows over from the side chosen in TakeOverSource.
     void TakeOverChosen();
+    /// "Gerät (gelesen 14:02:11)" or "Gerät (geschrieben 14:03:40)": how and when the device's
+    /// configuration became known.
+    static QString DeviceColumnTitle(config::HistoryDirection direction, const QTime& at);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -65,6 +72,7 @@ protected:
 
 private:
     void setTexts();
+    void setHeaderTexts();
     void fillTable();
     void updateButtons();
     QString shownText(const config::CompareRow& row, std::size_t side) const;

@@ -68,14 +68,24 @@ QString ForeignConfigFileReason(const QString& fileName)
     return foreignText(view(read.bytes));
 }
 
-bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName)
+bool IsOwnConfigFile(const DeviceTypeInfo& type, const QString& fileName)
+{
+    const files::FileRead read = readAll(fileName);
+    if (read.status == files::FileRead::Status::Missing || (read.status == files::FileRead::Status::Read && read.bytes.isEmpty()))
+        return true;
+    if (read.status != files::FileRead::Status::Read)
+        return false;
+    return loadConfigFile(type, view(read.bytes), GetFileVersion().toStdString()).items.has_value();
+}
+
+bool SaveConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString& fileName, bool replace)
 {
     const files::FileRead read = readAll(fileName);
     if (const QString why = refusalText(read); !why.isEmpty()) {
         ShowMessage(ms(Ms::notoverwritten).arg(fileName, why));
         return false;
     }
-    const QByteArray& existing = read.bytes;
+    const QByteArray existing = replace ? QByteArray() : read.bytes;
     const SaveResult result = saveConfigFile(type, window.model().items(), view(existing), GetFileVersion().toStdString());
     if (!result.foreignFile.empty()) {
         const QString why = result.grownSize > 0 ? ms(Ms::savedtoolarge).arg(result.grownSize).arg(kMaxConfigFileBytes)

@@ -14,7 +14,14 @@ class TMainForm;
 /// The file is replaced only once the new one is complete. False, after a message, when a delay text is
 /// no whole number, a text cannot stand in the file, the existing file may not be written back
 /// (ForeignConfigFileReason) or the file cannot be written; the old file is then unchanged.
-bool SaveConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName);
+/// replace: nothing of the existing file is kept (the user agreed to replace a file of another kind).
+bool SaveConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const QString& fileName,
+                    bool replace = false);
+
+/// Whether a file is a configuration file of this program by the loader's own test (one it loads for the
+/// type, a version warning included). A missing or empty file, or no regular file, counts as one: saving
+/// into it loses nothing.
+bool IsOwnConfigFile(const config::DeviceTypeInfo& type, const QString& fileName);
 
 /// Why an existing file is no configuration file that may be written back (no regular file, larger
 /// than 1 MB, or no 8-bit text), checked by its size before it is read; empty when it may be, or when it does not exist.

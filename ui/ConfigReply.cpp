@@ -40,6 +40,7 @@ void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
         return;
     }
     w.MarkConfigurationSaved();
+    w.KeepDeviceState(config::HistoryDirection::Written);
     emit w.configurationWritten(c.type->code);
 }
 
@@ -63,6 +64,7 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
     w.RecordLoadedConfiguration(ms(Ms::stepread));
     w.PushModel(true, true);
     w.LastRead = w.model();
+    w.KeepDeviceState(config::HistoryDirection::Read);
     emit w.configurationRead(type.code);
 }
 } // namespace

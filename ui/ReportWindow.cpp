@@ -101,6 +101,8 @@ report::PrepareOptions windowOptions(TMainForm& window, const QString& templateP
     o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
     if (!window.CurrentFileName.isEmpty())
         o.title += QStringLiteral(" – ") + QFileInfo(window.CurrentFileName).completeBaseName();
+    else if (!window.HistoryEntryName.isEmpty())
+        o.title += QStringLiteral(" – ") + window.ConfigurationSourceName();
     /* An archived record names its device type and the day it was made in its metadata as well. */
     o.subject = DeviceReportName(window) + QStringLiteral(", ") + o.now.toString(QStringLiteral("dd.MM.yyyy"));
     return o;
@@ -178,7 +180,8 @@ QString DeviceReportName(const TMainForm& window)
 report::ReportInputs ReportInputsFromWindow(const TMainForm& window)
 {
     report::ReportInputs in = report::inputsFromModel(window.model(), window.Session->selectedCode());
-    in.fileName = utf8(window.CurrentFileName);
+    /* A configuration opened from the history is named by its entry. */
+    in.fileName = utf8(window.CurrentFileName.isEmpty() ? window.ConfigurationSourceName() : window.CurrentFileName);
     in.fileVersion = utf8(GetFileVersion());
     in.loopChecks = window.loopChecks();
     in.texts = translatedTexts();

@@ -10,9 +10,11 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QColorDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "base/Messages.h"
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
@@ -28,6 +30,8 @@ constexpr int kSheetsMinimumHeight = 150;
 constexpr int kChartMinimumHeight = 130;
 constexpr int kChartWishedHeight = 320;
 constexpr int kWindowWidth = 933;
+/* How long a confirmation ("Gespeichert: …") stays in the status bar. */
+constexpr int kConfirmationMs = 6000;
 
 /* The controls of configuration items take name, limits, decimals and default from the item table. */
 QDoubleSpinBox* floatEdit(const config::ConfigItem& item) { return ItemSpinEdit(item); }
@@ -542,8 +546,8 @@ void TMainForm::buildMenuAndStatus()
 {
     QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
     ffnen1 = datei->addAction(QStringLiteral("Ö&ffnen"));
+    /* Without a file name "Speichern" asks for one, so it is never disabled. */
     Speichern1 = datei->addAction(QStringLiteral("&Speichern"));
-    Speichern1->setEnabled(false);
     Speichernunter1 = datei->addAction(QStringLiteral("Speichern &unter"));
     datei->addSeparator();
     Verlauf1 = datei->addAction(QStringLiteral("&Verlauf…"));
@@ -558,6 +562,31 @@ void TMainForm::buildMenuAndStatus()
     StatusBar1->setPanelText(1, QStringLiteral("Configname"));
     StatusBar1->setPanelElided(1);
     setStatusBar(StatusBar1);
+    /* Beside the panels, not over them: a confirmation never hides what the panels say. */
+    LabelBestaetigung = new QLabel(StatusBar1);
+    LabelBestaetigung->setObjectName(QStringLiteral("LabelBestaetigung"));
+    LabelBestaetigung->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 112, 0); font-weight: bold; }"));
+    LabelBestaetigung->hide();
+    StatusBar1->addPermanentWidget(LabelBestaetigung);
+    m_confirmationTimer = new QTimer(this);
+    m_confirmationTimer->setSingleShot(true);
+    m_confirmationTimer->setInterval(kConfirmationMs);
+    connect(m_confirmationTimer, &QTimer::timeout, LabelBestaetigung, &QLabel::hide);
+}
+
+void TMainForm::ShowConfirmation(const QString& text)
+{
+    LabelBestaetigung->setText(text);
+    LabelBestaetigung->show();
+    m_confirmationTimer->start();
+}
+
+void TMainForm::KeepDeviceState(config::HistoryDirection direction)
+{
+    const QTime now = QTime::currentTime();
+    LastDeviceState = DeviceState{m_model, direction, now};
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    ShowConfirmation(direction == config::HistoryDirection::Read ? ms(Ms::readat).arg(time) : ms(Ms::writtenat).arg(time));
 }
 
 int TMainForm::DefaultIndex(const QComboBox* box)

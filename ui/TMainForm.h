@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTime>
 #include <QToolButton>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "config/ConfigChanges.h"
 #include "config/ConfigModel.h"
+#include "config/History.h"
 #include "config/LoopCheck.h"
 #include "config/OutputTests.h"
 #include "config/ReplyClassifier.h"
@@ -36,6 +38,7 @@ struct LiveValues;
 }
 
 class QAction;
+class QTimer;
 class ConfigUndo;
 class ModelBinding;
 class NoticeBar;
@@ -248,6 +251,20 @@ public:
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
     /// The configuration last read from the device in this session (a fitting checksum), as applied.
     std::optional<config::ConfigModel> LastRead;
+    /// What the device holds as far as this session knows: the configuration last read from it or
+    /// written to it and acknowledged, whichever came last, with how and when.
+    struct DeviceState {
+        config::ConfigModel configuration;
+        config::HistoryDirection direction = config::HistoryDirection::Read;
+        QTime at;
+    };
+    std::optional<DeviceState> LastDeviceState;
+    /// Keeps the window's configuration as the device's (just read, or written and acknowledged) and
+    /// says so for a few seconds in the status bar, with the time.
+    void KeepDeviceState(config::HistoryDirection direction);
+    /// In the status bar for a few seconds: what was just read, written or saved.
+    QLabel* LabelBestaetigung = nullptr;
+    void ShowConfirmation(const QString& text);
     // Menu "Bearbeiten": undo, redo and the marks of non-default values.
     QAction* Rueckgaengig1 = nullptr;
     QAction* Wiederholen1 = nullptr;
@@ -314,14 +331,21 @@ public:
 
     void ColorPanelClick(TPanel* panel);
 
-    /// Full name of the configuration file last opened or saved; empty until then.
+    /// Full name of the configuration file last opened or saved, which "Speichern" writes; empty until
+    /// then and after a history entry was opened.
     QString CurrentFileName;
+    /// The history entry the window's configuration was opened from (its name), until a file is opened
+    /// or saved; empty otherwise.
+    QString HistoryEntryName;
+    /// What the configuration came from, as the status bar and the report name it: CurrentFileName, or
+    /// "Verlauf: <entry>" after a history entry was opened.
+    QString ConfigurationSourceName() const;
     /// File dialogs: the chosen name, or empty when cancelled.
     std::function<QString()> OpenDialog1;
     std::function<QString()> SaveDialog1;
     /// Folder of the configuration file last opened or saved; the file dialogs start there.
     QString LastFolder;
-    /// Shows CurrentFileName in the status bar, with the platform's separators.
+    /// Shows CurrentFileName in the status bar, with the platform's separators, or the history entry.
     void showFileName();
     void ffnen1Click();
     /// Loads a configuration file by name as "Öffnen" does after its dialog: the name in the status bar,
@@ -331,6 +355,10 @@ public:
     /// chooseType selects the file's device type and shows the window (false when that was refused, and
     /// nothing is loaded), then the file is loaded by OpenFileNamed. False when nothing was loaded.
     bool OpenHandedFile(const QString& name, const std::function<bool()>& chooseType);
+    /// Opens a history entry (its file) into the window as "Öffnen" would, unsaved changes asked about
+    /// first; the window then has no file for "Speichern", which asks for a name.
+    void OpenHistoryEntry(const QString& path);
+    /// Saves into CurrentFileName; without one it is "Speichern unter".
     void Speichern1Click();
     void Speichernunter1Click();
     void SaveConfigTo(const QString& fileName);
@@ -440,6 +468,11 @@ private:
     void markNonDefaultValues();
     /// After "Speichern" asked on leaving: saves under the file's name or a new one; true when saved.
     bool saveBeforeLeaving();
+    /// SaveConfigTo; replaceAsked: replacing a file of another kind was already agreed to.
+    void saveConfigTo(const QString& fileName, bool replaceAsked);
+    /// Before a save into an existing file that is no configuration file of this program: whether it
+    /// may be replaced (asked, default No); its content is then not kept.
+    bool askReplaceOtherFile(const QString& name);
     /// After a leaving that asked about unsaved changes went on or was called off.
     void leavingDone(bool left);
 
@@ -453,6 +486,7 @@ private:
     OutputRelease* m_release = nullptr;
     ConfigUndo* m_undo = nullptr;
     bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way
+    QTimer* m_confirmationTimer = nullptr;   ///< hides LabelBestaetigung again
 
     int m_chartBatch = 0;
     bool m_chartsStale = false;

@@ -56,7 +56,14 @@ void TMainForm::setUpFileDialogs()
 
 void TMainForm::showFileName()
 {
-    StatusBar1->setPanelText(1, QDir::toNativeSeparators(CurrentFileName));
+    StatusBar1->setPanelText(1, ConfigurationSourceName());
+}
+
+QString TMainForm::ConfigurationSourceName() const
+{
+    if (CurrentFileName.isEmpty() && !HistoryEntryName.isEmpty())
+        return ms(Ms::historysource).arg(HistoryEntryName);
+    return QDir::toNativeSeparators(CurrentFileName);
 }
 
 void TMainForm::ffnen1Click()
@@ -78,6 +85,7 @@ void TMainForm::OpenFileNamed(const QString& name)
         return;
     }
     CurrentFileName = name;
+    HistoryEntryName.clear();
     showFileName();
     Speichern1->setEnabled(true);
     if (const auto* type = config::deviceByCode(Session->selectedCode()))
@@ -97,9 +105,24 @@ bool TMainForm::OpenHandedFile(const QString& name, const std::function<bool()>&
     return true;
 }
 
+/* A history entry is no file to save into: its configuration is shown, "Speichern" asks for a name. */
+void TMainForm::OpenHistoryEntry(const QString& path)
+{
+    const auto* type = config::deviceByCode(Session->selectedCode());
+    if (!type || !ConfirmUnsavedChanges())
+        return;
+    leavingDone(true);
+    CurrentFileName.clear();
+    HistoryEntryName = QFileInfo(path).completeBaseName();
+    showFileName();
+    LoadConfigFile(*this, *type, path);
+}
+
 void TMainForm::Speichern1Click()
 {
-    if (!CurrentFileName.isEmpty())
+    if (CurrentFileName.isEmpty())
+        Speichernunter1Click();
+    else
         SaveConfigTo(CurrentFileName);
 }
 
@@ -109,12 +132,26 @@ void TMainForm::Speichernunter1Click()
     if (chosen.isEmpty())
         return;
     const QString name = withZav(chosen);
+    const auto* type = config::deviceByCode(Session->selectedCode());
+    /* A file of another kind is asked about once, by what it is; No keeps it and saves nothing. */
+    if (type && ForeignConfigFileReason(name).isEmpty() && !IsOwnConfigFile(*type, name)) {
+        if (askReplaceOtherFile(name))
+            saveConfigTo(name, true);
+        return;
+    }
     if (QFile::exists(name) && !AskYesNo(rs(Rs::override_), rs(Rs::fileexist)))
         return;
     SaveConfigTo(name);
 }
 
-void TMainForm::SaveConfigTo(const QString& fileName)
+bool TMainForm::askReplaceOtherFile(const QString& name)
+{
+    return AskYesNoDefaultNo(rs(Rs::override_), ms(Ms::notconfigfile).arg(QFileInfo(name).fileName()));
+}
+
+void TMainForm::SaveConfigTo(const QString& fileName) { saveConfigTo(fileName, false); }
+
+void TMainForm::saveConfigTo(const QString& fileName, bool replaceAsked)
 {
     const QString name = withZav(fileName);
     if (const auto* type = config::deviceByCode(Session->selectedCode())) {
@@ -124,11 +161,19 @@ void TMainForm::SaveConfigTo(const QString& fileName)
             Speichernunter1Click();
             return;
         }
-        if (!SaveConfigFile(*this, *type, name))
+        /* Another program's file (or a PDF renamed ".zav") is replaced only when the user says so. */
+        const bool replace = replaceAsked || !IsOwnConfigFile(*type, name);
+        if (replace && !replaceAsked && !askReplaceOtherFile(name)) {
+            Speichernunter1Click();
+            return;
+        }
+        if (!SaveConfigFile(*this, *type, name, replace))
             return;
         MarkConfigurationSaved();
+        ShowConfirmation(ms(Ms::savedfile).arg(QFileInfo(name).fileName()));
     }
     CurrentFileName = name;
+    HistoryEntryName.clear();
     Speichern1->setEnabled(true);
     showFileName();
     StatusBar1->setPanelText(0, QString());

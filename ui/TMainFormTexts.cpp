@@ -66,4 +66,7 @@ void TMainForm::RetranslateTexts()
     /* The lists and the scale texts made of translatable texts follow with the model's next push. */
     RefillTranslatedLists();
     retranslateUndo();
+    /* "Verlauf: <entry>" follows the language; a file name stays as it is. */
+    if (!HistoryEntryName.isEmpty())
+        showFileName();
 }

@@ -264,7 +264,7 @@ TEST_F(ConfigWindow, DefaultsOfAFreshWindow)
     EXPECT_EQ(MainForm->edit_piezo_verz_ein->text(), "8");
     EXPECT_EQ(MainForm->ColorPanelOpto1->Color(), QColor(0, 158, 224));
     EXPECT_EQ(MainForm->ColorPanelOpto2->Color(), QColor(226, 0, 26));
-    EXPECT_FALSE(MainForm->Speichern1->isEnabled());
+    EXPECT_TRUE(MainForm->Speichern1->isEnabled()) << "without a file name it asks for one";
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), "Configname");
 }
 

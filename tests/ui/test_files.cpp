@@ -159,7 +159,10 @@ TEST_F(Files, CancelledDialogsChangeNothing)
     MainForm->SaveDialog1 = [] { return QString(); };
     MainForm->ffnen1Click();
     MainForm->Speichernunter1Click();
-    EXPECT_FALSE(MainForm->Speichern1->isEnabled());
+    /* Without a file name "Speichern" asks for one; cancelled, it too saves nothing. */
+    EXPECT_TRUE(MainForm->Speichern1->isEnabled());
+    MainForm->Speichern1Click();
+    EXPECT_EQ(MainForm->CurrentFileName, QString());
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), "Configname");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

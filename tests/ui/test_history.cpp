@@ -396,6 +396,63 @@ TEST_F(Compare, ShowsWindowDeviceAndFileAndTakesOneRowOver)
     EXPECT_FALSE(c->isVisible());
 }
 
+/* The device column after a read and after an acknowledged write: what the device holds, how and when. */
+TEST_F(Compare, TheDeviceColumnShowsTheLastReadOrAcknowledgedWrite)
+{
+    MainForm->Vergleichen1->trigger();
+    CompareWindow* c = window();
+    const auto deviceTitle = [c] { return c->Table->horizontalHeaderItem(4)->text(); };
+    const auto deviceValue = [c](const char* control) { return c->Table->item(tableRowOf(control), 4)->text(); };
+    const auto at = [] { return MainForm->LastDeviceState->at.toString(QStringLiteral("HH:mm:ss")); };
+    EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät"));
+
+    ASSERT_TRUE(request(MainForm->BtnLesen));
+    ASSERT_TRUE(MainForm->LastDeviceState);
+    EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät (gelesen %1)").arg(at())) << "the open window follows the read";
+    EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("100,0"));
+    EXPECT_FALSE(c->SummaryLabel->text().contains(QStringLiteral("noch keine")));
+
+    MainForm->FloatSpinEdit_r_max->setValue(42.5);
+    ASSERT_TRUE(request(MainForm->BtnSchreiben));
+    EXPECT_EQ(MainForm->LastDeviceState->direction, HistoryDirection::Written);
+    EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät (geschrieben %1)").arg(at()));
+    EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("42,5")) << "what the device now holds, not the last read";
+
+    /* A write the device does not acknowledge changes nothing. */
+    MainForm->FloatSpinEdit_r_max->setValue(60.0);
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+    ASSERT_TRUE(request(MainForm->BtnSchreiben));
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
+    KommunikationForm->close(); // the person closes the progress window showing the error
+    EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("42,5"));
+    EXPECT_TRUE(deviceTitle().startsWith(QStringLiteral("Gerät (geschrieben ")));
+
+    /* Reading again: the read is the newest. */
+    ASSERT_TRUE(request(MainForm->BtnLesen));
+    EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät (gelesen %1)").arg(at()));
+    EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("42,5"));
+    c->close();
+}
+
+TEST_F(Compare, AWriteWithoutAReadFillsTheDeviceColumn)
+{
+    MainForm->FloatSpinEdit_r_max->setValue(33.0);
+    ASSERT_TRUE(request(MainForm->BtnSchreiben));
+    MainForm->Vergleichen1->trigger();
+    CompareWindow* c = window();
+    EXPECT_TRUE(c->Table->horizontalHeaderItem(4)->text().startsWith(QStringLiteral("Gerät (geschrieben ")));
+    EXPECT_EQ(c->Table->item(tableRowOf("FloatSpinEdit_r_max"), 4)->text(), QStringLiteral("33,0"));
+    EXPECT_FALSE(c->SummaryLabel->text().contains(QStringLiteral("noch keine"))) << c->SummaryLabel->text().toStdString();
+    /* The device's rows can be taken over as after a read. */
+    MainForm->FloatSpinEdit_r_max->setValue(70.0);
+    c->TakeOverSource->setCurrentIndex(0);
+    c->Table->selectRow(tableRowOf("FloatSpinEdit_r_max"));
+    ASSERT_TRUE(c->BtnTakeOver->isEnabled());
+    c->BtnTakeOver->click();
+    EXPECT_EQ(MainForm->FloatSpinEdit_r_max->value(), 33.0);
+    c->close();
+}
+
 TEST_F(Compare, WithoutAReadOrAFileOnlyTheWindowsColumnIsFilled)
 {
     MainForm->Vergleichen1->trigger();
