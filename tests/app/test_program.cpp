@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
 class Program : public ::testing::Test {
 protected:
     QTemporaryDir configHome;
+    QTemporaryDir runtime;
     QString key = QStringLiteral("konfig-test-%1").arg(QCoreApplication::applicationPid());
 
     QProcessEnvironment environment(const QString& simulator = "1") const
@@ -25,6 +27,7 @@ protected:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", configHome.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("KONFIG_INSTANCE_KEY", key);
         env.insert("KONFIG_SIMULATOR", simulator);
         return env;
@@ -40,15 +43,11 @@ protected:
     /* The first instance listens once its window exists; poll its server the way a second start would. */
     bool waitUntilListening(const QProcess& first) const
     {
-        QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty())
-            user = qEnvironmentVariable("USERNAME");
-        const QString name = key + '-' + user;
+        const QString name = runtime.filePath(key + '-' + QString::number(::geteuid()));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && first.state() == QProcess::Running) {
             QLocalSocket probe;
-            probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
             probe.connectToServer(name);
             if (probe.waitForConnected(100))
                 return true;
