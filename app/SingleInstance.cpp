@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -373,7 +374,13 @@ void SingleInstance::admit(int fd)
     m_refusalLogged = false;
     socket->setReadBufferSize(m_limits.maxBytes + HeaderBytes);
     auto* in = new Incoming(socket);
-    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    /* Counted until it closes or goes, whichever comes first. */
+    const auto release = [this, counted = std::make_shared<bool>(true)] {
+        if (std::exchange(*counted, false))
+            --m_open;
+    };
+    connect(socket, &QLocalSocket::disconnected, this, release);
+    connect(socket, &QObject::destroyed, this, release);
     connect(socket, &QLocalSocket::readyRead, in, [this, socket, in] { readFrom(socket, in); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     in->timer.setSingleShot(true);
