@@ -109,7 +109,7 @@ long long peerUid(qintptr fd)
 bool handOver(QLocalSocket& socket, const QStringList& arguments)
 {
     socket.write(encodeHandOver(arguments));
-    if (!socket.waitForBytesWritten(1000))
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(1000))
         return false;
     while (socket.bytesAvailable() < 1 && socket.waitForReadyRead(HandOverWaitMs)) {
     }
@@ -308,6 +308,11 @@ void SingleInstance::stopListening()
     if (m_listenFd < 0)
         return;
     FolderLock lock(m_path + QStringLiteral(".lock"));
+    closeListener();
+}
+
+void SingleInstance::closeListener()
+{
     const QByteArray path = local(m_path);
     struct stat st {};
     if (::lstat(path.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
@@ -344,8 +349,8 @@ void SingleInstance::acceptFailed(int error)
         });
         return;
     }
-    stopListening();
     FolderLock lock(m_path + QStringLiteral(".lock"));
+    closeListener();
     QString why;
     if (!lock.held() || !listenNow(&why))
         qWarning("Übergaben werden nicht mehr angenommen (%s).", qPrintable(why));

@@ -46,6 +46,7 @@ private:
     Claim claimName(QLocalSocket& socket, QString* why);
     bool listenNow(QString* why);
     void stopListening();
+    void closeListener();
     bool runAlone(const QString& why) const;
     void acceptPending();
     void acceptFailed(int error);
