@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -324,6 +325,45 @@ bool OpenHandedConfigFile(const QString& fileName)
 }
 
 namespace {
+/* One hand-over at a time: while a question or message is open, only the file handed over last waits,
+   and it opens once that is answered; a flood of hand-overs never stacks dialogs on each other. */
+class HandOverQueue : public QObject {
+public:
+    HandOverQueue()
+    {
+        m_retry.setInterval(100);
+        connect(&m_retry, &QTimer::timeout, this, [this] { openPending(); });
+    }
+    void hand(const QString& fileName)
+    {
+        if (fileName.isEmpty())
+            return;
+        m_pending = fileName;
+        openPending();
+    }
+
+private:
+    void openPending()
+    {
+        if (m_opening || QApplication::activeModalWidget()) {
+            m_retry.start();
+            return;
+        }
+        m_retry.stop();
+        while (!m_pending.isEmpty() && !QApplication::activeModalWidget()) {
+            m_opening = true;
+            OpenHandedConfigFile(std::exchange(m_pending, QString()));
+            m_opening = false;
+        }
+        if (!m_pending.isEmpty())
+            m_retry.start();
+    }
+
+    QString m_pending;
+    bool m_opening = false;
+    QTimer m_retry;
+};
+
 /* KONFIG_CHECK_INSTALL: names the folders the started program takes its languages and report templates
    from, and ends; exit code 1 when either holds nothing. Checks an installed program as it starts. */
 int installCheck()
@@ -373,14 +413,15 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
         windows.log->addSimulatorPanel();
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
-    QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
-                     [](const QStringList& arguments) { OpenHandedConfigFile(HandedConfigFile(arguments)); },
+    HandOverQueue handOvers;
+    QObject::connect(&instance, &SingleInstance::otherInstance, &handOvers,
+                     [&handOvers](const QStringList& arguments) { handOvers.hand(HandedConfigFile(arguments)); },
                      /* after the hand-over is read: the question about unsaved changes has a loop of its own */
                      Qt::QueuedConnection);
     QObject::connect(windows.intro, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows.intro->show();
     if (!handed.isEmpty())
-        QMetaObject::invokeMethod(&app, [handed] { OpenHandedConfigFile(handed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&handOvers, [&handOvers, handed] { handOvers.hand(handed); }, Qt::QueuedConnection);
     if (qEnvironmentVariableIsSet("KONFIG_CHECK_INSTALL"))
         QMetaObject::invokeMethod(&app, [] { QApplication::exit(installCheck()); }, Qt::QueuedConnection);
     if (started)

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <qcustomplot.h>
+#include <thread>
 
 #include "BenchSupport.h"
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "hid/HidPort.h"
 #include "link/DeviceSession.h"
 #include "sim/SimHidPort.h"
@@ -103,8 +106,50 @@ void BM_ProgramStartToFirstLiveValue(benchmark::State& state)
     state.counters["start_to_first_value_ms_max"] = benchsupport::percentile(samples, 100);
 }
 
+/* A second start of the same user against a running instance: from its start() to its return, the file
+   handed over and confirmed (the running instance answers from its main loop meanwhile). */
+void BM_SecondStartHandsOver(benchmark::State& state)
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString key = QStringLiteral("konfig-bench-handover-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(key);
+    if (!first.start({QStringLiteral("konfigsoftware")}) || !first.isListening()) {
+        state.SkipWithError("the first instance does not listen");
+        return;
+    }
+    int received = 0;
+    QObject::connect(&first, &SingleInstance::otherInstance, [&received] { ++received; });
+    std::vector<double> samples;
+    for (auto _ : state) {
+        double ms = -1;
+        bool handedOver = false;
+        std::thread second([&] {
+            QElapsedTimer clock;
+            clock.start();
+            handedOver = !SingleInstance(key).start({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/anlage.zav")});
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        });
+        const int before = received;
+        QElapsedTimer wait;
+        wait.start();
+        while (received == before && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        second.join();
+        if (!handedOver) {
+            state.SkipWithError("the second start did not hand over");
+            break;
+        }
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["hand_over_ms_median"] = benchsupport::percentile(samples, 50);
+    state.counters["hand_over_ms_max"] = benchsupport::percentile(samples, 100);
+}
+
 } // namespace
 
+BENCHMARK(BM_SecondStartHandsOver)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenedToFirstRequest)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramStartToFirstLiveValue)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

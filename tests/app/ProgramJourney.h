@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Journey.h"
@@ -23,6 +25,7 @@ protected:
     {
         qputenv("KONFIG_SIMULATOR", "1");
         qputenv("KONFIG_INSTANCE_KEY", m_instancePrefix + QByteArray::number(QCoreApplication::applicationPid()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         sim::simReset(1);
     }
     void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
@@ -37,6 +40,9 @@ protected:
         EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";
         return rc;
     }
+
+    /// The journey's own runtime folder, where its instance listens.
+    QTemporaryDir runtime;
 
 private:
     QByteArray m_instancePrefix;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,11 +18,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "ProgramJourney.h"
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "base/Dialogs.h"
 #include "base/Version.h"
 #include "ui/CompareWindow.h"
@@ -289,4 +296,115 @@ TEST_F(OpenFileJourneys, APipeOrADeviceAsTheFileIsRefusedWithoutBlocking)
               });
     EXPECT_EQ(run(j), 0);
     setMessageSink({});
+}
+
+/* A flood of hand-overs while the question about unsaved changes is open: no second dialog opens over
+   it, and once it is answered only the file handed over last follows the one being opened (the files in
+   between do not exist: opening one would show a message). */
+TEST_F(OpenFileJourneys, AFloodOfHandOversWhileTheQuestionIsOpenOpensOnlyTheLastOneAfterIt)
+{
+    const QString tq = write(QStringLiteral("tq47.zav"), fileOf(true, {"Temp", "ANALOG1", "ANALOG2"}, "4", GetFileVersion().toLatin1()));
+    const QString analog = write(QStringLiteral("analog.zav"), fileOf(true, {"LED", "ANALOG1", "ANALOG2"}, "3", GetFileVersion().toLatin1()));
+    constexpr int Flood = 50;
+    QObject senders;
+    int taken = 0;
+    /* One after the other, as repeated starts hand over: each once the one before is confirmed. */
+    std::function<void(int)> send = [&](int i) {
+        const QString file = i == 0 ? tq : i == Flood ? analog : dir.filePath(QStringLiteral("fehlt-%1.zav").arg(i));
+        auto* socket = new QLocalSocket(&senders);
+        QObject::connect(socket, &QLocalSocket::readyRead, &senders, [&, i, socket] {
+            socket->readAll();
+            ++taken;
+            if (i > 0 && i < Flood)
+                send(i + 1);
+        });
+        socket->connectToServer(runtime.filePath(instanceSocketName(defaultInstanceKey())));
+        socket->write(encodeHandOver({QStringLiteral("konfigsoftware"), file}));
+    };
+    int mostBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        int boxes = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxes += qobject_cast<QMessageBox*>(w) && w->isVisible() ? 1 : 0;
+        mostBoxes = std::max(mostBoxes, boxes);
+    });
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); },
+           [&] {
+               watch.start(5);
+               QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton);
+           })
+        .then("change a threshold, then a TQ47 file is handed over", [] { return shown(MainForm); },
+              [&] {
+                  MainForm->FloatSpinEdit_r_max->setValue(61.5);
+                  send(0);
+              })
+        .then("the question is open: fifty more hand-overs", [] { return unsavedQuestionBox() != nullptr; },
+              [&] { send(1); })
+        .then("all taken, the question alone is open: Verwerfen", [&] { return taken == Flood + 1; },
+              [] { answerUnsavedQuestion(QStringLiteral("Verwerfen")); })
+        .then("the last file is open, no message; close the start window",
+              [&] { return !QApplication::activeModalWidget() && MainForm->CurrentFileName == analog && SelectedDeviceCode == 8; },
+              [&] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    EXPECT_EQ(mostBoxes, 1) << "one dialog at a time";
+}
+
+/* Another user reaches the running program's socket (its folder opened for the test) and hands over a
+   file: refused by user id, nothing opens; the user's own second start afterwards still opens its file. */
+TEST_F(OpenFileJourneys, AHandOverFromAnotherUserOpensNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a sender as another user";
+    const QString foreign = write(QStringLiteral("fremd.zav"), fileOf(true, {"Temp", "ANALOG1", "ANALOG2"}, "4", GetFileVersion().toLatin1()));
+    const QString own = write(QStringLiteral("eigen.zav"), fileOf(true, {"LED", "ANALOG1", "ANALOG2"}, "3", GetFileVersion().toLatin1()));
+    const QString socketPath = runtime.filePath(instanceSocketName(defaultInstanceKey()));
+    const QByteArray message = encodeHandOver({QStringLiteral("konfigsoftware"), foreign});
+    pid_t child = -1;
+    int status = -1;
+    QProcess second;
+    Journey j;
+    j.then("Start; a user of id 65534 hands over a TQ47 file", [] { return shown(IntroForm) && connected(); },
+           [&] {
+               ::chmod(QFile::encodeName(runtime.path()).constData(), 0711);
+               ::chmod(QFile::encodeName(socketPath).constData(), 0666);
+               sockaddr_un a {};
+               a.sun_family = AF_UNIX;
+               std::strncpy(a.sun_path, QFile::encodeName(socketPath).constData(), sizeof a.sun_path - 1);
+               child = ::fork();
+               if (child == 0) {
+                   if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                       ::_exit(3);
+                   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                   if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+                       ::_exit(2);
+                   [[maybe_unused]] const auto n = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
+                   pollfd p{fd, POLLIN, 0};
+                   char c = 0;
+                   ::_exit(::poll(&p, 1, 8000) == 1 && ::read(fd, &c, 1) <= 0 ? 0 : 1);
+               }
+           })
+        .then("refused: the sender sees the connection closed; the user starts the program again with a file",
+              [&] { return ::waitpid(child, &status, WNOHANG) == child; },
+              [&] {
+                  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                  ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+                  second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+                  second.start(QStringLiteral(KONFIG_PROGRAM), {own});
+              })
+        .then("the user's file is open, the other one never was; close the start window",
+              [&] { return MainForm && MainForm->CurrentFileName == own && SelectedDeviceCode == 8; },
+              [&] { closeLikeWindowManager(IntroForm); });
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (MainForm && !MainForm->CurrentFileName.isEmpty() && !opened.contains(MainForm->CurrentFileName))
+            opened << MainForm->CurrentFileName;
+    });
+    watch.start(5);
+    EXPECT_EQ(run(j), 0);
+    EXPECT_EQ(opened, QStringList{own});
+    second.waitForFinished(10000);
+    EXPECT_EQ(second.exitCode(), 0);
 }

@@ -12,12 +12,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 class Program : public ::testing::Test {
 protected:
     QTemporaryDir configHome;
+    QTemporaryDir runtime;
     QString key = QStringLiteral("konfig-test-%1").arg(QCoreApplication::applicationPid());
 
     QProcessEnvironment environment(const QString& simulator = "1") const
@@ -25,6 +29,7 @@ protected:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", configHome.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("KONFIG_INSTANCE_KEY", key);
         env.insert("KONFIG_SIMULATOR", simulator);
         return env;
@@ -40,15 +45,11 @@ protected:
     /* The first instance listens once its window exists; poll its server the way a second start would. */
     bool waitUntilListening(const QProcess& first) const
     {
-        QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty())
-            user = qEnvironmentVariable("USERNAME");
-        const QString name = key + '-' + user;
+        const QString name = runtime.filePath(key + '-' + QString::number(::geteuid()));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && first.state() == QProcess::Running) {
             QLocalSocket probe;
-            probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
             probe.connectToServer(name);
             if (probe.waitForConnected(100))
                 return true;
@@ -83,6 +84,40 @@ TEST_F(Program, SecondStartHandsOverAndEndsWhileTheFirstKeepsRunning)
 
     stop(first, SIGTERM);
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+}
+
+/* Idle connections as many as a flood leaves open: the running program closes what it cannot take and
+   keeps listening, so a normal second start still hands over and ends. */
+TEST_F(Program, AThousandIdleConnectionsLeaveASecondStartThatHandsOver)
+{
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitUntilListening(first));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(runtime.filePath(key + '-' + QString::number(::geteuid())));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    std::vector<int> idle;
+    while (idle.size() < 1000) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            idle.push_back(fd);
+            continue;
+        }
+        ::close(fd);
+        ASSERT_EQ(errno, EAGAIN) << "the program stopped listening";
+        QThread::msleep(1);
+    }
+    QProcess second;
+    start(second, "1", {"datei.zav"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    for (int fd : idle)
+        ::close(fd);
+    const QByteArray err = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(err.contains("läuft bereits")) << err.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    stop(first, SIGTERM);
 }
 
 struct SignalCase {
