@@ -345,6 +345,11 @@ TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated
     type(QStringLiteral("0"));
     ASSERT_TRUE(reading());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{kA1Back, analog(2, 0), analog(2, 100)}));
+    window()->BtnBack->click();
+    ASSERT_TRUE(reading());
+    EXPECT_FALSE(window()->BtnBack->isEnabled()) << "output 1 is done once it is back";
+    window()->BtnBack->click();
+    EXPECT_TRUE(sentTests() == (std::vector<Bytes>{analog(2, 0)})) << "back to output 2's first level, no further";
     EXPECT_EQ(window()->TableSteps->item(3, 5)->text(), QString::fromUtf8("zurückgegeben"));
     window()->BtnCancel->click();
     ASSERT_TRUE(handedBack());
