@@ -141,6 +141,13 @@
     X(loopnoack,          "rsschleifeohnebestaetigung", "ohne Bestätigung abgebrochen") \
     X(loopended,          "rsschleifeende",        "Prüfung beendet: %1") \
     X(looprunning,        "rsschleifelaeuft",      "Eine Schleifenprüfung läuft. Abbrechen und die Ausgänge wieder dem Messwert folgen lassen?") \
+    X(loopcancelask,      "rsschleifeabbrechenfrage", "Schleifenprüfung abbrechen?") \
+    X(loophandback,       "rsschleiferueckgabe",   "%1: zurück an den Messwert") \
+    X(loophandingback,    "rsschleifezurueckgeben", "Der Ausgang wird wieder dem Messwert übergeben …") \
+    X(loophandbackfailed, "rsschleiferueckgabefehler", "Der Ausgang folgt vielleicht noch nicht dem Messwert. „Wiederholen“ sendet die Rückgabe erneut, „Abbrechen“ beendet die Prüfung.") \
+    X(loopmeasuredvalue,  "rsschleifemesswert",    "Messwert") \
+    X(loophandedback,     "rsschleifezurueckgegeben", "zurückgegeben") \
+    X(loopnothandedback,  "rsschleifenichtzurueckgegeben", "nicht zurückgegeben") \
     X(loopcoloutput,      "rsschleifespalteausgang", "Ausgang") \
     X(loopcolstep,        "rsschleifespalteschritt", "Schritt") \
     X(loopcolexpected,    "rsschleifespaltesoll",  "Sollwert") \

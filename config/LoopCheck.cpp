@@ -76,6 +76,28 @@ std::string csvField(std::string_view text)
     return out + '"';
 }
 
+/* After the last step of each output, the request that hands it back. */
+std::vector<LoopPlanStep> withHandBacks(std::vector<LoopPlanStep> steps)
+{
+    std::vector<LoopPlanStep> plan;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        plan.push_back(steps[i]);
+        if (i + 1 == steps.size() || steps[i + 1].output != steps[i].output) {
+            LoopPlanStep back{steps[i].output, 0, 0.0, 0.0, measuredValueRequest(steps[i].output)};
+            back.handBack = true;
+            plan.push_back(back);
+        }
+    }
+    return plan;
+}
+
+std::string handBackText(const LoopHandBack& h)
+{
+    if (h.acknowledged)
+        return "an Messwert zurückgegeben";
+    return h.reason.empty() ? "nicht zurückgegeben" : "nicht zurückgegeben (" + h.reason + ")";
+}
+
 std::string resultText(const LoopStep& s)
 {
     switch (s.result) {
@@ -155,7 +177,7 @@ std::vector<LoopPlanStep> loopCheckPlan(std::span<const LoopOutput> outputs)
         for (std::uint8_t level : analogCheckLevels(o.signal))
             plan.push_back({o.output, step++, level / 10.0, analogSpan(o.signal), analogOutputTest(number, level)});
     }
-    return plan;
+    return withHandBacks(std::move(plan));
 }
 
 double loopDeviation(double expected, double measured, double span) noexcept
@@ -217,7 +239,21 @@ std::string_view loopOutputName(TestOutput output) noexcept
 std::string loopCheckCsv(const LoopCheck& check)
 {
     std::string out = "Ausgang;Schritt;Sollwert;Gemessen;Abweichung;Ergebnis;Toleranz;Zeit\r\n";
-    for (const LoopStep& s : check.steps) {
+    std::vector<bool> written(check.handBacks.size(), false);
+    const auto handBackLine = [&](std::size_t i) {
+        written[i] = true;
+        const LoopHandBack& h = check.handBacks[i];
+        out += csvField(loopOutputName(h.output)) + ";;Messwert;;;" + csvField(handBackText(h)) + ";;" + csvField(h.time)
+               + "\r\n";
+    };
+    /* An output's hand-back follows the last of its steps in a row. */
+    const auto handBackOf = [&](TestOutput output) {
+        for (std::size_t i = 0; i < check.handBacks.size(); ++i)
+            if (!written[i] && check.handBacks[i].output == output)
+                return handBackLine(i);
+    };
+    for (std::size_t k = 0; k < check.steps.size(); ++k) {
+        const LoopStep& s = check.steps[k];
         const bool relay = s.output == TestOutput::Relay;
         const int decimals = relay ? 1 : 3;
         out += csvField(loopOutputName(s.output));
@@ -229,7 +265,12 @@ std::string loopCheckCsv(const LoopCheck& check)
         out += ';' + decimalComma(s.tolerance, relay ? 1 : 2);
         out += ';' + csvField(s.time);
         out += "\r\n";
+        if (k + 1 == check.steps.size() || check.steps[k + 1].output != s.output)
+            handBackOf(s.output);
     }
+    for (std::size_t i = 0; i < check.handBacks.size(); ++i)
+        if (!written[i])
+            handBackLine(i);
     return out;
 }
 
@@ -249,8 +290,15 @@ bool keepLoopCheck(LoopCheckRecords& records, LoopCheck check)
 {
     if (check.steps.empty())
         return false;
-    auto& slot = check.phase == LoopCheckPhase::AsLeft ? records.asLeft : records.asFound;
+    const bool left = check.phase == LoopCheckPhase::AsLeft;
+    auto& slot = left ? records.asLeft : records.asFound;
+    auto& notPrinted = left ? records.asLeftNotPrinted : records.asFoundNotPrinted;
+    if (!check.complete && slot && slot->complete) {
+        notPrinted.push_back(std::move(check));
+        return true;
+    }
     slot = std::move(check);
+    notPrinted.clear();
     return true;
 }
 

@@ -44,6 +44,15 @@ enum class LoopCheckPhase : std::uint8_t {
     AsLeft,   ///< "Wie hinterlassen": after the configuration was written
 };
 
+/// An output handed back to the measured value once its steps were done, before the next one is forced.
+struct LoopHandBack {
+    TestOutput output = TestOutput::Analog1;
+    bool acknowledged = false;         ///< the device confirmed that the output follows the measured value
+    std::string time;                  ///< as LoopStep::time
+    std::string reason;                ///< why it was not acknowledged; empty otherwise
+    bool operator==(const LoopHandBack&) const = default;
+};
+
 /// A whole (or partly done) check of one device.
 struct LoopCheck {
     LoopCheckPhase phase = LoopCheckPhase::AsFound;
@@ -51,6 +60,7 @@ struct LoopCheck {
     std::string finished;              ///< empty while running or when it was cancelled before any step ended
     bool complete = false;             ///< every planned step ended (Pass, Fail, NotChecked or Skipped)
     std::vector<LoopStep> steps;
+    std::vector<LoopHandBack> handBacks{};  ///< in the order they were made
     bool operator==(const LoopCheck&) const = default;
 };
 
@@ -73,11 +83,14 @@ inline LoopOverall overallResult(const LoopCheck& check)
     return allPassed ? LoopOverall::Pass : LoopOverall::Incomplete;
 }
 
-/// The checks the configuration window keeps for the report: the last one before a configuration
-/// write and the last one after it.
+/// The checks the configuration window keeps for the report: for the phases before and after a
+/// configuration write the last complete check (or, while there is none, the last check), and the
+/// incomplete checks made after that complete one, which the report only notes.
 struct LoopCheckRecords {
     std::optional<LoopCheck> asFound;
     std::optional<LoopCheck> asLeft;
+    std::vector<LoopCheck> asFoundNotPrinted{};
+    std::vector<LoopCheck> asLeftNotPrinted{};
     bool empty() const { return !asFound && !asLeft; }
 };
 
@@ -117,17 +130,19 @@ struct LoopOutput {
     std::vector<int> frequencies;                   ///< the relay only, in Hz
 };
 
-/// One step of the plan: what is forced and what should arrive.
+/// One step of the plan: what is forced and what should arrive, or the hand-back of an output.
 struct LoopPlanStep {
     TestOutput output = TestOutput::Analog1;
-    int step = 1;            ///< 1-based within its output
-    double expected = 0;     ///< mA or Hz
+    int step = 1;            ///< 1-based within its output; 0 for a hand-back
+    double expected = 0;     ///< mA or Hz; 0 for a hand-back
     double span = 0;         ///< mA for an analog output; 0 for the relay (deviation in Hz)
-    TestPayload payload;     ///< the forcing request
+    TestPayload payload;     ///< the forcing request, or the request handing the output back
+    bool handBack = false;   ///< the output goes back to the measured value; nothing is read
     bool operator==(const LoopPlanStep&) const = default;
 };
 
-/// The steps of a check, output after output in the given order.
+/// The steps of a check, output after output in the given order; each output's steps end with its
+/// hand-back to the measured value, so that only one output is forced at a time.
 std::vector<LoopPlanStep> loopCheckPlan(std::span<const LoopOutput> outputs);
 
 /// The deviation of a reading: % of span for an analog output (span > 0), Hz for the relay (span 0).
@@ -158,14 +173,16 @@ std::string_view loopOutputName(TestOutput output) noexcept;
 /// "Ausgang;Schritt;Sollwert;Gemessen;Abweichung;Ergebnis;Toleranz;Zeit", one line per step, ";"
 /// between fields, decimal comma, lines ended by "\r\n". Currents in mA, frequencies and their
 /// deviations in Hz, current deviations in % of span; an empty field where there is no reading.
+/// An output's hand-back follows its last step: "Messwert" as the expected value and no step number.
 std::string loopCheckCsv(const LoopCheck& check);
 
 /// The file name of a check's record beside the configuration history:
 /// "2026-12-15 22-40-05 Schleifenprüfung.csv" (serial 2 and on add " (n)" as history entries do).
 std::string loopCheckFileName(const HistoryTime& time, int serial = 1);
 
-/// Keeps a check in the records: a newer one replaces the older of its phase. A check in which no
-/// step ended is not kept; false then.
+/// Keeps a check in the records: a newer one replaces the older of its phase, except that an
+/// incomplete check never displaces a complete one; it is then listed as not printed. A check in which
+/// no step ended is not kept; false then.
 bool keepLoopCheck(LoopCheckRecords& records, LoopCheck check);
 
 } // namespace config

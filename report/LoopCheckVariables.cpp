@@ -130,7 +130,31 @@ std::string timeText(const LoopCheck& c)
     return text + " – " + end;
 }
 
-std::string partValue(std::string_view part, const std::optional<LoopCheck>& record, const LoopCheckTexts& t)
+/* One line per incomplete check that was not printed over the complete one. */
+std::string notPrintedNotes(const std::vector<LoopCheck>& notPrinted, const LoopCheckTexts& t)
+{
+    std::string out;
+    for (const LoopCheck& c : notPrinted) {
+        if (!out.empty())
+            out += kCrLf;
+        std::string line = t.notPrinted;
+        const std::string time = c.started.empty() ? std::string(kNone) : timeText(c);
+        if (const auto at = line.find("%1"); at != std::string::npos)
+            line.replace(at, 2, time);
+        out += line;
+    }
+    return out;
+}
+
+std::string joinedLines(std::string first, const std::string& second)
+{
+    if (!first.empty() && !second.empty())
+        first += kCrLf;
+    return first + second;
+}
+
+std::string partValue(std::string_view part, const std::optional<LoopCheck>& record,
+                      const std::vector<LoopCheck>& notPrinted, const LoopCheckTexts& t)
 {
     if (!record)
         return part == "Zeit" || part == "Ergebnis" ? std::string(kNone) : std::string();
@@ -153,7 +177,7 @@ std::string partValue(std::string_view part, const std::optional<LoopCheck>& rec
         return column(c, [&](const LoopStep& s) { return resultName(s.result, t); });
     if (part == "Toleranz")
         return column(c, toleranceText);
-    return notes(c, t);
+    return joinedLines(notes(c, t), notPrintedNotes(notPrinted, t));
 }
 
 bool digits(std::string_view s, std::size_t from, std::size_t count)
@@ -180,18 +204,21 @@ std::optional<std::string> loopCheckVariableValue(std::string_view name, const c
                                                   const LoopCheckTexts& texts)
 {
     const std::optional<LoopCheck>* record = nullptr;
+    const std::vector<LoopCheck>* notPrinted = nullptr;
     if (name.starts_with(kBefore)) {
         record = &records.asFound;
+        notPrinted = &records.asFoundNotPrinted;
         name.remove_prefix(kBefore.size());
     } else if (name.starts_with(kAfter)) {
         record = &records.asLeft;
+        notPrinted = &records.asLeftNotPrinted;
         name.remove_prefix(kAfter.size());
     } else {
         return std::nullopt;
     }
     for (std::string_view part : kParts)
         if (part == name)
-            return partValue(part, *record, texts);
+            return partValue(part, *record, *notPrinted, texts);
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 /// The report variables of the loop check: for "Wie vorgefunden" (prefix `Schleife_vor_`) and
 /// "Wie hinterlassen" (prefix `Schleife_nach_`) the time of the check, its overall result, the
-/// columns of its table and the reasons of the steps that were not checked.
+/// columns of its table and the reasons of the steps that were not checked. A phase prints its last
+/// complete check; incomplete checks made after it are only noted, with their times.
 ///
 /// The engine fills a field with text, so a table is a row of cells whose fields give one line per
 /// step each (`Ausgang`, `Schritt`, `Soll`, `Gemessen`, `Abweichung`, `Bewertung`, `Toleranz`): the
@@ -27,6 +28,8 @@ struct LoopCheckTexts {
     std::string incomplete = "unvollständig";   ///< the whole check only
     std::string notChecked = "nicht geprüft";   ///< a step only
     std::string skipped = "übersprungen";       ///< a step only
+    /// A later incomplete check, noted under the complete one printed; %1 is its time.
+    std::string notPrinted = "Abgebrochene Prüfung %1 nicht gedruckt (Aufzeichnung im Verlauf)";
 };
 
 /// The names of the loop check's variables: the "Wie vorgefunden" ones, then the "Wie hinterlassen" ones.

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/Dialogs.h"
 #include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "base/Settings.h"
@@ -51,6 +52,15 @@ QString resultText(const config::LoopStep& s)
                                 : ms(Ms::loopnotchecked) + QStringLiteral(" (") + QString::fromStdString(s.reason) + QLatin1Char(')');
     }
     return {};
+}
+
+/* A hand-back's row: handed back, or why not. */
+QString handBackText(const config::LoopStep& s)
+{
+    if (s.result == LoopStepResult::Pass)
+        return ms(Ms::loophandedback);
+    return s.reason.empty() ? ms(Ms::loopnothandedback)
+                            : ms(Ms::loopnothandedback) + QStringLiteral(" (") + QString::fromStdString(s.reason) + QLatin1Char(')');
 }
 
 /* Local time with its offset from UTC: "2026-12-16T02:00:01+01:00". */
@@ -244,7 +254,6 @@ void LoopCheckWindow::retranslate()
     BtnBack->setText(ms(Ms::loopback));
     BtnRepeat->setText(ms(Ms::looprepeat));
     BtnSkip->setText(ms(Ms::loopskip));
-    BtnCancel->setText(m_state == State::Ended ? ms(Ms::close) : ms(Ms::loopcancel));
     TableSteps->setHorizontalHeaderLabels({ms(Ms::loopcoloutput), ms(Ms::loopcolstep), ms(Ms::loopcolexpected),
                                            ms(Ms::loopcolmeasured), ms(Ms::loopcoldeviation), ms(Ms::loopcolresult)});
     showState();
@@ -378,11 +387,16 @@ void LoopCheckWindow::forceCurrent()
 
 void LoopCheckWindow::acknowledged(const config::OutputEffect& effect)
 {
-    if (m_state != State::Forcing || effect.handsBack)
+    /* A hand-back left unconfirmed may still be confirmed by "erneut senden" in the progress window. */
+    if ((m_state != State::Forcing && m_state != State::HandBackStuck) || m_index >= m_plan.size())
         return;
     const auto wanted = config::outputEffect(m_plan[m_index].payload.span());
     if (!wanted || effect != *wanted)
         return;
+    if (atHandBack()) {
+        handedBack();
+        return;
+    }
     m_state = State::Reading;
     LabelError->clear();
     showState();
@@ -398,7 +412,33 @@ void LoopCheckWindow::acknowledged(const config::OutputEffect& effect)
 void LoopCheckWindow::requestEnded(const QString& reason)
 {
     notChecked(reason);
+    if (atHandBack()) {
+        /* The output may still be forced: the next one is not forced until this one is back. */
+        m_state = State::HandBackStuck;
+        showState();
+        return;
+    }
     advance();
+}
+
+void LoopCheckWindow::handedBack()
+{
+    const config::LoopPlanStep& p = m_plan[m_index];
+    m_steps[m_index] = config::LoopStep{p.output, p.step, p.expected, {}, 0, LoopStepResult::Pass, 0, now(), {}};
+    showRow(m_index);
+    LabelError->clear();
+    /* The acknowledgement arrives while its request ends: force the next level from the event loop. */
+    ++m_index;
+    if (m_index >= m_plan.size()) {
+        finish(true, true);
+        return;
+    }
+    m_state = State::Waiting;
+    showState();
+    QTimer::singleShot(0, this, [this] {
+        if (m_state == State::Waiting)
+            forceCurrent();
+    });
 }
 
 void LoopCheckWindow::notChecked(const QString& reason)
@@ -438,7 +478,7 @@ void LoopCheckWindow::acceptReading()
 
 void LoopCheckWindow::skip()
 {
-    if (!running())
+    if (!running() || atHandBack())
         return;
     const config::LoopPlanStep& p = m_plan[m_index];
     m_steps[m_index] = config::LoopStep{p.output, p.step, p.expected, {}, 0, LoopStepResult::Skipped, 0, now(), {}};
@@ -448,7 +488,8 @@ void LoopCheckWindow::skip()
 
 void LoopCheckWindow::back()
 {
-    if (!running() || m_index == 0)
+    /* An output handed back is done: going back stays within the output under check. */
+    if (!running() || m_index == 0 || atHandBack() || m_plan[m_index - 1].handBack)
         return;
     --m_index;
     LabelError->clear();
@@ -468,21 +509,39 @@ void LoopCheckWindow::cancelCheck(bool handBack)
     finish(false, handBack);
 }
 
+config::LoopCheck LoopCheckWindow::record(bool complete) const
+{
+    config::LoopCheck check;
+    check.started = m_started.toStdString();
+    std::size_t ended = 0;
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        const auto& s = m_steps[i];
+        if (!s)
+            continue;
+        ++ended;
+        if (m_plan[i].handBack)
+            check.handBacks.push_back({s->output, s->result == LoopStepResult::Pass, s->time, s->reason});
+        else
+            check.steps.push_back(*s);
+    }
+    check.complete = complete && ended == m_plan.size();
+    return check;
+}
+
 void LoopCheckWindow::finish(bool complete, bool handBack)
 {
     m_state = State::Ended;
-    config::LoopCheck check;
-    check.started = m_started.toStdString();
-    for (const auto& s : m_steps)
-        if (s)
-            check.steps.push_back(*s);
-    check.complete = complete && check.steps.size() == m_plan.size();
+    config::LoopCheck check = record(complete);
     if (!check.steps.empty())
         check.finished = now();
     m_index = std::min(m_index, m_plan.size());
     if (handBack)
         m_main.HandBackForcedOutputs();
+    /* Ready for the next check: the settings open, nothing left in the field. */
+    EditReading->clear();
     retranslate();
+    if (isVisible())
+        BtnStart->setFocus();
     if (!check.steps.empty())
         emit checkEnded(check);
 }
@@ -491,12 +550,13 @@ void LoopCheckWindow::showRow(std::size_t index)
 {
     const config::LoopPlanStep& p = m_plan[index];
     const auto& s = m_steps[index];
+    const QString result = !s ? QString() : p.handBack ? handBackText(*s) : resultText(*s);
     const QString cells[] = {testOutputName(p.output),
-                             QString::number(p.step),
-                             valueText(p, p.expected),
+                             p.handBack ? QString() : QString::number(p.step),
+                             p.handBack ? ms(Ms::loopmeasuredvalue) : valueText(p, p.expected),
                              s && s->measured ? valueText(p, *s->measured) : QString(),
                              s && s->measured ? deviationText(p, s->deviation) : QString(),
-                             s ? resultText(*s) : QString()};
+                             result};
     const int row = static_cast<int>(index);
     for (int c = 0; c < 6; ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
@@ -508,28 +568,24 @@ void LoopCheckWindow::showRow(std::size_t index)
 
 void LoopCheckWindow::showState()
 {
-    const bool setup = m_state == State::Setup;
+    /* After a check the settings and "Start" are open for the next one. */
+    const bool setup = m_state == State::Setup || m_state == State::Ended;
     if (auto* group = findChild<QGroupBox*>(QStringLiteral("GroupSetup")))
         group->setEnabled(setup);
     const bool reading = m_state == State::Reading;
+    const bool handBack = running() && atHandBack();
     EditReading->setEnabled(reading);
     BtnAccept->setEnabled(reading);
-    BtnBack->setEnabled(running() && m_index > 0);
+    BtnBack->setEnabled(running() && m_index > 0 && m_index < m_plan.size() && !handBack && !m_plan[m_index - 1].handBack);
     BtnRepeat->setEnabled(running());
-    BtnSkip->setEnabled(running());
+    BtnSkip->setEnabled(running() && !handBack);
+    BtnCancel->setText(m_state == State::Ended ? ms(Ms::close) : ms(Ms::loopcancel));
     if (!running() || m_index >= m_plan.size()) {
         LabelStep->clear();
         LabelState->clear();
         LabelUnit->clear();
         if (m_state == State::Ended) {
-            config::LoopCheck check;
-            check.complete = true;
-            for (const auto& s : m_steps) {
-                check.complete = check.complete && s.has_value();
-                if (s)
-                    check.steps.push_back(*s);
-            }
-            const config::LoopOverall overall = config::overallResult(check);
+            const config::LoopOverall overall = config::overallResult(record(true));
             LabelResult->setText(ms(Ms::loopended).arg(overall == config::LoopOverall::Pass   ? ms(Ms::looppass)
                                                        : overall == config::LoopOverall::Fail ? ms(Ms::loopfail)
                                                                                               : ms(Ms::loopincomplete)));
@@ -537,8 +593,17 @@ void LoopCheckWindow::showState()
         return;
     }
     const config::LoopPlanStep& p = m_plan[m_index];
+    if (p.handBack) {
+        LabelStep->setText(ms(Ms::loophandback).arg(testOutputName(p.output)));
+        LabelUnit->clear();
+        LabelState->setText(m_state == State::Waiting   ? ms(Ms::loopwaiting)
+                            : m_state == State::Forcing ? ms(Ms::loophandingback)
+                                                        : ms(Ms::loophandbackfailed));
+        return;
+    }
     LabelStep->setText(ms(Ms::loopstep).arg(testOutputName(p.output)).arg(p.step)
-                           .arg(std::count_if(m_plan.begin(), m_plan.end(), [&p](const auto& q) { return q.output == p.output; }))
+                           .arg(std::count_if(m_plan.begin(), m_plan.end(),
+                                              [&p](const auto& q) { return q.output == p.output && !q.handBack; }))
                            .arg(valueText(p, p.expected)));
     LabelUnit->setText(unitOf(p));
     LabelState->setText(m_state == State::Waiting   ? ms(Ms::loopwaiting)
@@ -546,15 +611,33 @@ void LoopCheckWindow::showState()
                                                     : ms(Ms::loopread));
 }
 
+bool LoopCheckWindow::askToCancel()
+{
+    /* Leaving by Esc or the window's close button ends a running check only when the technician says so. */
+    if (!running())
+        return true;
+    if (!AskYesNo(ms(Ms::loopcheck), ms(Ms::loopcancelask))) {
+        /* Back to where the check stands, the field ready for the reading. */
+        activateWindow();
+        if (EditReading->isEnabled())
+            EditReading->setFocus();
+        return false;
+    }
+    cancelCheck();
+    return true;
+}
+
 void LoopCheckWindow::reject()
 {
-    /* Esc: as "Abbrechen". */
-    cancelCheck();
-    QDialog::reject();
+    if (askToCancel())
+        QDialog::reject();
 }
 
 void LoopCheckWindow::closeEvent(QCloseEvent* event)
 {
-    cancelCheck();
+    if (!askToCancel()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }

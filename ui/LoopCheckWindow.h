@@ -1,8 +1,9 @@
 #pragma once
 /// "Schleifenprüfung": the output tests as a guided check. The window forces each planned level
 /// through the configuration window's test requests, waits for the device's acknowledgement, takes
-/// the reading the technician types, and judges it against the tolerance. However the check ends,
-/// the outputs are handed back to the measured value and the steps that ended are kept as a record.
+/// the reading the technician types, and judges it against the tolerance. Each output goes back to the
+/// measured value as soon as its steps are done; however the check ends, the outputs are handed back
+/// and the steps that ended are kept as a record. Esc or closing the window asks first.
 #include <QDialog>
 #include <optional>
 #include <vector>
@@ -61,7 +62,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class State { Setup, Waiting, Forcing, Reading, Ended };
+    /* HandBackStuck: the device did not confirm a hand-back; nothing more is forced until it does. */
+    enum class State { Setup, Waiting, Forcing, Reading, HandBackStuck, Ended };
 
     void retranslate();
     void start();
@@ -74,6 +76,10 @@ private:
     void notChecked(const QString& reason);
     void advance();
     void finish(bool complete, bool handBack);
+    void handedBack();
+    bool askToCancel();
+    bool atHandBack() const { return m_index < m_plan.size() && m_plan[m_index].handBack; }
+    config::LoopCheck record(bool complete) const;
     void showState();
     void showRow(std::size_t index);
     bool readTolerances(double& current, double& frequency);

@@ -66,6 +66,7 @@ report::ReportTexts translatedTexts()
     t.loopCheck.incomplete = utf8(et(Et::LoopIncomplete));
     t.loopCheck.notChecked = utf8(et(Et::LoopNotChecked));
     t.loopCheck.skipped = utf8(et(Et::LoopSkipped));
+    t.loopCheck.notPrinted = utf8(et(Et::LoopNotPrinted));
     return t;
 }
 

@@ -125,7 +125,8 @@ namespace report {
     X(LoopFailed,            "loopcheckreport.failed.value",                "nicht bestanden") \
     X(LoopIncomplete,        "loopcheckreport.incomplete.value",            "unvollständig") \
     X(LoopNotChecked,        "loopcheckreport.notchecked.value",            "nicht geprüft") \
-    X(LoopSkipped,           "loopcheckreport.skipped.value",               "übersprungen")
+    X(LoopSkipped,           "loopcheckreport.skipped.value",               "übersprungen") \
+    X(LoopNotPrinted,        "loopcheckreport.notprinted.value",            "Abgebrochene Prüfung %1 nicht gedruckt (Aufzeichnung im Verlauf)")
 // clang-format on
 
 enum class Et {

@@ -1,6 +1,8 @@
-// A loop check through the real main loop: a person opens it on the analog sheet (0..20 mA, as the type
-// comes), starts it, types two readings with Enter, cancels, and the output is handed back on the wire.
+// Loop checks through the real main loop: a person opens one on the analog sheet (0..20 mA, as the type
+// comes), starts it, types readings with Enter, and leaves it by "Abbrechen", Esc or the window's close
+// button; on the wire each output is handed back before the next one is forced.
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -78,6 +80,71 @@ TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
     EXPECT_EQ(results, (QStringList{"bestanden", "nicht bestanden"}));
     EXPECT_EQ(wire, (std::vector<Bytes>{{0x54, 0x41, 0x01, 0x00}, {0x54, 0x41, 0x01, 0x64}, {0x54, 0x41, 0x01, 0xC8},
                                         {0x54, 0x41, 0x01, 0xFA}}));
+}
+
+/* The question Esc or the close button asks while a check runs. */
+QMessageBox* cancelQuestion()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->text() == QString::fromUtf8("Schleifenprüfung abbrechen?") ? box : nullptr;
+}
+
+TEST_F(LoopCheckJourney, EachOutputGoesBackBeforeTheNextAndLeavingAsks)
+{
+    qputenv("KONFIG_SIMULATOR", "8");
+    sim::simReset(8);
+    std::vector<Bytes> wire;
+    QStringList handBackRow;
+    Journey j;
+    j.then("choose the type with two analog outputs, Start", [] { return shown(IntroForm) && connected(); },
+           [&wire] {
+               QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
+                                [&wire](const protocol::HidReport& r, std::uint16_t) {
+                                    const int n = r[5] - 6;
+                                    if (r[0] == 'B' && n >= 1 && r[6] == 'T')
+                                        wire.emplace_back(r.begin() + 6, r.begin() + 6 + n);
+                                });
+               IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+               IntroForm->CB_GereateauswahlChange();
+               click(IntroForm->BitBtn1);
+           })
+        .then("Schleifenprüfung… on the analog sheet", [] { return shown(MainForm); },
+              [] {
+                  MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+                  click(MainForm->BtnSchleifenpruefung);
+              })
+        .then("Start", [] { return shown(checkWindow()) && checkWindow()->BtnStart->isEnabled(); },
+              [] { click(checkWindow()->BtnStart); });
+    int row = 0;
+    for (const char* reading : {"0", "10", "20"})
+        j.then(QStringLiteral("output 1: type %1, Enter").arg(QString::fromLatin1(reading)),
+               [r = row++] { return asksForReading(r); },
+               [reading] {
+                   QTest::keyClicks(checkWindow()->EditReading, QString::fromLatin1(reading));
+                   press(checkWindow(), Qt::Key_Return);
+               });
+    /* Row 3 is output 1's hand-back; output 2's first level is row 4. */
+    j.then("Esc while output 2 is forced", [] { return asksForReading(4); },
+           [&handBackRow] {
+               handBackRow << checkWindow()->TableSteps->item(3, 2)->text() << checkWindow()->TableSteps->item(3, 5)->text();
+               press(checkWindow(), Qt::Key_Escape);
+           })
+        .then("No: the check goes on", [] { return cancelQuestion() != nullptr; },
+              [] { QTest::mouseClick(cancelQuestion()->button(QMessageBox::No), Qt::LeftButton); })
+        .then("close the window by its close button", [] { return !cancelQuestion() && asksForReading(4); },
+              [] { closeLikeWindowManager(checkWindow()); })
+        .then("Yes: the check ends", [] { return cancelQuestion() != nullptr; },
+              [] { QTest::mouseClick(cancelQuestion()->button(QMessageBox::Yes), Qt::LeftButton); })
+        .then("close the configuration window once the output is back",
+              [] { return !cancelQuestion() && !shown(checkWindow()) && idle() && !MainForm->forcedOutputs().any(); },
+              [] { closeLikeWindowManager(MainForm); })
+        .then("close the start window", [] { return !shown(MainForm) && shown(IntroForm); },
+              [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+    EXPECT_EQ(handBackRow, (QStringList{"Messwert", QString::fromUtf8("zurückgegeben")}));
+    /* Output 1 follows the measured value again before output 2's first level goes out. */
+    EXPECT_EQ(wire, (std::vector<Bytes>{{0x54, 0x41, 0x01, 0x00}, {0x54, 0x41, 0x01, 0x64}, {0x54, 0x41, 0x01, 0xC8},
+                                        {0x54, 0x41, 0x01, 0xFA}, {0x54, 0x41, 0x02, 0x00}, {0x54, 0x41, 0x02, 0xFA}}));
 }
 
 } // namespace

@@ -38,11 +38,14 @@ TEST(LoopCheckPlan, LevelsFollowTheSignalOfEachOutput)
         {TestOutput::Analog1, 1, 4.0, 16, {0x54, 0x41, 0x01, 0x28}},
         {TestOutput::Analog1, 2, 10.0, 16, {0x54, 0x41, 0x01, 0x64}},
         {TestOutput::Analog1, 3, 20.0, 16, {0x54, 0x41, 0x01, 0xC8}},
+        {TestOutput::Analog1, 0, 0.0, 0, {0x54, 0x41, 0x01, 0xFA}}, // back to the measured value
         {TestOutput::Analog2, 1, 0.0, 20, {0x54, 0x41, 0x02, 0x00}},
         {TestOutput::Analog2, 2, 10.0, 20, {0x54, 0x41, 0x02, 0x64}},
         {TestOutput::Analog2, 3, 20.0, 20, {0x54, 0x41, 0x02, 0xC8}},
+        {TestOutput::Analog2, 0, 0.0, 0, {0x54, 0x41, 0x02, 0xFA}},
         {TestOutput::Relay, 1, 10.0, 0, {0x54, 0x4F, 0x01, 0x0A}},
         {TestOutput::Relay, 2, 254.0, 0, {0x54, 0x4F, 0x01, 0xFE}},
+        {TestOutput::Relay, 0, 0.0, 0, {0x54, 0x4F, 0x01, 0xFF}},
     };
     ASSERT_EQ(plan.size(), std::size(want));
     for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -52,7 +55,11 @@ TEST(LoopCheckPlan, LevelsFollowTheSignalOfEachOutput)
         EXPECT_DOUBLE_EQ(plan[i].expected, want[i].expected);
         EXPECT_DOUBLE_EQ(plan[i].span, want[i].span);
         EXPECT_EQ(bytes(plan[i].payload), want[i].payload);
+        EXPECT_EQ(plan[i].handBack, want[i].step == 0);
     }
+    /* A relay without a frequency to send has no steps, and nothing to hand back. */
+    const std::vector<LoopOutput> none{{TestOutput::Relay, AnalogSignal::From4To20, {}}};
+    EXPECT_TRUE(loopCheckPlan(none).empty());
 }
 
 TEST(LoopCheckPlan, FrequencyListTakesWholeNumbersWithinTheTestLimits)
@@ -231,4 +238,68 @@ TEST(LoopCheckRecord, ANewerCheckReplacesTheOlderOfItsPhase)
     ASSERT_TRUE(records.asFound && records.asLeft);
     EXPECT_EQ(records.asFound->started, "c");
     EXPECT_EQ(records.asLeft->started, "b");
+}
+
+TEST(LoopCheckRecord, EachHandBackFollowsTheLastStepOfItsOutput)
+{
+    LoopCheck check;
+    const auto step = [](TestOutput o, int n, double expected, double measured, const char* time) {
+        return LoopStep{o, n, expected, measured, 0, LoopStepResult::Pass, 0.5, time, {}};
+    };
+    check.steps = {step(TestOutput::Analog1, 1, 4.0, 4.0, "t1"), step(TestOutput::Analog1, 2, 20.0, 20.0, "t2"),
+                   step(TestOutput::Analog2, 1, 0.0, 0.0, "t4")};
+    check.handBacks = {{TestOutput::Analog1, true, "t3", {}},
+                       {TestOutput::Analog2, false, "t5", "keine Antwort (Zeitüberschreitung)"}};
+    const std::string expected =
+        "Ausgang;Schritt;Sollwert;Gemessen;Abweichung;Ergebnis;Toleranz;Zeit\r\n"
+        "Analogausgang 1;1;4,000;4,000;0,000;bestanden;0,50;t1\r\n"
+        "Analogausgang 1;2;20,000;20,000;0,000;bestanden;0,50;t2\r\n"
+        "Analogausgang 1;;Messwert;;;an Messwert zur\xC3\xBC" "ckgegeben;;t3\r\n"
+        "Analogausgang 2;1;0,000;0,000;0,000;bestanden;0,50;t4\r\n"
+        "Analogausgang 2;;Messwert;;;nicht zur\xC3\xBC" "ckgegeben (keine Antwort (Zeit\xC3\xBC" "berschreitung));;t5\r\n";
+    EXPECT_EQ(loopCheckCsv(check), expected);
+    /* A hand-back without a step of its output in the record is still written. */
+    check.steps.pop_back();
+    EXPECT_TRUE(loopCheckCsv(check).ends_with("Analogausgang 2;;Messwert;;;nicht zur\xC3\xBC" "ckgegeben (keine Antwort (Zeit\xC3\xBC"
+                                              "berschreitung));;t5\r\n"));
+}
+
+TEST(LoopCheckRecord, AnIncompleteCheckNeverDisplacesACompleteOneOfItsPhase)
+{
+    const auto check = [](LoopCheckPhase phase, const char* started, bool complete) {
+        LoopCheck c;
+        c.phase = phase;
+        c.started = started;
+        c.complete = complete;
+        c.steps.push_back(LoopStep{});
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::vector<LoopCheck> made;     // in the order they ended
+        const char* printed;             // the phase's record
+        std::vector<std::string> noted;  // its checks not printed
+    };
+    const auto F = LoopCheckPhase::AsFound;
+    const Case cases[] = {
+        {"incomplete then complete", {check(F, "a", false), check(F, "b", true)}, "b", {}},
+        {"complete then cancelled", {check(F, "a", true), check(F, "b", false)}, "a", {"b"}},
+        {"complete then two cancelled", {check(F, "a", true), check(F, "b", false), check(F, "c", false)}, "a", {"b", "c"}},
+        {"a newer complete one clears the notes", {check(F, "a", true), check(F, "b", false), check(F, "c", true)}, "c", {}},
+        {"only incomplete ones: the last", {check(F, "a", false), check(F, "b", false)}, "b", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopCheckRecords records;
+        for (const LoopCheck& made : c.made)
+            EXPECT_TRUE(keepLoopCheck(records, made)) << "every check with an ended step is recorded";
+        ASSERT_TRUE(records.asFound);
+        EXPECT_EQ(records.asFound->started, c.printed);
+        std::vector<std::string> noted;
+        for (const LoopCheck& n : records.asFoundNotPrinted)
+            noted.push_back(n.started);
+        EXPECT_EQ(noted, c.noted);
+        EXPECT_FALSE(records.asLeft);
+        EXPECT_TRUE(records.asLeftNotPrinted.empty()) << "the other phase is untouched";
+    }
 }

@@ -129,6 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Schleife_vor_Ergebnis", "unvollständig"},
                   {"Schleife_vor_Zeit", "16.12.2026 02:00:01 (UTC+00:00)"},
                   {"Schleife_vor_Ausgang", ""}}},
+        LoopCase{"CompleteThenCancelledInOnePhase",
+                 [] {
+                     LoopCheckRecords r = both();
+                     LoopCheck cancelled = asLeft();
+                     cancelled.complete = false;
+                     cancelled.started = "2026-12-17T14:05:12+01:00";
+                     cancelled.finished = "2026-12-17T14:06:00+01:00";
+                     cancelled.steps = {step(TestOutput::Analog1, 1, 0, 3.0, 15, LoopStepResult::Fail, 0.5)};
+                     r.asLeftNotPrinted = {cancelled};
+                     return r;
+                 },
+                 /* the complete check prints; the cancelled one is only noted with its time */
+                 {{"Schleife_nach_Ergebnis", "bestanden"},
+                  {"Schleife_nach_Zeit", "16.12.2026 03:10:00 (UTC+01:00) – 17.12.2026 00:00:05 (UTC+01:00)"},
+                  {"Schleife_nach_Bewertung", "bestanden\r\nbestanden"},
+                  {"Schleife_nach_Hinweise",
+                   "Abgebrochene Prüfung 17.12.2026 14:05:12 – 14:06:00 (UTC+01:00) nicht gedruckt (Aufzeichnung im Verlauf)"},
+                  {"Schleife_vor_Hinweise", "Analogausgang 2, Schritt 1: nicht geprüft – Zeitüberschreitung"}}},
+        LoopCase{"TwoCancelledAfterTheCompleteOneBelowItsOwnNotes",
+                 [] {
+                     LoopCheckRecords r = both();
+                     LoopCheck first;
+                     first.started = "2026-12-16T02:10:00+01:00";
+                     first.steps = {step(TestOutput::Analog1, 1, 4, 4.0, 0, LoopStepResult::Pass, 0.5)};
+                     LoopCheck second = first;
+                     second.started = "2026-12-16T02:20:00+01:00";
+                     second.finished = "2026-12-16T02:21:00+01:00";
+                     r.asFoundNotPrinted = {first, second};
+                     return r;
+                 },
+                 {{"Schleife_vor_Ergebnis", "nicht bestanden"},
+                  {"Schleife_vor_Hinweise",
+                   "Analogausgang 2, Schritt 1: nicht geprüft – Zeitüberschreitung\r\n"
+                   "Abgebrochene Prüfung 16.12.2026 02:10:00 (UTC+01:00) nicht gedruckt (Aufzeichnung im Verlauf)\r\n"
+                   "Abgebrochene Prüfung 16.12.2026 02:20:00 – 02:21:00 (UTC+01:00) nicht gedruckt (Aufzeichnung im Verlauf)"},
+                  {"Schleife_nach_Hinweise", ""}}},
         LoopCase{"UnknownPartsAreNoVariables",
                  both,
                  {{"Schleife_vor_", "Var n/f:\"Schleife_vor_\""},
@@ -150,6 +186,12 @@ TEST(LoopCheckVariables, FollowTheSelectedLanguage)
     EXPECT_EQ(report::variableValue("Schleife_vor_Hinweise", in), "Analog output 2, step 1: not checked – Zeitüberschreitung");
     in.loopChecks = leftOnly(false);
     EXPECT_EQ(report::variableValue("Schleife_nach_Ergebnis", in), "incomplete");
+    in.loopChecks = both();
+    in.loopChecks.asLeftNotPrinted = {asLeft()};
+    in.loopChecks.asLeftNotPrinted[0].complete = false;
+    t.notPrinted = "Unfinished check %1 not printed";
+    EXPECT_EQ(report::variableValue("Schleife_nach_Hinweise", in),
+              "Unfinished check 16.12.2026 03:10:00 (UTC+01:00) – 17.12.2026 00:00:05 (UTC+01:00) not printed");
 }
 
 TEST(LoopCheckVariables, EveryNameIsKnownAndNoneIsAConfigurationVariable)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "link/DeviceSession.h"
+#include "report/LoopCheckVariables.h"
 #include "report/Variables.h"
 #include "ui/ReportWindow.h"
 #include "ui/HistoryStore.h"
@@ -117,14 +118,20 @@ TEST_F(LoopCheck, ButtonsFollowTheOutputsOfTheDeviceType)
     EXPECT_TRUE(sentTests().empty()) << "nothing is forced before Start";
 }
 
-TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsForcesEachLevelThenHandsBackLast)
+TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsHandsEachBackBeforeTheNextIsForced)
 {
     open();
     for (const char* r : {"4,01", "10.2", "20", "0", " 10,05 ", "19,8"})
         type(QString::fromLatin1(r));
     ASSERT_TRUE(handedBack());
-    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), analog(2, 0),
-                                               analog(2, 100), analog(2, 200), kA1Back, kA2Back}));
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back, analog(2, 0),
+                                               analog(2, 100), analog(2, 200), kA2Back}));
+    /* The hand-backs are rows of the step list. */
+    ASSERT_EQ(window()->TableSteps->rowCount(), 8);
+    for (const int row : {3, 7}) {
+        EXPECT_EQ(window()->TableSteps->item(row, 2)->text(), "Messwert") << row;
+        EXPECT_EQ(window()->TableSteps->item(row, 5)->text(), QString::fromUtf8("zurückgegeben")) << row;
+    }
     sim::withSimDevice([](sim::SimTransmitter& t) {
         EXPECT_EQ(t.outputTests.analogLevel[0], 250);
         EXPECT_EQ(t.outputTests.analogLevel[1], 250);
@@ -136,6 +143,10 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsForcesEachLevelThenHandsBackLast
     EXPECT_FALSE(records.asLeft);
     const config::LoopCheck& c = *records.asFound;
     EXPECT_TRUE(c.complete);
+    ASSERT_EQ(c.handBacks.size(), 2u);
+    EXPECT_EQ(c.handBacks[0].output, config::TestOutput::Analog1);
+    EXPECT_EQ(c.handBacks[1].output, config::TestOutput::Analog2);
+    EXPECT_TRUE(c.handBacks[0].acknowledged && c.handBacks[1].acknowledged);
     EXPECT_FALSE(c.finished.empty());
     using R = config::LoopStepResult;
     const std::vector<R> results{R::Pass, R::Fail, R::Pass, R::Pass, R::Pass, R::Fail};
@@ -254,6 +265,130 @@ TEST_F(LoopCheck, EscAndTheWindowManagerEndTheCheckAsAbbrechen)
     }
 }
 
+TEST_F(LoopCheck, EscOrClosingTheWindowAsksAndNoGoesOnWithTheCheck)
+{
+    open();
+    type(QStringLiteral("4"));
+    ASSERT_TRUE(reading());
+    setQuestionSink([this](const QString& caption, const QString& text) {
+        questions << caption + ": " + text;
+        return false;
+    });
+    QTest::keyClick(window()->EditReading, Qt::Key_Escape);
+    window()->windowHandle()->close();
+    EXPECT_EQ(questions, (QStringList(2, QString::fromUtf8("Schleifenprüfung: Schleifenprüfung abbrechen?"))));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(window()->running());
+    EXPECT_TRUE(window()->EditReading->isEnabled());
+    type(QStringLiteral("10"));
+    ASSERT_TRUE(reading()) << "the check goes on to 20 mA";
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200)}));
+
+    setQuestionSink([this](const QString& caption, const QString& text) {
+        questions << caption + ": " + text;
+        return true;
+    });
+    QTest::keyClick(window()->EditReading, Qt::Key_Escape);
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_FALSE(window()->isVisible());
+    ASSERT_TRUE(handedBack());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{kA1Back}));
+    EXPECT_EQ(MainForm->loopChecks().asFound->steps.size(), 2u);
+}
+
+TEST_F(LoopCheck, AfterAFinishedCheckStartIsOpenAndTheFieldEmpty)
+{
+    MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+    MainForm->BtnSchleifenpruefung->click();
+    window()->CheckAnalog2->setChecked(false);
+    window()->BtnStart->click();
+    for (const char* r : {"4", "10", "20"})
+        type(QString::fromLatin1(r));
+    ASSERT_TRUE(handedBack());
+    EXPECT_FALSE(window()->running());
+    EXPECT_TRUE(window()->BtnStart->isEnabled());
+    EXPECT_TRUE(window()->EditReading->text().isEmpty());
+    EXPECT_FALSE(window()->EditReading->isEnabled());
+    EXPECT_TRUE(window()->isVisible()) << "the result stays in view";
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back}));
+
+    window()->BtnStart->click();
+    ASSERT_TRUE(reading()) << "a second check starts";
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40)}));
+    EXPECT_EQ(window()->BtnCancel->text(), "&Abbrechen");
+    window()->BtnCancel->click();
+    ASSERT_TRUE(handedBack());
+}
+
+TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated)
+{
+    open();
+    type(QStringLiteral("4"));
+    type(QStringLiteral("10"));
+    ASSERT_TRUE(reading());
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the hand-back to come
+    type(QStringLiteral("20"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !window()->TableSteps->item(3, 5)->text().isEmpty(); }, 3000));
+    EXPECT_EQ(window()->TableSteps->item(3, 5)->text(), QString::fromUtf8("nicht zurückgegeben (das Gerät meldete einen Fehler)"));
+    EXPECT_TRUE(window()->LabelState->text().contains(QString::fromUtf8("Wiederholen")));
+    EXPECT_FALSE(window()->BtnSkip->isEnabled());
+    EXPECT_FALSE(window()->BtnBack->isEnabled());
+    EXPECT_TRUE(window()->BtnRepeat->isEnabled());
+    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
+    KommunikationForm->close();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back}))
+        << "output 2 is not forced while output 1 may still be";
+    EXPECT_TRUE(window()->running());
+
+    window()->BtnRepeat->click();
+    type(QStringLiteral("0"));
+    ASSERT_TRUE(reading());
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{kA1Back, analog(2, 0), analog(2, 100)}));
+    window()->BtnBack->click();
+    ASSERT_TRUE(reading());
+    EXPECT_FALSE(window()->BtnBack->isEnabled()) << "output 1 is done once it is back";
+    window()->BtnBack->click();
+    EXPECT_TRUE(sentTests() == (std::vector<Bytes>{analog(2, 0)})) << "back to output 2's first level, no further";
+    EXPECT_EQ(window()->TableSteps->item(3, 5)->text(), QString::fromUtf8("zurückgegeben"));
+    window()->BtnCancel->click();
+    ASSERT_TRUE(handedBack());
+    const auto& handBacks = MainForm->loopChecks().asFound->handBacks;
+    ASSERT_EQ(handBacks.size(), 1u);
+    EXPECT_TRUE(handBacks[0].acknowledged);
+}
+
+TEST_F(LoopCheck, ACancelledCheckAfterACompleteOneIsRecordedAndOnlyNotedInTheReport)
+{
+    MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+    MainForm->BtnSchleifenpruefung->click();
+    window()->CheckAnalog2->setChecked(false);
+    window()->BtnStart->click();
+    for (const char* r : {"4", "10", "20"})
+        type(QString::fromLatin1(r));
+    ASSERT_TRUE(handedBack());
+    window()->BtnStart->click();
+    type(QStringLiteral("5"));
+    ASSERT_TRUE(reading());
+    window()->BtnCancel->click();
+    ASSERT_TRUE(handedBack());
+
+    const auto& records = MainForm->loopChecks();
+    ASSERT_TRUE(records.asFound);
+    EXPECT_TRUE(records.asFound->complete);
+    ASSERT_EQ(records.asFoundNotPrinted.size(), 1u);
+    EXPECT_EQ(records.asFoundNotPrinted[0].steps.size(), 1u);
+    EXPECT_EQ(csvFiles().size(), 2) << "both checks have their record";
+
+    const report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    EXPECT_EQ(report::variableValue("Schleife_vor_Ergebnis", in), "bestanden");
+    EXPECT_EQ(report::variableValue("Schleife_vor_Bewertung", in), "bestanden\r\nbestanden\r\nbestanden");
+    const std::string notes = report::variableValue("Schleife_vor_Hinweise", in);
+    EXPECT_TRUE(notes.starts_with("Abgebrochene Prüfung ")) << notes;
+    EXPECT_TRUE(notes.ends_with(" nicht gedruckt (Aufzeichnung im Verlauf)")) << notes;
+    EXPECT_NE(notes.find(report::loopCheckTime(records.asFoundNotPrinted[0].started).substr(0, 19)), std::string::npos) << notes;
+}
+
 TEST_F(LoopCheck, ZurueckWiederholenUeberspringen)
 {
     open();
@@ -291,7 +426,7 @@ TEST_F(LoopCheck, AnErrorReplyWhileForcingEndsTheStepNotCheckedAndTheCheckGoesOn
     ASSERT_TRUE(reading());
     window()->BtnCancel->click();
     ASSERT_TRUE(handedBack());
-    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), analog(2, 0), kA1Back,
+    EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back, analog(2, 0),
                                                kA2Back}));
     const auto& steps = MainForm->loopChecks().asFound->steps;
     ASSERT_EQ(steps.size(), 3u);
