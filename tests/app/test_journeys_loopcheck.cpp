@@ -21,6 +21,31 @@ void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 LoopCheckWindow* checkWindow() { return MainForm ? MainForm->LoopCheck : nullptr; }
 
+/* The first steps of every check: the type with two analog outputs, "Schleifenprüfung…" on the analog
+   sheet, "Start"; every test request the program writes to the device is collected in wire. */
+Journey& startCheckOnAnalogSheet(Journey& j, std::vector<Bytes>& wire)
+{
+    return j.then("choose the type with two analog outputs, Start", [] { return shown(IntroForm) && connected(); },
+                  [&wire] {
+                      QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
+                                       [&wire](const protocol::HidReport& r, std::uint16_t) {
+                                           const int n = r[5] - 6;
+                                           if (r[0] == 'B' && n >= 1 && r[6] == 'T')
+                                               wire.emplace_back(r.begin() + 6, r.begin() + 6 + n);
+                                       });
+                      IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
+                      IntroForm->CB_GereateauswahlChange();
+                      click(IntroForm->BitBtn1);
+                  })
+        .then("Schleifenprüfung… on the analog sheet", [] { return shown(MainForm); },
+              [] {
+                  MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+                  click(MainForm->BtnSchleifenpruefung);
+              })
+        .then("Start", [] { return shown(checkWindow()) && checkWindow()->BtnStart->isEnabled(); },
+              [] { click(checkWindow()->BtnStart); });
+}
+
 /* The window asks for a reading and the field has the keyboard. */
 bool asksForReading(int row)
 {
@@ -36,26 +61,7 @@ TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
     std::vector<Bytes> wire;
     QStringList results;
     Journey j;
-    j.then("choose the type with two analog outputs, Start", [] { return shown(IntroForm) && connected(); },
-           [&wire] {
-               /* Every test request the program writes to the device. */
-               QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
-                                [&wire](const protocol::HidReport& r, std::uint16_t) {
-                                    const int n = r[5] - 6;
-                                    if (r[0] == 'B' && n >= 1 && r[6] == 'T')
-                                        wire.emplace_back(r.begin() + 6, r.begin() + 6 + n);
-                                });
-               IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
-               IntroForm->CB_GereateauswahlChange();
-               click(IntroForm->BitBtn1);
-           })
-        .then("Schleifenprüfung… on the analog sheet", [] { return shown(MainForm); },
-              [] {
-                  MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
-                  click(MainForm->BtnSchleifenpruefung);
-              })
-        .then("Start", [] { return shown(checkWindow()) && checkWindow()->BtnStart->isEnabled(); },
-              [] { click(checkWindow()->BtnStart); })
+    startCheckOnAnalogSheet(j, wire)
         .then("type the first reading, Enter", [] { return asksForReading(0); },
               [] {
                   QTest::keyClicks(checkWindow()->EditReading, QStringLiteral("0,05"));
@@ -96,25 +102,7 @@ TEST_F(LoopCheckJourney, EachOutputGoesBackBeforeTheNextAndLeavingAsks)
     std::vector<Bytes> wire;
     QStringList handBackRow;
     Journey j;
-    j.then("choose the type with two analog outputs, Start", [] { return shown(IntroForm) && connected(); },
-           [&wire] {
-               QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
-                                [&wire](const protocol::HidReport& r, std::uint16_t) {
-                                    const int n = r[5] - 6;
-                                    if (r[0] == 'B' && n >= 1 && r[6] == 'T')
-                                        wire.emplace_back(r.begin() + 6, r.begin() + 6 + n);
-                                });
-               IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
-               IntroForm->CB_GereateauswahlChange();
-               click(IntroForm->BitBtn1);
-           })
-        .then("Schleifenprüfung… on the analog sheet", [] { return shown(MainForm); },
-              [] {
-                  MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
-                  click(MainForm->BtnSchleifenpruefung);
-              })
-        .then("Start", [] { return shown(checkWindow()) && checkWindow()->BtnStart->isEnabled(); },
-              [] { click(checkWindow()->BtnStart); });
+    startCheckOnAnalogSheet(j, wire);
     int row = 0;
     for (const char* reading : {"0", "10", "20"})
         j.then(QStringLiteral("output 1: type %1, Enter").arg(QString::fromLatin1(reading)),

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "support/DiskFiles.h"
 #include "ProgramJourney.h"
 #include "app/Program.h"
 #include "support/ProgramWindows.h"
@@ -21,6 +22,9 @@
 #include "ui/TMainForm.h"
 
 namespace {
+
+using testfiles::readFile;
+using testfiles::writeFile;
 
 class SaveJourneys : public ProgramJourney {
 protected:
@@ -35,12 +39,6 @@ protected:
     QTemporaryDir data;
     QTemporaryDir dir;
 };
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QFileDialog* fileDialog() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
 QMessageBox* messageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }

@@ -1,4 +1,5 @@
 // The configuration window's files: the file menu, saving and loading through the window's controls.
+#include "support/DiskFiles.h"
 #include "AppFixture.h"
 
 #include <QDir>
@@ -17,18 +18,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 class Files : public AppFixture {
 protected:

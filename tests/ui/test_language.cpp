@@ -1,5 +1,6 @@
 // Languages with the program's windows: the language list, switching every open window, the restart
 // message, unusable catalogs, the shipped catalogs and the template, and a journey through the main loop.
+#include "support/DiskFiles.h"
 #include "support/CaseNames.h"
 #include "AppFixture.h"
 
@@ -38,6 +39,9 @@
 #include <QAction>
 
 namespace {
+
+using testfiles::readFile;
+using testfiles::writeFile;
 const QString kShipped = QStringLiteral(KONFIG_LANGUAGES);
 
 QString utf8(const std::string& s) { return QString::fromStdString(s); }
@@ -48,20 +52,6 @@ std::map<std::string, i18n::PoEntry> shippedCatalog(const char* language)
     const auto read = i18n::readPoFile((kShipped + "/konfigsoftware." + language + ".po").toStdString());
     EXPECT_TRUE(read.ok()) << read.error;
     return read.catalog.entries;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 void storeSettings(int lang, int last)

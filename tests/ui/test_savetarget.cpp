@@ -1,5 +1,6 @@
 // Where "Speichern" writes: never by surprise into a file of another kind, never into the file opened
 // before a history entry, and with a confirmation in the status bar after each save.
+#include "support/DiskFiles.h"
 #include "AppFixture.h"
 
 #include <QDateTime>
@@ -15,18 +16,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 bool loadsAsOwnFile(const QString& name)
 {
