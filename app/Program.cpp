@@ -41,6 +41,7 @@
 #include "ui/HistoryWindow.h"
 #include "ui/ModelBinding.h"
 #include "ui/ProgramLog.h"
+#include "app/LogCategory.h"
 
 namespace {
 /* The history keeps what the configuration window read and wrote; "Verlauf" lists it, "Vergleichen"
@@ -264,9 +265,9 @@ void chooseDevice()
         sim::simDevice().setDeviceCode(static_cast<std::uint8_t>(*code));
         sim::applyFaultsFromEnvironment();
         setHidPort(&sim::simHidPort());
-        qInfo("Simulierter Transmitter mit Gerätecode %d.", *code);
+        qCInfo(lcApp, "Simulierter Transmitter mit Gerätecode %d.", *code);
     } else if (!error.isEmpty()) {
-        qWarning("%s", qPrintable(error));
+        qCWarning(lcApp, "%s", qPrintable(error));
     }
 }
 
@@ -275,8 +276,8 @@ void chooseDevice()
 void installQtGermanTexts()
 {
     if (!i18n::installQtTranslations(QStringLiteral("de")))
-        qWarning("Qt's German texts (qtbase_de.qm) were not found in %s; Qt's dialogs stay English.",
-                 qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        qCWarning(lcApp, "Qt's German texts (qtbase_de.qm) were not found in %s; Qt's dialogs stay English.",
+                  qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "app/LogCategory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -207,9 +208,10 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::runAlone(const QString& why) const
 {
-    qWarning("Die Prüfung auf ein schon laufendes Programm ist fehlgeschlagen (%s); es läuft ohne sie weiter "
-             "und übergibt nichts.",
-             qPrintable(why));
+    qCWarning(lcApp,
+              "Die Prüfung auf ein schon laufendes Programm ist fehlgeschlagen (%s); es läuft ohne sie weiter "
+              "und übergibt nichts.",
+              qPrintable(why));
     return true;
 }
 
@@ -339,7 +341,7 @@ void SingleInstance::acceptPending()
 
 void SingleInstance::acceptFailed(int error)
 {
-    qWarning("Übergaben werden gerade nicht angenommen (%s); es geht gleich weiter.", std::strerror(error));
+    qCWarning(lcApp, "Übergaben werden gerade nicht angenommen (%s); es geht gleich weiter.", std::strerror(error));
     /* Out of descriptors or memory passes: pause and take them again. Anything else: listen anew. */
     if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
         m_notifier->setEnabled(false);
@@ -353,7 +355,7 @@ void SingleInstance::acceptFailed(int error)
     closeListener();
     QString why;
     if (!lock.held() || !listenNow(&why))
-        qWarning("Übergaben werden nicht mehr angenommen (%s).", qPrintable(why));
+        qCWarning(lcApp, "Übergaben werden nicht mehr angenommen (%s).", qPrintable(why));
 }
 
 void SingleInstance::admit(int fd)
@@ -361,12 +363,12 @@ void SingleInstance::admit(int fd)
     if (m_open >= m_limits.maxConnections) {
         ::close(fd);
         if (!std::exchange(m_refusalLogged, true))
-            qWarning("Zu viele Übergaben auf einmal: weitere Verbindungen werden geschlossen.");
+            qCWarning(lcApp, "Zu viele Übergaben auf einmal: weitere Verbindungen werden geschlossen.");
         return;
     }
     if (const long long uid = peerUid(fd); uid != ::geteuid()) {
         ::close(fd);
-        qWarning("Übergabe von Benutzer %lld abgelehnt: nur Starts desselben Benutzers werden angenommen.", uid);
+        qCWarning(lcApp, "Übergabe von Benutzer %lld abgelehnt: nur Starts desselben Benutzers werden angenommen.", uid);
         return;
     }
     auto* socket = new QLocalSocket(this);
@@ -405,7 +407,7 @@ void SingleInstance::finish(QLocalSocket* socket, Incoming* in)
 
 void SingleInstance::drop(QLocalSocket* socket, Incoming* in, const char* why)
 {
-    qWarning("Übergabe abgelehnt (%s); die Verbindung ist geschlossen.", why);
+    qCWarning(lcApp, "Übergabe abgelehnt (%s); die Verbindung ist geschlossen.", why);
     finish(socket, in);
     socket->abort();
     socket->deleteLater();

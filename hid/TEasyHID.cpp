@@ -1,4 +1,5 @@
 #include "hid/TEasyHID.h"
+#include "hid/LogCategory.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -221,6 +222,8 @@ QString TEasyHID::GetManufacturerString()
 
 void TEasyHID::showStatus(const QString& text)
 {
+    /* The status lines the log window shows, also for a run without one (konfig.hid.debug=true). */
+    qCDebug(lcHid, "%s", qPrintable(text));
     if (OnShowStatus)
         OnShowStatus(text);
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "i18n/PoTranslator.h"
+#include "i18n/LogCategory.h"
 
 namespace i18n {
 namespace {
@@ -151,7 +152,7 @@ public:
                                            : m_class + QLatin1Char('.') + name + QLatin1Char('.') + property;
         const QByteArray utf8Key = key.toLower().toUtf8();
         if (m_keys.contains(utf8Key)) {
-            qWarning("Fenstertext %s doppelt: nur der erste wird übersetzt.", utf8Key.constData());
+            qCWarning(lcI18n, "Fenstertext %s doppelt: nur der erste wird übersetzt.", utf8Key.constData());
             return;
         }
         m_keys.insert(utf8Key);

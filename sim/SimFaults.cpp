@@ -1,10 +1,10 @@
 #include "sim/SimFaults.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "sim/SimHidPort.h"
+#include "sim/LogCategory.h"
 
 namespace sim {
 namespace {
@@ -83,7 +83,7 @@ void applyFaultsFromEnvironment()
     FaultSettings s;
     std::string error;
     if (!parseFaultList(text, s, &error))
-        std::fprintf(stderr, "KONFIG_SIM_FAULTS: %s\n", error.c_str());
+        qCWarning(lcSim, "KONFIG_SIM_FAULTS: %s", error.c_str());
     withSimDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
     if (s.shortRead > 0)
         simSetShortRead(s.shortRead);

@@ -1,4 +1,5 @@
 #include "sim/SimHidPort.h"
+#include "sim/LogCategory.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +10,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSim, "konfig.sim", QtInfoMsg)
 
 namespace sim {
 

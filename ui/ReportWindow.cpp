@@ -24,6 +24,7 @@
 #include "charts/SwitchingCharts.h"
 #include "ui/TMainForm.h"
 #include "link/DeviceSession.h"
+#include "report/LogCategory.h"
 
 namespace {
 QString& folderOverride()
@@ -97,7 +98,7 @@ report::PrepareOptions windowOptions(TMainForm& window, const QString& templateP
     /* What a template was not allowed to load goes into the start window's log, after the names tried. */
     o.log = [log = window.Log](const QString& line) {
         log->line(LogChannel::StartWindow, line);
-        qWarning("%s", qPrintable(line));
+        qCWarning(lcReport, "%s", qPrintable(line));
     };
     o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
     if (!window.CurrentFileName.isEmpty())

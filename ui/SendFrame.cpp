@@ -5,6 +5,7 @@
 #include "base/ReportLog.h"
 #include "protocol/LittleEndian.h"
 #include "ui/FrameCrc.h"
+#include "ui/LogCategory.h"
 #include "ui/TIntroForm.h"
 #include "ui/ProgramLog.h"
 
@@ -21,7 +22,7 @@ void TIntroForm::connectSession()
     });
     connect(Session, &DeviceSession::sendRefused, this, [this](const QString& why) {
         Log->line(LogChannel::Sent, why);
-        qWarning("%s", qPrintable(why));
+        qCWarning(lcUi, "%s", qPrintable(why));
     });
     connect(Session, &DeviceSession::replyReceived, this, &TIntroForm::applyReply);
     /* The hidden check box "Sendepause" shows the send lock, and setting it sets the lock. */

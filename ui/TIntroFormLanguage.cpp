@@ -7,6 +7,7 @@
 #include "base/Dialogs.h"
 #include "base/Strings.h"
 #include "base/Language.h"
+#include "ui/LogCategory.h"
 #include "ui/TIntroForm.h"
 #include "base/Texts.h"
 #include "base/Version.h"
@@ -88,7 +89,7 @@ void TIntroForm::SprachwahlChange()
         switched = SwitchLanguage(text.left(separator).trimmed(), &log);
         for (const QString& line : log) {
             MemoLog->addLine(line);
-            qWarning("%s", qPrintable(line));
+            qCWarning(lcUi, "%s", qPrintable(line));
         }
         if (switched) {
             Lang = entry;

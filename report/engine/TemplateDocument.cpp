@@ -1,4 +1,5 @@
 #include "report/engine/TemplateDocument.h"
+#include "report/LogCategory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -135,7 +136,7 @@ void TemplateResources::refuse(const QString& resource, const QString& why)
     if (m_log)
         m_log(line);
     else
-        qWarning("%s", qPrintable(line));
+        qCWarning(lcReport, "%s", qPrintable(line));
 }
 
 /* A picture's name as a local path: relative names lie in the template's folder. Empty for names of
