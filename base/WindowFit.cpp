@@ -86,7 +86,11 @@ void fitOnScreen(QWidget* window)
     if (!screen || window->isMaximized() || window->isFullScreen())
         return;
     const QMargins deco = windowDecoration(window);
-    QWindow* handle = window->windowHandle() && window->windowHandle()->handle() ? window->windowHandle() : nullptr;
+    /* The widget knows its frame only some time after the window manager framed it. */
+    const bool widgetKnowsFrame = window->frameGeometry() != window->geometry();
+    QWindow* handle = !widgetKnowsFrame && window->windowHandle() && window->windowHandle()->handle()
+                          ? window->windowHandle()
+                          : nullptr;
     /* The frame where it is: from the platform window once it is framed, else where the program put it. */
     const QPoint at = handle && framed(window) ? handle->framePosition() : window->frameGeometry().topLeft();
     const QRect frame(at, window->size().grownBy(deco));

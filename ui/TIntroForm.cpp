@@ -323,6 +323,9 @@ void TIntroForm::AdoptReportedType()
         CB_Gereateauswahl->setCurrentIndex(*index);
     Panel1->hide();
     CB_GereateauswahlChange();
+    /* The attached type is the chosen one now: reading and writing need not wait for the next reply. */
+    if (indexOfDeviceCode(Session->reportedCode()))
+        showHardwareMatch(Session->reportedCode());
 }
 
 void TIntroForm::Panel1Click()
