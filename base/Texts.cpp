@@ -20,7 +20,7 @@ constexpr std::array<TranslatableText, static_cast<std::size_t>(Rs::Count)> kTex
     {Rs::crc1, kHelper, "rscrc1", "CRC Fehler. "},
     {Rs::crc2, kHelper, "rscrc2", "Erwartet: "},
     {Rs::crc3, kHelper, "rscrc3", "Empfangen: "},
-    {Rs::neustart, kHelper, "rsneustart", "Die Sprache wurde geändert, bitte starten Sie die Anwendung neu."},
+    {Rs::neustart, kHelper, "rsneustart", "Die Sprache wurde geändert. Alle Fenster zeigen sie schon, ein Neustart ist nicht nötig."},
     {Rs::versionswarnung1, kHelper, "rsversionswarnung1",
      "Die Version der Konfig stimmt nicht mit der des Programms überein"},
     {Rs::versionswarnung2, kHelper, "rsversionswarnung2", "Version der Konfig"},

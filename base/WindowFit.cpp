@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -15,16 +18,43 @@ int clampStart(int start, int length, int roomStart, int roomLength)
     return std::clamp(start, roomStart, std::max(roomStart, roomStart + roomLength - length));
 }
 
+/* What the window manager told about the frame: the platform window asks the server, so it is known
+   as soon as the window is framed, before the widget's own idea of its frame follows. */
+QMargins serverMargins(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    return handle && handle->handle() ? handle->frameMargins() : QMargins();
+}
+
+bool framed(const QWidget* w) { return !serverMargins(w).isNull() || w->frameGeometry() != w->geometry(); }
+
+constexpr char kRefitWhenFramed[] = "konfigRefitWhenFramed";
+
+/* A window is fitted as it is shown; one that no window manager has framed yet is fitted again once
+   the frame is known, with the frame's real size. */
 class FitOnShow : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate)
+            && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             const Qt::WindowType type = w->windowType();
-            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog))
-                fitOnScreen(w);
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+                if (t == QEvent::Show) {
+                    w->setProperty(kRefitWhenFramed, !framed(w));
+                    fitOnScreen(w);
+                } else if (w->property(kRefitWhenFramed).toBool() && framed(w)) {
+                    w->setProperty(kRefitWhenFramed, false);
+                    QPointer<QWidget> window = w;
+                    QTimer::singleShot(0, w, [window] {
+                        if (window && window->isVisible())
+                            fitOnScreen(window);
+                    });
+                }
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -41,6 +71,8 @@ QRect fitIntoRoom(const QRect& frame, const QRect& room)
 
 QMargins windowDecoration(const QWidget* window)
 {
+    if (const QMargins server = serverMargins(window); !server.isNull())
+        return server;
     const QRect inner = window->geometry();
     const QRect frame = window->frameGeometry();
     const QMargins framed(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
@@ -54,12 +86,23 @@ void fitOnScreen(QWidget* window)
     if (!screen || window->isMaximized() || window->isFullScreen())
         return;
     const QMargins deco = windowDecoration(window);
-    const QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(deco));
+    /* The widget knows its frame only some time after the window manager framed it. */
+    const bool widgetKnowsFrame = window->frameGeometry() != window->geometry();
+    QWindow* handle = !widgetKnowsFrame && window->windowHandle() && window->windowHandle()->handle()
+                          ? window->windowHandle()
+                          : nullptr;
+    /* The frame where it is: from the platform window once it is framed, else where the program put it. */
+    const QPoint at = handle && framed(window) ? handle->framePosition() : window->frameGeometry().topLeft();
+    const QRect frame(at, window->size().grownBy(deco));
     const QRect fitted = fitIntoRoom(frame, screen->availableGeometry());
     const QSize inner = fitted.size().shrunkBy(deco).expandedTo(window->minimumSize());
     if (inner != window->size())
         window->resize(inner);
-    if (fitted.topLeft() != frame.topLeft())
+    /* move() of a created window places its client area while the widget's frame is not known yet, and
+       the title bar would go above the place: the platform window is asked for the frame's place. */
+    if (handle)
+        handle->setFramePosition(fitted.topLeft());
+    else if (fitted.topLeft() != frame.topLeft())
         window->move(fitted.topLeft());
 }
 

@@ -17,7 +17,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <QKeySequence>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "i18n/PoTranslator.h"
@@ -82,6 +84,17 @@ bool walkInto(const QObject* o)
     if (qobject_cast<const QAbstractScrollArea*>(o))
         return qobject_cast<const QScrollArea*>(o) != nullptr;
     return true;
+}
+
+/* A button's text with a mnemonic replaces its shortcut by that mnemonic (QAbstractButton::setText): a
+   shortcut of its own (Ctrl+P) is kept whatever the language, one taken from the old text follows the new. */
+void setButtonText(QAbstractButton* button, const QString& text)
+{
+    const QKeySequence own = button->shortcut();
+    const bool fromText = own == QKeySequence::mnemonic(button->text());
+    button->setText(text);
+    if (!fromText)
+        button->setShortcut(own);
 }
 
 class Walker : public TextSink {
@@ -188,8 +201,8 @@ private:
             walk(child, false);
     }
 
-    template <typename T>
-    void bindText(T* control, const QString& text, QString (T::*getter)() const, void (T::*setter)(const QString&),
+    template <typename T, typename Setter>
+    void bindText(T* control, const QString& text, QString (T::*getter)() const, Setter setter,
                   const char* property = "caption")
     {
         if (text.isEmpty())
@@ -198,7 +211,7 @@ private:
         add(control, nameOf(control, text), QLatin1String(property), [c, getter] { return c ? (c->*getter)() : QString(); },
             [c, setter](const QString& t) {
                 if (c)
-                    (c->*setter)(t);
+                    std::invoke(setter, c.data(), t);
             });
     }
 
@@ -207,7 +220,7 @@ private:
         if (auto* label = qobject_cast<QLabel*>(o))
             bindText<QLabel>(label, label->text(), &QLabel::text, &QLabel::setText);
         else if (auto* button = qobject_cast<QAbstractButton*>(o))
-            bindText<QAbstractButton>(button, button->text(), &QAbstractButton::text, &QAbstractButton::setText);
+            bindText<QAbstractButton>(button, button->text(), &QAbstractButton::text, &setButtonText);
         else if (auto* group = qobject_cast<QGroupBox*>(o))
             bindText<QGroupBox>(group, group->title(), &QGroupBox::title, &QGroupBox::setTitle);
         else if (auto* menu = qobject_cast<QMenu*>(o))

@@ -10,7 +10,7 @@ packages=(
   libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n i18nspector
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   poppler-utils qpdf
   g++-mingw-w64-x86-64-posix googletest wine wine64
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream

@@ -77,6 +77,9 @@ void HistoryWindow::setTexts()
 {
     setWindowTitle(ms(Ms::history));
     List->setHeaderLabels({ms(Ms::historytype), ms(Ms::historytime), ms(Ms::historydirection)});
+    /* The columns' titles of the new language are not cut. */
+    for (int c = 0; c < List->columnCount(); ++c)
+        List->resizeColumnToContents(c);
     BtnOpen->setText(ms(Ms::historyopen));
     BtnCompare->setText(ms(Ms::historycompare));
     BtnDelete->setText(ms(Ms::historydelete));

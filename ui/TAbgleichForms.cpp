@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QScreen>
 
 #include "base/Messages.h"
@@ -42,10 +43,31 @@ QPushButton* panelButton(const char* name, const QString& caption)
     return b;
 }
 
+/* Room for the title bar's icon and buttons beside the caption. */
+constexpr int kTitleBarButtons = 140;
+
+/* The window is never narrower than its caption in every language, so that the title bar shows it whole. */
+class TitleRoom : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            fitTitle(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+    static void fitTitle(QWidget* w)
+    {
+        w->setMinimumWidth(w->fontMetrics().horizontalAdvance(w->windowTitle()) + kTitleBarButtons);
+    }
+};
+
 /* Shown without blocking, hidden by closing, never ending the program; placed in the middle of the desktop. */
 void setUpWindow(QWidget* w, const QString& caption, int width, int height)
 {
+    w->installEventFilter(new TitleRoom(w));
     w->setWindowTitle(caption);
+    TitleRoom::fitTitle(w);
     w->setAttribute(Qt::WA_QuitOnClose, false);
     w->resize(width, height);
     if (const QScreen* s = w->screen())

@@ -131,11 +131,14 @@ void TIntroForm::buildLayout()
     for (const auto& d : config::kDeviceTypes)
         CB_Gereateauswahl->addItem(toQString(d.listText));
     connect(CB_Gereateauswahl, &QComboBox::activated, this, [this] { CB_GereateauswahlChange(); });
-    Panel1 = new TPanel(QStringLiteral("HW übernehmen  Start"), Panel4);
-    Panel1->setColor(Qt::yellow);
+    /* A push button in yellow: it takes the focus, Enter and Space press it, screen readers name it a button. */
+    Panel1 = new QPushButton(QStringLiteral("HW übernehmen  Start"), Panel4);
+    Panel1->setStyleSheet(QStringLiteral("QPushButton { background-color: yellow; color: black; border: 1px solid #8a8a00; }"
+                                         "QPushButton:focus { border: 2px solid #1f5fbf; }"
+                                         "QPushButton:pressed { background-color: #d8d800; }"));
     Panel1->setMinimumHeight(40);
     Panel1->setCursor(Qt::PointingHandCursor);
-    Panel1->OnClick = [this] { Panel1Click(); };
+    connect(Panel1, &QPushButton::clicked, this, &TIntroForm::Panel1Click);
     /* The panel keeps its place while hidden, so the "Start" button never moves under the mouse. */
     QSizePolicy keepPlace = Panel1->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
@@ -320,6 +323,9 @@ void TIntroForm::AdoptReportedType()
         CB_Gereateauswahl->setCurrentIndex(*index);
     Panel1->hide();
     CB_GereateauswahlChange();
+    /* The attached type is the chosen one now: reading and writing need not wait for the next reply. */
+    if (indexOfDeviceCode(Session->reportedCode()))
+        showHardwareMatch(Session->reportedCode());
 }
 
 void TIntroForm::Panel1Click()

@@ -43,7 +43,7 @@ public:
     QWidget* Panel4 = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* CB_Gereateauswahl = nullptr;
-    TPanel* Panel1 = nullptr;
+    QPushButton* Panel1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QGroupBox* GroupBox7 = nullptr;
     QComboBox* Sprachwahl = nullptr;

@@ -15,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include "base/Messages.h"
+#include "base/SheetKeys.h"
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
@@ -65,6 +66,8 @@ QComboBox* choice(const config::ConfigItem& item)
 {
     auto* c = new QComboBox;
     c->setObjectName(toQString(item.control));
+    /* As wide as its longest entry in the language shown ("Temperature" is longer than "Temperatur"). */
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
 
@@ -141,6 +144,7 @@ TMainForm::TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
     root->addWidget(GroupBox1);
     setCentralWidget(central);
     buildMenuAndStatus();
+    addSheetKeys(this, ColorPanelOC1);
     setUpFileDialogs();
     connectHandlers();
     openWithRoomForCharts();
@@ -515,7 +519,9 @@ void TMainForm::buildLiveValues(QWidget* parent)
 void TMainForm::buildButtonBar(QWidget* parent)
 {
     GroupBox1 = new QGroupBox(parent);
-    GroupBox1->setFixedHeight(64);
+    /* Taller when the red notice beside the buttons needs a third line. */
+    GroupBox1->setMinimumHeight(64);
+    GroupBox1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     GroupBox1->setAutoFillBackground(true);
     auto* bar = new QHBoxLayout(GroupBox1);
     BtnSchreiben = new QPushButton(QStringLiteral("&Schreiben"), GroupBox1);

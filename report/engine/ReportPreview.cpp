@@ -136,11 +136,14 @@ void ReportPreview::buildToolBar()
     bar->setMovable(false);
 
     PrintAction = action(this, QStringLiteral("PrintAction"), QKeySequence::Print);
-    PdfAction = action(this, QStringLiteral("PdfAction"));
+    PdfAction = action(this, QStringLiteral("PdfAction"), Qt::CTRL | Qt::SHIFT | Qt::Key_P);
     TextAction = action(this, QStringLiteral("TextAction"));
     bar->addAction(PrintAction);
     bar->addAction(PdfAction);
     bar->addAction(TextAction);
+    /* The tool bar's buttons take no focus of their own: these three are reached with Tab. */
+    for (QAction* a : {PrintAction, PdfAction, TextAction})
+        bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     bar->addSeparator();
 
     ZoomOutAction = action(this, QStringLiteral("ZoomOutAction"), QKeySequence::ZoomOut);

@@ -464,7 +464,7 @@ void expectEnglish(const EnglishWindow& expected, QWidget* window)
 }
 
 const EnglishWindow kRestartMessage{"restart message", {"Die Sprache wurde geändert"},
-                                    {"The language has been changed. Please restart the application.", "OK"}};
+                                    {"The language has been changed. Every window shows it already; no restart is needed.", "OK"}};
 const EnglishWindow kPreview{"preview",
                              {"Vorschau", "Drucken", "Als PDF speichern", "Als Text exportieren", "Seitenbreite",
                               "Ganze Seite", " von ", "Suchen", "Schließen", "Konfiguration", "Erste Seite"},

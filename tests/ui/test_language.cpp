@@ -193,7 +193,7 @@ TEST_F(Languages, AUsersChangeShowsTheRestartMessageOnceAndKeepsTheDevice)
     ASSERT_TRUE(messages.isEmpty());
 
     choose(entryOf("en"));
-    EXPECT_EQ(messages, QStringList{"The language has been changed. Please restart the application."});
+    EXPECT_EQ(messages, QStringList{"The language has been changed. Every window shows it already; no restart is needed."});
     EXPECT_EQ(IntroForm->CB_Gereateauswahl->currentIndex(), 6);
     EXPECT_EQ(SelectedDeviceCode, 10);
     EXPECT_EQ(IntroForm->Lang, 1);
@@ -202,7 +202,7 @@ TEST_F(Languages, AUsersChangeShowsTheRestartMessageOnceAndKeepsTheDevice)
 
     choose(entryOf("de"));
     EXPECT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages.last(), "Die Sprache wurde geändert, bitte starten Sie die Anwendung neu.");
+    EXPECT_EQ(messages.last(), "Die Sprache wurde geändert. Alle Fenster zeigen sie schon, ein Neustart ist nicht nötig.");
     IntroForm->close();
     EXPECT_EQ(settings::read().lang, 0);
 }
@@ -630,7 +630,7 @@ TEST_F(LanguageJourney, EnglishChosenStaysEnglishAfterARestart)
         readButton = MainForm->BtnLesen->text();
         IntroForm->windowHandle()->close();
     });
-    EXPECT_EQ(shown, "The language has been changed. Please restart the application.");
+    EXPECT_EQ(shown, "The language has been changed. Every window shows it already; no restart is needed.");
     EXPECT_EQ(readButton, "&Read");
     EXPECT_EQ(settings::read().lang, 1);
 
