@@ -16,6 +16,7 @@
 #include "ProgramJourney.h"
 #include "app/Program.h"
 #include "base/Version.h"
+#include "config/ConfigChanges.h"
 #include "config/DeviceTypes.h"
 #include "sim/SimHidPort.h"
 #include "support/ProgramWindows.h"
@@ -51,7 +52,7 @@ class FileDeviceType : public ::testing::TestWithParam<TypeCase> {};
 TEST_P(FileDeviceType, IsTheTypeThatSavesExactlyTheseSections)
 {
     const TypeCase& c = GetParam();
-    const config::DeviceTypeInfo* type = DeviceTypeOfConfigFile(std::string_view(c.bytes.constData(), c.bytes.size()));
+    const config::DeviceTypeInfo* type = config::deviceTypeOfFile(std::string_view(c.bytes.constData(), c.bytes.size()));
     EXPECT_EQ(type ? type->code : 0, c.code);
 }
 
