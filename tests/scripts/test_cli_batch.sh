@@ -6,9 +6,11 @@ set -eu
 cli="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-# The language the program last used is read from the per-user settings: none here, so German.
-XDG_CONFIG_HOME="$dir/config"
-export XDG_CONFIG_HOME
+# A home of its own, so that runs alongside share nothing. The language the program last used is read
+# from the per-user settings: none here, so German.
+HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/runtime"
+export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$cli" --help | grep -q "konfigsoftware-cli batch"
 "$cli" read "$dir/unit.zav" --sim 8 --quiet
 "$cli" batch "$dir/unit.zav" --count 3 --sim 8 --log "$dir/out.csv" >"$dir/out.txt"
