@@ -27,4 +27,5 @@ if [ "$dir" = build-asan ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 fi
-ctest --test-dir "$dir" --output-on-failure "${ctest_args[@]}"
+# As many tests at once as there are cores: each test owns its home, settings and instance key.
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"

@@ -22,6 +22,8 @@
     X(needlog,         "kbrauchtprotokoll",    "%1 braucht --log DATEI.csv.") \
     X(nocommand,       "kkeinbefehl",          "Kein Befehl (info, read, write, batch).") \
     X(unknowncommand,  "kunbekannterbefehl",   "Unbekannter Befehl %1.") \
+    X(seehelp,         "kaufrufhilfe",         "%1 – konfigsoftware-cli --help zeigt die Aufrufe.") \
+    X(othertype,       "kanderertyp",          "%1 ist eine Datei für %2 (Gerätecode %3), geschrieben wird %4 (Gerätecode %5): nichts geschrieben. Mit --any-type wird sie trotzdem geschrieben.") \
     X(nodevice,        "kkeingeraet",          "Kein Transmitter angeschlossen (nach %1 s).") \
     X(notunplugged,    "knichtabgezogen",      "Der Transmitter wurde nicht abgezogen (nach %1 s).") \
     X(checksums,       "kpruefsummen",         "Prüfsummen") \
@@ -67,14 +69,15 @@
     X(helpwrite,       "khilfeschreiben",      "lädt die Datei und schreibt sie; --verify liest zurück und vergleicht") \
     X(helpbatch,       "khilfeserie",          "schreibt und prüft --count N Geräte nacheinander, Protokoll in --log DATEI.csv") \
     X(options,         "koptionen",            "Optionen:") \
-    X(helptype,        "khilfetyp",            "Gerätecode der Datei; ein anderes angeschlossenes Gerät wird abgelehnt") \
+    X(helptype,        "khilfetyp",            "Gerätecode des zu schreibenden Geräts; ein anderes Gerät oder eine Datei eines anderen Typs wird abgelehnt") \
+    X(helpanytype,     "khilfejedertyp",       "schreibt auch die Datei eines anderen Gerätetyps, wie „Öffnen“ sie lädt") \
     X(helpsim,         "khilfesim",            "simulierter Transmitter mit diesem Gerätecode (KONFIG_SIM_FAULTS gilt)") \
     X(helptimeout,     "khilfezeit",           "Sekunden Warten auf ein Gerät (Vorgabe 30)") \
     X(helplang,        "khilfesprache",        "Sprache der Meldungen (%1); ohne: die zuletzt im Programm gewählte") \
     X(helpquiet,       "khilfeleise",          "nur Fehler ausgeben") \
     X(helpjson,        "khilfejson",           "Ergebnis als JSON-Zeile") \
     X(helphelp,        "khilfehilfe",          "diese Hilfe") \
-    X(devicecodes,     "kgeraetecodes",        "Gerätecodes: %1") \
+    X(devicecodes,     "kgeraetecodes",        "Gerätecodes:") \
     X(examples,        "kbeispiele",           "Beispiele:") \
     X(filearg,         "kdateiargument",       "DATEI.zav") \
     X(examplefile,     "kbeispieldatei",       "gerät.zav") \

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/Messages.h"
+#include "config/ConfigChanges.h"
 #include "config/ConfigModel.h"
 #include "i18n/PoTranslator.h"
 
@@ -53,4 +55,35 @@ std::vector<i18n::KeyText> itemTextKeys()
     for (const auto& u : config::kUnitTexts)
         keys.push_back({unitKey(u), std::string(u.german)});
     return keys;
+}
+
+QString joinedList(const QStringList& parts)
+{
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + ms(Ms::listand) + parts.constLast();
+}
+
+QString sectionCaption(config::FileSection section)
+{
+    using S = config::FileSection;
+    switch (section) {
+    case S::Temp: return ms(Ms::sectiontemp);
+    case S::Led: return ms(Ms::sectionled);
+    case S::Relay: return ms(Ms::relay);
+    case S::Piezo: return ms(Ms::sectionpiezo);
+    case S::Opto1: return ms(Ms::sectionopto1);
+    case S::Opto2: return ms(Ms::sectionopto2);
+    case S::Analog1: return ms(Ms::analog1);
+    case S::Analog2: return ms(Ms::analog2);
+    }
+    return {};
+}
+
+QString missingSectionsNote(const config::DeviceTypeInfo& type, std::string_view fileBytes)
+{
+    QStringList names;
+    for (config::FileSection s : config::missingSections(type, fileBytes))
+        names << sectionCaption(s);
+    return names.isEmpty() ? QString() : ms(Ms::filelacks).arg(joinedList(names));
 }

@@ -3,9 +3,13 @@
 /// window, the report and the command-line tool. Captions are keyed "elemente.<control>" (lower case), the fixed
 /// units "einheiten.<unit key>"; the German texts are the item table's.
 #include <QString>
+#include <QStringList>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "config/ConfigFile.h"
+#include "config/DeviceTypes.h"
 #include "config/Items.h"
 #include "i18n/PoWriter.h"
 
@@ -22,3 +26,13 @@ QString itemUnit(config::ItemId id, const QString& rangeUnit, bool temperature =
 
 /// Every item caption and fixed unit with its German text, for the translation template.
 std::vector<i18n::KeyText> itemTextKeys();
+
+/// "a", "a und b", "a, b und c" in the language in force.
+QString joinedList(const QStringList& parts);
+
+/// A file section's caption ("Relais") in the language in force.
+QString sectionCaption(config::FileSection section);
+
+/// The note that loading a file for a device type left sections at their defaults ("Die Datei enthält
+/// keine Einstellungen für …"); empty when the file lacks none of the type's sections.
+QString missingSectionsNote(const config::DeviceTypeInfo& type, std::string_view fileBytes);

@@ -20,13 +20,16 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 #include "base/CliTexts.h"
+#include "base/ItemTexts.h"
 #include "base/Messages.h"
 #include "base/RegularFile.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
+#include "config/ConfigChanges.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
@@ -56,6 +59,7 @@ struct Options {
     int timeoutS = 30;
     bool quiet = false;
     bool json = false;
+    bool anyType = false; ///< --any-type: a file of another device type is written too
 };
 
 /// A failure: its exit code and message.
@@ -98,6 +102,25 @@ QString foreignText(std::string_view bytes)
     }
     return {};
 }
+
+QString typeName(const config::DeviceTypeInfo& type)
+{
+    return QString::fromUtf8(type.listText.data(), static_cast<qsizetype>(type.listText.size()));
+}
+
+/// A file whose saved sections are another device type's is refused for the type to be written. A
+/// file that fits no single type (sections missing, or saved over another type's file) is written as
+/// "Öffnen" loads it into the type chosen.
+Failure typeRefusal(const QString& name, std::string_view bytes, const config::DeviceTypeInfo& type)
+{
+    const config::DeviceTypeInfo* fileType = config::deviceTypeOfFile(bytes);
+    if (!fileType || fileType->code == type.code)
+        return {};
+    return {FileFault, cl(Cl::othertype).arg(name, typeName(*fileType)).arg(fileType->code).arg(typeName(type)).arg(type.code)};
+}
+
+/// A usage fault: its reason and where the calls are explained, on one line.
+QString usageFault(const QString& reason) { return cl(Cl::seehelp).arg(reason); }
 
 /// The catalogs are the program's: the folder "languages" beside the tool (the program lies in the
 /// same folder) holds konfigsoftware.cc.po.
@@ -191,6 +214,7 @@ Failure parse(const QStringList& args, Options& o)
         if (a == QLatin1String("--verify")) o.verify = true;
         else if (a == QLatin1String("--quiet")) o.quiet = true;
         else if (a == QLatin1String("--json")) o.json = true;
+        else if (a == QLatin1String("--any-type")) o.anyType = true;
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) o.command = QStringLiteral("help");
         else if (a == QLatin1String("--type") || a == QLatin1String("--sim")) {
             if (!next(v))
@@ -344,6 +368,9 @@ private:
     /// Writes the file to the attached unit, with or without reading it back; differing names the
     /// first item that differs.
     Failure writeUnit(const Unit& unit, int number, bool verify, QString& differing);
+    /// Loads the file for the type to be written before any unit is waited for: a broken file, or one
+    /// of another device type, programs nothing.
+    Failure checkFile();
 
     int info();
     int read();
@@ -360,6 +387,7 @@ private:
     RequestFailure m_failure;
     int m_unitNumber = 1;
     std::optional<files::FileRead> m_input;
+    bool m_fileNoted = false; ///< the file's warnings were shown
 };
 
 Failure Tool::attach(Unit& unit)
@@ -508,14 +536,21 @@ Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, 
     const config::LoadResult result = config::loadConfigFile(type, view(bytes), kProgramVersion);
     if (!result.refusal.empty())
         return {FileFault, ms(Ms::notloaded).arg(name, foreignText(view(bytes)))};
+    if (!m_o.anyType)
+        if (Failure f = typeRefusal(name, view(bytes), type))
+            return f;
     if (result.verdict == config::HeaderVerdict::Rejected || !result.items)
         return {FileFault, QString::fromStdString(config::rejectionMessage(rs(Rs::devicefalsch).toStdString(), result.header))};
-    if (result.verdict == config::HeaderVerdict::VersionMismatch)
+    /* The file is loaded before the first unit and again for each: its warnings are shown once. */
+    const bool noted = std::exchange(m_fileNoted, true);
+    if (result.verdict == config::HeaderVerdict::VersionMismatch && !noted)
         m_err << QString::fromStdString(config::versionWarningMessage(
                      rs(Rs::versionswarnung1).toStdString(), rs(Rs::versionswarnung2).toStdString(),
                      rs(Rs::versionswarnung3).toStdString(), rs(Rs::versionswarnung4).toStdString(), result.header,
                      kProgramVersion))
               << '\n' << Qt::flush;
+    if (const QString note = missingSectionsNote(type, view(bytes)); !note.isEmpty() && !noted && !m_o.quiet)
+        m_err << note << '\n' << Qt::flush;
     model.start(type.code);
     model.applyFile(type, *result.items);
     return {};
@@ -666,6 +701,8 @@ int Tool::read()
 
 int Tool::write()
 {
+    if (Failure f = checkFile())
+        return fail(f);
     Unit unit;
     if (Failure f = attach(unit))
         return fail(f);
@@ -764,14 +801,19 @@ QString sha256Text(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+Failure Tool::checkFile()
+{
+    const int code = m_o.type ? m_o.type : m_o.sim;
+    config::ConfigModel probe;
+    return loadFile(m_o.files[0], *config::deviceByCode(code), probe);
+}
+
 int Tool::batch()
 {
     /* The file is checked once before any unit is waited for: a broken file programs nothing. */
-    if (const int code = m_o.type ? m_o.type : m_o.sim) {
-        config::ConfigModel probe;
-        if (Failure f = loadFile(m_o.files[0], *config::deviceByCode(code), probe))
+    if (m_o.type || m_o.sim)
+        if (Failure f = checkFile())
             return fail(f);
-    }
     /* Every unit is programmed from these bytes; the log names them by their checksum. */
     QByteArray input;
     if (Failure f = inputFile(m_o.files[0], input))
@@ -857,16 +899,20 @@ QString usage(const QStringList& languages)
     const QString file = cl(Cl::examplefile);
     const QString log = cl(Cl::examplelog);
     const QString call = QStringLiteral("  konfigsoftware-cli ");
+    QString codes;
+    for (const auto& t : config::kDeviceTypes)
+        codes += QStringLiteral("  %1  %2\n").arg(t.code, 2).arg(typeName(t));
     return cl(Cl::usage) + QStringLiteral("\n\n") + cl(Cl::commands) + QLatin1Char('\n')
            + row(QStringLiteral("info"), cl(Cl::helpinfo)) + row(QStringLiteral("read ") + cl(Cl::filearg), cl(Cl::helpread))
            + row(QStringLiteral("write ") + cl(Cl::filearg), cl(Cl::helpwrite))
            + row(QStringLiteral("batch ") + cl(Cl::filearg), cl(Cl::helpbatch)) + QLatin1Char('\n') + cl(Cl::options)
            + QLatin1Char('\n') + row(QStringLiteral("--type CODE"), cl(Cl::helptype))
+           + row(QStringLiteral("--any-type"), cl(Cl::helpanytype))
            + row(QStringLiteral("--sim CODE"), cl(Cl::helpsim)) + row(QStringLiteral("--timeout S"), cl(Cl::helptimeout))
            + row(QStringLiteral("--lang CODE"), cl(Cl::helplang).arg(languageList(languages)))
            + row(QStringLiteral("--quiet"), cl(Cl::helpquiet)) + row(QStringLiteral("--json"), cl(Cl::helpjson))
-           + row(QStringLiteral("--help"), cl(Cl::helphelp)) + QLatin1Char('\n') + cl(Cl::devicecodes).arg(codeList())
-           + QStringLiteral("\n\n") + cl(Cl::examples) + QLatin1Char('\n') + call + QStringLiteral("info --sim 1\n") + call
+           + row(QStringLiteral("--help"), cl(Cl::helphelp)) + QLatin1Char('\n') + cl(Cl::devicecodes) + QLatin1Char('\n') + codes
+           + QLatin1Char('\n') + cl(Cl::examples) + QLatin1Char('\n') + call + QStringLiteral("info --sim 1\n") + call
            + QStringLiteral("read %1 --type 8\n").arg(file) + call + QStringLiteral("write %1 --type 8 --verify\n").arg(file)
            + call + QStringLiteral("batch %1 --type 8 --count 20 --log %2\n").arg(file, log) + call
            + QStringLiteral("batch %1 --count 3 --sim 8 --log %2\n").arg(file, log) + call
@@ -892,7 +938,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks
     ToolLanguage language;
     QString note;
     if (Failure f = language.choose(catalogFolder(hooks), languageOption(args), note)) {
-        err << f.message << "\n\n" << usage(language.codes()) << Qt::flush;
+        err << usageFault(f.message) << '\n' << Qt::flush;
         return f.code;
     }
     if (!note.isEmpty())
@@ -904,7 +950,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks
     }
     Options o;
     if (Failure f = parse(args, o)) {
-        err << f.message << "\n\n" << usage(language.codes()) << Qt::flush;
+        err << usageFault(f.message) << '\n' << Qt::flush;
         return f.code;
     }
     if (o.command == QLatin1String("help")) {

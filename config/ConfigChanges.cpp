@@ -113,6 +113,58 @@ std::vector<FileSection> missingSections(const DeviceTypeInfo& type, std::string
     return missing;
 }
 
+namespace {
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+const DeviceTypeInfo* deviceTypeOfFile(std::string_view fileBytes)
+{
+    if (!foreignFileReason(fileBytes).empty())
+        return nullptr;
+    const IniDocument ini = IniDocument::parse(fileBytes);
+    std::vector<std::string_view> sections;
+    bool hasDevice = false;
+    for (std::string_view name : ini.sectionNames()) {
+        if (sameName(name, "Prog"))
+            continue;
+        if (sameName(name, "Device"))
+            hasDevice = true;
+        else
+            sections.push_back(name);
+    }
+    if (!hasDevice)
+        return nullptr;
+    const bool standardForm = ini.value("Device", "Zellenkonstante").has_value();
+    const DeviceTypeInfo* found = nullptr;
+    for (const DeviceTypeInfo& type : kDeviceTypes) {
+        if ((type.header == HeaderForm::Standard) != standardForm)
+            continue;
+        const auto saved = savedSections(type);
+        if (saved.size() != sections.size())
+            continue;
+        const bool all = std::all_of(saved.begin(), saved.end(), [&sections](FileSection section) {
+            return std::any_of(sections.begin(), sections.end(),
+                               [section](std::string_view name) { return sameName(name, sectionName(section)); });
+        });
+        if (!all)
+            continue;
+        if (found)
+            return nullptr;
+        found = &type;
+    }
+    return found;
+}
+
 ConfigModel typeDefaults(int deviceCode)
 {
     ConfigModel m;

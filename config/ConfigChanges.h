@@ -1,8 +1,8 @@
 #pragma once
 /// What differs between two configurations, on plain values: the items whose value or text differ,
 /// what a change of measuring range did to the switching points (unit changed, value clamped), which
-/// sections of a device type a configuration file lacks, and which items differ from a device type's
-/// defaults. Each walks the item table; nothing here names an item by hand.
+/// sections of a device type a configuration file lacks (and which type a file's sections are), and
+/// which items differ from a device type's defaults. Each walks the item table; nothing here names an item by hand.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -54,6 +54,12 @@ RangeEffects rangeChangeEffects(const ConfigModel& before, const ConfigModel& af
 /// The sections a device type writes after Device that a configuration file's bytes do not contain
 /// (no key in them): loading leaves their items at the values a missing key gives.
 std::vector<FileSection> missingSections(const DeviceTypeInfo& type, std::string_view fileBytes);
+
+/// The device type whose files look like these bytes: the one whose saved sections after Device are
+/// exactly the file's, with the Device section's form (Zellenkonstante written by the standard form,
+/// not by the 1S form). Nothing when no type or more than one fits, or the bytes are no configuration
+/// file that may be read.
+const DeviceTypeInfo* deviceTypeOfFile(std::string_view fileBytes);
 
 /// The items of a fresh configuration window for a device type ("Start" without anything read or loaded).
 ConfigModel typeDefaults(int deviceCode);

@@ -30,6 +30,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 status=0
-ctest --test-dir "$dir" --output-on-failure "$@" || status=$?
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?
 "$wineserver" -w
 exit $status

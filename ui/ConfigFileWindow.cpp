@@ -15,6 +15,7 @@
 #include "base/RegularFile.h"
 #include "base/Texts.h"
 #include "base/Version.h"
+#include "config/ConfigChanges.h"
 #include "config/ConfigFile.h"
 #include "config/IniFile.h"
 #include "ui/TMainForm.h"
@@ -153,60 +154,8 @@ void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<co
     window.PushModel(true, true);
 }
 
-namespace {
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
-const config::DeviceTypeInfo* DeviceTypeOfConfigFile(std::string_view bytes)
-{
-    if (!config::foreignFileReason(bytes).empty())
-        return nullptr;
-    const config::IniDocument ini = config::IniDocument::parse(bytes);
-    std::vector<std::string_view> sections;
-    bool hasDevice = false;
-    for (std::string_view name : ini.sectionNames()) {
-        if (sameName(name, "Prog"))
-            continue;
-        if (sameName(name, "Device"))
-            hasDevice = true;
-        else
-            sections.push_back(name);
-    }
-    if (!hasDevice)
-        return nullptr;
-    const bool standardForm = ini.value("Device", "Zellenkonstante").has_value();
-    const config::DeviceTypeInfo* found = nullptr;
-    for (const config::DeviceTypeInfo& type : config::kDeviceTypes) {
-        if ((type.header == config::HeaderForm::Standard) != standardForm)
-            continue;
-        const auto saved = config::savedSections(type);
-        if (saved.size() != sections.size())
-            continue;
-        const bool all = std::all_of(saved.begin(), saved.end(), [&sections](config::FileSection section) {
-            return std::any_of(sections.begin(), sections.end(),
-                               [section](std::string_view name) { return sameName(name, config::sectionName(section)); });
-        });
-        if (!all)
-            continue;
-        if (found)
-            return nullptr;
-        found = &type;
-    }
-    return found;
-}
-
 const config::DeviceTypeInfo* DeviceTypeOfConfigFile(const QString& fileName)
 {
     const files::FileRead read = readAll(fileName);
-    return read.ok() ? DeviceTypeOfConfigFile(view(read.bytes)) : nullptr;
+    return read.ok() ? config::deviceTypeOfFile(view(read.bytes)) : nullptr;
 }

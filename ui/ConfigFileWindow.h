@@ -39,10 +39,6 @@ void LoadConfigFile(TMainForm& window, const config::DeviceTypeInfo& type, const
 void ApplyFileValues(TMainForm& window, const config::DeviceTypeInfo& type, std::span<const config::FileValue> values,
                      const QString& stepText, bool saved);
 
-/// The device type whose files look like these bytes: the one whose saved sections after Device are
-/// exactly the file's, with the Device section's form (Zellenkonstante written by the standard form,
-/// not by the 1S form). Nothing when no type or more than one fits, or the bytes are no configuration
-/// file that may be read.
-const config::DeviceTypeInfo* DeviceTypeOfConfigFile(std::string_view bytes);
-/// The same for a file; nothing when it cannot be read, is no regular file or is above the size limit.
+/// The device type of a file, by its saved sections (config::deviceTypeOfFile); nothing when it cannot
+/// be read, is no regular file or is above the size limit.
 const config::DeviceTypeInfo* DeviceTypeOfConfigFile(const QString& fileName);

@@ -23,30 +23,6 @@ namespace {
 constexpr char kNoticeStep[] = "noticeStep";
 constexpr char kNonDefault[] = "nonDefault";
 
-/* "a", "a und b", "a, b und c". */
-QString joined(const QStringList& parts)
-{
-    if (parts.size() < 2)
-        return parts.join(QString());
-    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + ms(Ms::listand) + parts.constLast();
-}
-
-QString sectionText(config::FileSection section)
-{
-    using S = config::FileSection;
-    switch (section) {
-    case S::Temp: return ms(Ms::sectiontemp);
-    case S::Led: return ms(Ms::sectionled);
-    case S::Relay: return ms(Ms::relay);
-    case S::Piezo: return ms(Ms::sectionpiezo);
-    case S::Opto1: return ms(Ms::sectionopto1);
-    case S::Opto2: return ms(Ms::sectionopto2);
-    case S::Analog1: return ms(Ms::analog1);
-    case S::Analog2: return ms(Ms::analog2);
-    }
-    return {};
-}
-
 int decimalsOf(config::ItemId id)
 {
     const config::ConfigItem* row = config::kProgramItems.row(id);
@@ -136,12 +112,10 @@ void TMainForm::MarkConfigurationSaved() { m_undo->markSaved(); }
 
 void TMainForm::ShowMissingSections(const config::DeviceTypeInfo& type, std::string_view fileBytes)
 {
-    QStringList names;
-    for (config::FileSection s : config::missingSections(type, fileBytes))
-        names << sectionText(s);
-    if (names.isEmpty())
+    const QString note = missingSectionsNote(type, fileBytes);
+    if (note.isEmpty())
         return;
-    Notice->showNotice(ms(Ms::filelacks).arg(joined(names)));
+    Notice->showNotice(note);
     Notice->setProperty(kNoticeStep, m_undo->stack()->index());
 }
 
@@ -152,7 +126,7 @@ void TMainForm::showRangeEffects(const config::RangeEffects& effects, int stepIn
         QStringList names;
         for (config::ItemId id : effects.unitChanged)
             names << itemCaption(id);
-        parts << ms(Ms::rangeunit).arg(joined(names), QString::fromStdString(effects.toUnit),
+        parts << ms(Ms::rangeunit).arg(joinedList(names), QString::fromStdString(effects.toUnit),
                                        QString::fromStdString(effects.fromUnit));
     }
     if (!effects.clamped.empty()) {

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     qputenv("KONFIG_SIMULATOR", "1");
-    qputenv("KONFIG_INSTANCE_KEY", "konfig-screenshots");
+    qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-screenshots-") + QByteArray::number(QCoreApplication::applicationPid()));
     QApplication app(argc, argv);
     bool saved = true;
     const auto save = [&saved, folder](QWidget* w, const char* name) {

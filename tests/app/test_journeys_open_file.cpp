@@ -32,6 +32,7 @@
 #include "base/Dialogs.h"
 #include "base/Version.h"
 #include "ui/CompareWindow.h"
+#include "config/ConfigChanges.h"
 #include "config/DeviceTypes.h"
 #include "sim/SimHidPort.h"
 #include "support/ProgramWindows.h"
@@ -67,7 +68,7 @@ class FileDeviceType : public ::testing::TestWithParam<TypeCase> {};
 TEST_P(FileDeviceType, IsTheTypeThatSavesExactlyTheseSections)
 {
     const TypeCase& c = GetParam();
-    const config::DeviceTypeInfo* type = DeviceTypeOfConfigFile(std::string_view(c.bytes.constData(), c.bytes.size()));
+    const config::DeviceTypeInfo* type = config::deviceTypeOfFile(std::string_view(c.bytes.constData(), c.bytes.size()));
     EXPECT_EQ(type ? type->code : 0, c.code);
 }
 

@@ -214,8 +214,164 @@ TEST_F(Cli, HelpShowsAnExamplePerCommandAndTheExitCodes)
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* word : {"konfigsoftware-cli info", "konfigsoftware-cli read", "konfigsoftware-cli write",
-                             "konfigsoftware-cli batch", "4 Zeitüberschreitung"})
+                             "konfigsoftware-cli batch", "4 Zeitüberschreitung", "--any-type"})
         EXPECT_TRUE(r.out.contains(word)) << word;
+}
+
+TEST_F(Cli, HelpListsEveryDeviceCodeWithItsName)
+{
+    const Outcome r = run({"--help"});
+    ASSERT_EQ(r.code, 0);
+    for (const auto& type : config::kDeviceTypes) {
+        const QString line = QStringLiteral("\n  %1  %2\n").arg(type.code, 2).arg(QString::fromUtf8(type.listText.data(), type.listText.size()));
+        EXPECT_TRUE(r.out.contains(line)) << line.toStdString() << " not in\n" << r.out.toStdString();
+    }
+}
+
+/* A usage error is its reason and the pointer to --help on one line, not the whole help. */
+TEST_F(Cli, AUsageErrorIsOneLineWithItsReasonAndThePointerToHelp)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"no command", {}, "Kein Befehl (info, read, write, batch)."},
+        {"unknown command", {"flash"}, "Unbekannter Befehl flash."},
+        {"unknown option", {"info", "--fast"}, "Unbekannte Option --fast."},
+        {"write without type", {"write", path("a.zav")}, "write braucht --type CODE"},
+        {"no device code", {"info", "--sim", "5"}, "--sim 5: kein Gerätecode (1, 8, 3, 7, 11, 9, 10)."},
+        {"unknown language", {"info", "--lang", "xx"}, "Keine Übersetzung für die Sprache „xx“ (vorhanden: de, en)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.reason)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(" – konfigsoftware-cli --help zeigt die Aufrufe.\n")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+}
+
+QString typeName(const config::DeviceTypeInfo& type)
+{
+    return QString::fromUtf8(type.listText.data(), static_cast<qsizetype>(type.listText.size()));
+}
+
+/* A file as each device type saves it, read from the simulated unit of that type; for each, every unit of
+   another type is refused before anything reaches it, the unit of its own type is written, and
+   --any-type writes it to another type's unit. */
+class CliFileType : public Cli, public ::testing::WithParamInterface<int> {
+protected:
+    const config::DeviceTypeInfo& fileType() const { return *config::deviceByCode(GetParam()); }
+
+    void SetUp() override
+    {
+        file = path("type.zav");
+        const Outcome read = run({"read", file, "--sim", QString::number(GetParam())});
+        ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    }
+
+    /// Runs the tool, counting the configuration writes that went out and the frames the unit received.
+    Outcome runCounted(const QStringList& args)
+    {
+        writes = 0;
+        cli::Hooks hooks;
+        hooks.afterWriteSent = [this](int) { ++writes; };
+        const Outcome r = run(args, hooks);
+        frames = sim::simDevice().framesReceived();
+        return r;
+    }
+
+    QString file;
+    int writes = 0;
+    std::uint32_t frames = 0;
+};
+
+TEST_P(CliFileType, AUnitOfAnotherTypeIsRefusedBeforeAnyFrameNamingBothTypes)
+{
+    for (const auto& unit : config::kDeviceTypes) {
+        if (unit.code == GetParam())
+            continue;
+        SCOPED_TRACE(unit.code);
+        const QString code = QString::number(unit.code);
+        const QString expected = QStringLiteral("%1 ist eine Datei für %2 (Gerätecode %3), geschrieben wird %4 (Gerätecode %5): "
+                                                "nichts geschrieben.")
+                                     .arg(file, typeName(fileType()))
+                                     .arg(fileType().code)
+                                     .arg(typeName(unit))
+                                     .arg(unit.code);
+        for (const QStringList& args : {QStringList{"write", file, "--sim", code, "--verify"},
+                                        QStringList{"write", file, "--type", code, "--timeout", "1"},
+                                        QStringList{"batch", file, "--sim", code, "--log", path("log.csv")}}) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const Outcome r = runCounted(args);
+            EXPECT_EQ(r.code, 3) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(expected)) << r.err.toStdString();
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(frames, 0u) << "the unit was spoken to";
+            EXPECT_FALSE(QFile::exists(path("log.csv"))) << "a refused batch starts no log";
+        }
+    }
+}
+
+TEST_P(CliFileType, TheUnitOfItsOwnTypeIsWrittenAndVerified)
+{
+    const QString code = QString::number(GetParam());
+    const Outcome write = runCounted({"write", file, "--sim", code, "--verify"});
+    EXPECT_EQ(write.code, 0) << write.err.toStdString();
+    EXPECT_TRUE(write.out.contains("Geschrieben und geprüft: OK"));
+    EXPECT_EQ(writes, 1);
+    const Outcome batch = runCounted({"batch", file, "--sim", code, "--log", path("log.csv")});
+    EXPECT_EQ(batch.code, 0) << batch.err.toStdString();
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_P(CliFileType, AnyTypeWritesItToEveryOtherType)
+{
+    for (const auto& unit : config::kDeviceTypes) {
+        if (unit.code == GetParam())
+            continue;
+        SCOPED_TRACE(unit.code);
+        const Outcome r = runCounted({"write", file, "--sim", QString::number(unit.code), "--verify", "--any-type"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Geschrieben und geprüft: OK"));
+        EXPECT_EQ(writes, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, CliFileType, ::testing::Values(1, 8, 3, 7, 11, 9, 10),
+                         [](const auto& p) { return "Code" + std::to_string(p.param); });
+
+/* --any-type loads the file as "Öffnen" does: what the unit's type lacks in it keeps its default, and the
+   tool says which sections those are. */
+TEST_F(Cli, AnyTypeSaysWhichSectionsTheFileLacks)
+{
+    ASSERT_EQ(run({"read", path("analog.zav"), "--sim", "8"}).code, 0);
+    const Outcome r = run({"write", path("analog.zav"), "--sim", "1", "--any-type"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("Die Datei enthält keine Einstellungen für Relais und Akustischer Signalgeber; dort gelten Standardwerte."), 1)
+        << r.err.toStdString();
+    const Outcome quiet = run({"write", path("analog.zav"), "--sim", "1", "--any-type", "--quiet"});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
+}
+
+/* A file that fits no single type (here a KRT-LED file saved over by a KRT-2x Analog unit: both types'
+   sections) is written to either, as the program opens it in the type chosen. */
+TEST_F(Cli, AFileThatFitsNoSingleTypeIsWrittenToTheTypeNamed)
+{
+    ASSERT_EQ(run({"read", path("both.zav"), "--sim", "1"}).code, 0);
+    ASSERT_EQ(run({"read", path("both.zav"), "--sim", "8"}).code, 0);
+    ASSERT_TRUE(bytes(path("both.zav")).contains("[RELAIS1]"));
+    for (const char* code : {"1", "8"}) {
+        SCOPED_TRACE(code);
+        const Outcome r = run({"write", path("both.zav"), "--sim", code, "--verify"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Geschrieben und geprüft: OK"));
+    }
 }
 
 TEST_F(Cli, LangEnglishPrintsEveryMessageInEnglish)
@@ -242,8 +398,11 @@ TEST_F(Cli, LangEnglishPrintsEveryMessageInEnglish)
          {"Checksums: no reply from the transmitter."}, {"keine Antwort"}},
         {"checksum error on read-back", {"read", path("c.zav"), "--sim", "8"}, "badconfigcrc", 1,
          {"Read configuration: checksum error (expected "}, {"Prüfsummenfehler"}},
-        {"unknown option", {"info", "--fast"}, "", 2, {"Unknown option --fast.", "Usage: konfigsoftware-cli", "Exit codes:"},
-         {"Unbekannte Option", "Aufruf", "Rückgabewerte"}},
+        {"unknown option", {"info", "--fast"}, "", 2, {"Unknown option --fast. – konfigsoftware-cli --help shows the calls."},
+         {"Unbekannte Option", "zeigt die Aufrufe"}},
+        {"file of another type", {"write", path("good.zav"), "--sim", "1"}, "", 3,
+         {"is a file for KRT-2x Analog (device code 8), the unit written is KRT-LED (device code 1): nothing written."},
+         {"Datei für", "nichts geschrieben"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

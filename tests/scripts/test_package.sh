@@ -62,8 +62,9 @@ dpkg -x "$deb" "$root"
 grep -q 'ATTRS{idVendor}=="e2b7", ATTRS{idProduct}=="0009", TAG+="uaccess"' "$root/usr/lib/udev/rules.d/70-konfigsoftware.rules" \
   || fail "the udev rule does not give the seat's user the transmitters"
 export QT_QPA_PLATFORM=offscreen KONFIG_SIMULATOR=1 KONFIG_INSTANCE_KEY="konfig-package-$$"
+export HOME="$work/home" XDG_CACHE_HOME="$work/cache" USER="konfig-package-$$" LOGNAME="konfig-package-$$"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 templates=$(ls "$source"/reports/*.lrf | wc -l)
 if out=$(KONFIG_CHECK_INSTALL=1 timeout 60 "$root/usr/bin/konfigsoftware" 2>"$work/program.err"); then
   grep -qx "Sprachen: $root/$lib/languages (de, en)" <<<"$out" || fail "languages not found through the link: $out"

@@ -1,7 +1,9 @@
 // gtest main for tests that need widgets: one QApplication for the whole run, headless by default,
-// with the per-user settings and data (the configuration history) in temporary folders so that tests
-// never touch the user's own.
+// with a home of its own: settings, data (the configuration history), cache and runtime folder in a
+// temporary folder, its own user name and instance key, so that tests never touch the user's own and
+// tests running at the same time (ctest -j) never share anything.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +28,27 @@ bool useTestScreen(const QTemporaryDir& dir)
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
     return true;
 }
+/* HOME and the XDG folders in one temporary folder (the runtime folder private, as the XDG rules ask);
+   the user name and the instance key carry the process id, which no test running alongside shares. */
+bool ownHome(const QString& home)
+{
+    const QByteArray id = "konfig-test-" + QByteArray::number(QCoreApplication::applicationPid());
+    const QDir dir(home);
+    for (const char* folder : {"config", "data", "cache", "runtime"})
+        if (!dir.mkpath(QLatin1String(folder)))
+            return false;
+    if (!QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    qputenv("USER", id);
+    qputenv("LOGNAME", id);
+    qputenv("KONFIG_INSTANCE_KEY", id);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -33,10 +56,9 @@ int main(int argc, char** argv)
     QTemporaryDir screenDir;
     if (!useTestScreen(screenDir) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    QTemporaryDir home;
+    if (!home.isValid() || !ownHome(home.path()))
+        return 1;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
