@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 /* Window managers' title bars are 24 to 32 pixels high; 32 is on the safe side. */
@@ -28,10 +29,16 @@ QMargins serverMargins(const QWidget* w)
 
 bool framed(const QWidget* w) { return !serverMargins(w).isNull() || w->frameGeometry() != w->geometry(); }
 
-constexpr char kRefitWhenFramed[] = "konfigRefitWhenFramed";
+constexpr char kRefitUntil[] = "konfigRefitUntil";
+constexpr char kRefitPending[] = "konfigRefitPending";
+/* How long after showing a window the window manager may still be framing and placing it. */
+constexpr qint64 kFramingMs = 1500;
 
-/* A window is fitted as it is shown; one that no window manager has framed yet is fitted again once
-   the frame is known, with the frame's real size. */
+qint64 nowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/* A window is fitted as it is shown, and again whenever the window manager frames, moves or resizes it
+   in the moment after: a busy window manager may place the frame after the first fit, with the real
+   frame's size. Later moves are the user's and are left alone. */
 class FitOnShow : public QObject {
 public:
     using QObject::QObject;
@@ -44,13 +51,17 @@ public:
             const Qt::WindowType type = w->windowType();
             if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
                 if (t == QEvent::Show) {
-                    w->setProperty(kRefitWhenFramed, !framed(w));
+                    w->setProperty(kRefitUntil, nowMs() + kFramingMs);
                     fitOnScreen(w);
-                } else if (w->property(kRefitWhenFramed).toBool() && framed(w)) {
-                    w->setProperty(kRefitWhenFramed, false);
+                } else if (framed(w) && nowMs() < w->property(kRefitUntil).toLongLong()
+                           && !w->property(kRefitPending).toBool()) {
+                    w->setProperty(kRefitPending, true);
                     QPointer<QWidget> window = w;
                     QTimer::singleShot(0, w, [window] {
-                        if (window && window->isVisible())
+                        if (!window)
+                            return;
+                        window->setProperty(kRefitPending, false);
+                        if (window->isVisible())
                             fitOnScreen(window);
                     });
                 }
