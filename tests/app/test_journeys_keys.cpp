@@ -313,9 +313,9 @@ void pressAdoptButton(Journey& j, Seen& seen, Qt::Key key)
               });
 }
 
-class KeyJourneys : public ProgramJourney {
+class KeysInEveryLanguage : public ProgramJourney {
 protected:
-    KeyJourneys() : ProgramJourney("konfig-keys-journey-") {}
+    KeysInEveryLanguage() : ProgramJourney("konfig-keys-journey-") {}
     void SetUp() override
     {
         ProgramJourney::SetUp();
@@ -353,7 +353,7 @@ protected:
 
 } // namespace
 
-TEST_F(KeyJourneys, EveryKeyInGermanThenAfterSwitchingToEnglish)
+TEST_F(KeysInEveryLanguage, EveryKeyInGermanThenAfterSwitchingToEnglish)
 {
     const QString switched =
         QStringLiteral("The language has been changed. Every window shows it already; no restart is needed.");
@@ -376,7 +376,7 @@ TEST_F(KeyJourneys, EveryKeyInGermanThenAfterSwitchingToEnglish)
     EXPECT_EQ(seen.messages, QStringList{switched}) << "no other message";
 }
 
-TEST_F(KeyJourneys, EveryKeyWhenTheProgramStartsInEnglish)
+TEST_F(KeysInEveryLanguage, EveryKeyWhenTheProgramStartsInEnglish)
 {
     QSettings(settings::kOrganisation, settings::kApplication).setValue(settings::kLang, 1);
     Journey j;
