@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "ProgramJourney.h"
+#include "Watchdog.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "base/Dialogs.h"
@@ -217,39 +218,6 @@ TEST_F(OpenFileJourneys, AFileHandedOverWhileTheProgramEndsOpensNothing)
     EXPECT_EQ(run(j), 0);
     EXPECT_EQ(opened, 0);
 }
-
-namespace {
-/* Ends the test process when a journey hangs (a blocking open holds the main loop, so no timer of the
-   journey could fire): a hang fails the test instead of stopping the suite. */
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, limit, [this] { return m_stopped; })) {
-                  std::fputs("watchdog: the program hangs\n", stderr);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopped = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stopped = false;
-    std::thread m_thread;
-};
-} // namespace
 
 /* A pipe, a device and links to them as the command line's or a handed file, opened in the file menu or
    chosen in the compare window: each refused with a message naming it, nothing blocks, nothing is read. */
