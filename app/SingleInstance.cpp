@@ -432,7 +432,10 @@ void SingleInstance::readFrom(QLocalSocket* socket, Incoming* in)
     if (!arguments)
         return drop(socket, in, "fehlerhaft oder zu viele Argumente");
     finish(socket, in);
+    /* The confirmation goes out now: the program may end before its event loop would send it, and the
+       second start would then take itself for the first. */
     socket->putChar(Ack);
+    socket->flush();
     socket->disconnectFromServer();
     if (socket->state() == QLocalSocket::UnconnectedState)
         socket->deleteLater();
