@@ -88,6 +88,7 @@ RequestArguments argumentBytes(std::span<const std::uint8_t> bytes)
 {
     RequestArguments a;
     a.length = std::min(bytes.size(), a.bytes.size());
+    a.tooLong = bytes.size() > a.bytes.size();
     std::copy_n(bytes.begin(), a.length, a.bytes.begin());
     return a;
 }
@@ -100,7 +101,7 @@ std::variant<RequestPayload, RequestProblem> buildRequestPayload(RequestKind kin
     if (!fits)
         return RequestProblem::BadArguments;
     const std::size_t letters = row.letterCount();
-    if (letters + arguments.length > kMaxPayload)
+    if (arguments.tooLong || letters + arguments.length > kMaxPayload)
         return RequestProblem::BadArguments;
     RequestPayload p;
     std::copy_n(row.letters.begin(), letters, p.bytes.begin());

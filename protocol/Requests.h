@@ -65,11 +65,14 @@ inline constexpr std::size_t kMaxArguments = kMaxPayload - 1;
 struct RequestArguments {
     std::array<std::uint8_t, kMaxArguments> bytes{};
     std::size_t length = 0;
+    bool tooLong = false;   ///< more bytes were given than a frame carries; no request is built of them
 
     std::span<const std::uint8_t> span() const { return std::span(bytes).first(length); }
+    /// The argument bytes given, those cut off included.
+    std::size_t givenLength() const { return tooLong ? kMaxArguments + 1 : length; }
     bool operator==(const RequestArguments& o) const
     {
-        return length == o.length && std::equal(span().begin(), span().end(), o.span().begin());
+        return length == o.length && tooLong == o.tooLong && std::equal(span().begin(), span().end(), o.span().begin());
     }
 };
 

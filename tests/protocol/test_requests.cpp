@@ -97,8 +97,10 @@ TEST(RequestTable, RefusesArgumentsThatDoNotFitTheLayout)
               RequestProblem::BadArguments);
     EXPECT_EQ(std::get<RequestProblem>(buildRequestPayload(RequestKind::LiveValues, argumentBytes(Bytes{1}))),
               RequestProblem::BadArguments);
-    /* A configuration of 54 bytes after its kind byte fills a frame; one more does not fit. */
+    /* A configuration of 54 bytes after its kind byte fills a frame; one more is not cut but refused. */
     EXPECT_EQ(payloadOf(RequestKind::WriteConfiguration, argumentBytes(Bytes(54, 7))).size(), 55u);
+    EXPECT_EQ(std::get<RequestProblem>(buildRequestPayload(RequestKind::WriteConfiguration, argumentBytes(Bytes(55, 7)))),
+              RequestProblem::BadArguments);
 }
 
 struct MalformedCase {
