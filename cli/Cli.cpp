@@ -357,7 +357,7 @@ private:
     /// Waits until the unit is gone (unplugging the simulated one).
     Failure detach();
     /// Sends one request and waits for its end; the replies it brought are in m_replies.
-    Failure request(std::span<const std::uint8_t> payload, const QString& what);
+    Failure request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& what);
     Failure readConfig(const config::DeviceTypeInfo& type, std::vector<std::uint8_t>& payload);
     /// The input file's bytes, read once: every later unit gets the same bytes, whatever happens to
     /// the file meanwhile. Only a regular file of at most the size limit is read.
@@ -400,15 +400,13 @@ Failure Tool::attach(Unit& unit)
         m_session.open();
     if (!waitUntil([this] { return m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
         return {TimedOut, cl(Cl::nodevice).arg(m_o.timeoutS)};
-    static constexpr std::uint8_t kChecksums[] = {'C'};
     m_session.setSelectedCode(m_o.type ? m_o.type : (m_o.sim ? m_o.sim : 1));
     /* The checksum status names the answering device whatever type was asked for; it is enough. */
     m_replies.clear();
     m_end = End::None;
     const QString what = cl(Cl::checksums);
-    if (!m_session.send(kChecksums))
+    if (!m_session.request(protocol::RequestKind::ChecksumStatus, {}, what, DeviceSession::IfNotSent::DoNotWatch))
         return {DeviceFault, cl(Cl::notsent).arg(what)};
-    m_session.beginRequest(what);
     auto status = [this]() -> const config::ReplyClass* {
         for (const auto& r : m_replies)
             if (r.kind == config::ReplyKind::ChecksumStatus)
@@ -455,14 +453,13 @@ Failure Tool::detach()
     return {};
 }
 
-Failure Tool::request(std::span<const std::uint8_t> payload, const QString& what)
+Failure Tool::request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& what)
 {
     m_replies.clear();
     m_end = End::None;
-    if (!m_session.send(payload))
+    if (!m_session.request(kind, arguments, what, DeviceSession::IfNotSent::DoNotWatch))
         return {DeviceFault, cl(Cl::notsent).arg(what)};
-    m_session.beginRequest(what);
-    if (payload[0] == 'W' && m_hooks.afterWriteSent)
+    if (kind == protocol::RequestKind::WriteConfiguration && m_hooks.afterWriteSent)
         m_hooks.afterWriteSent(m_unitNumber);
     /* The session's reply window ends every request; the deadline only guards against a stuck loop. */
     waitUntil([this] { return m_end != End::None || !m_session.isConnected(); },
@@ -491,8 +488,7 @@ Failure Tool::request(std::span<const std::uint8_t> payload, const QString& what
 
 Failure Tool::readConfig(const config::DeviceTypeInfo& type, std::vector<std::uint8_t>& payload)
 {
-    static constexpr std::uint8_t kRead[] = {'R'};
-    if (Failure f = request(kRead, cl(Cl::readconfig)))
+    if (Failure f = request(protocol::RequestKind::ReadConfiguration, {}, cl(Cl::readconfig)))
         return f;
     for (const auto& r : m_replies)
         if (r.kind == config::ReplyKind::ConfigurationRead && r.configuration.type == &type) {
@@ -586,7 +582,8 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
     if (built.payload.empty())
         return {FileFault, QString::fromStdString(built.reason)};
     m_unitNumber = number;
-    if (Failure f = request(built.payload, cl(Cl::writeconfig)))
+    if (Failure f = request(protocol::RequestKind::WriteConfiguration,
+                            protocol::argumentBytes(std::span(built.payload).subspan(1)), cl(Cl::writeconfig)))
         return f;
     if (!verify)
         return {};

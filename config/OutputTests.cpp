@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/Rounding.h"
+#include "protocol/Requests.h"
 
 namespace config {
 
@@ -67,13 +68,9 @@ std::optional<OutputEffect> outputEffect(std::span<const std::uint8_t> payload)
 
 std::optional<OutputEffect> outputEffectOfFrame(std::span<const std::uint8_t, 64> frame)
 {
-    /* Request frame: 'B', n+7, code, 0x03, 0x02, n+6, payload at offset 6. */
-    if (frame[0] != 'B' || frame[3] != 0x03 || frame[4] != 0x02 || frame[5] < 7 || frame[1] != frame[5] + 1)
-        return std::nullopt;
-    const std::size_t n = frame[5] - 6u;
-    if (6 + n + 2 > frame.size())
-        return std::nullopt;
-    return outputEffect(frame.subspan(6, n));
+    const auto parsed = protocol::parseRequestFrame(frame);
+    const auto* request = std::get_if<protocol::ParsedFrame>(&parsed);
+    return request ? outputEffect(request->payload.span()) : std::nullopt;
 }
 
 TestPayload measuredValueRequest(TestOutput output)

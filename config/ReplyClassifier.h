@@ -13,6 +13,7 @@
 
 #include "config/DeviceTypes.h"
 #include "protocol/LiveValues.h"
+#include "protocol/Requests.h"
 
 namespace config {
 
@@ -104,6 +105,20 @@ struct ReplyClass {
                || kind == ReplyKind::ConfigurationRead || kind == ReplyKind::Ignored;
     }
 };
+
+/// The kind this classifier gives the reply that answers a request of the table (its reply shape).
+constexpr ReplyKind replyKindOf(protocol::ReplyShape shape) noexcept
+{
+    switch (shape) {
+    case protocol::ReplyShape::LiveValue: return ReplyKind::LiveValue;
+    case protocol::ReplyShape::ConfigurationRead: return ReplyKind::ConfigurationRead;
+    case protocol::ReplyShape::WriteEcho: return ReplyKind::WriteEcho;
+    case protocol::ReplyShape::ChecksumStatus: return ReplyKind::ChecksumStatus;
+    case protocol::ReplyShape::Acknowledgement: return ReplyKind::Acknowledgement;
+    case protocol::ReplyShape::CalibrationValue: return ReplyKind::CalibrationValue;
+    }
+    return ReplyKind::Ignored;
+}
 
 /// Classifies a received report for the device code selected in the start window.
 ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode);

@@ -128,6 +128,24 @@ void DeviceSession::receive(const std::uint8_t* data)
 
 // --- The watched request -----------------------------------------------------------------------
 
+bool DeviceSession::request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& text,
+                            IfNotSent ifNotSent)
+{
+    const auto built = protocol::buildRequestPayload(kind, arguments);
+    bool sent = false;
+    if (const auto* payload = std::get_if<protocol::RequestPayload>(&built))
+        sent = send(payload->span());
+    else if (const std::string error =
+                 protocol::payloadLengthError(protocol::requestRow(kind).letterCount() + arguments.givenLength());
+             !error.empty())
+        emit sendRefused(QString::fromStdString(error));
+    else
+        qWarning("Request kind %d: its arguments do not fit its layout; nothing sent.", static_cast<int>(kind));
+    if (sent || ifNotSent == IfNotSent::WatchAnyway)
+        beginRequest(text);
+    return sent;
+}
+
 void DeviceSession::beginRequest(const QString& text)
 {
     setInFlight(true);

@@ -17,6 +17,7 @@
 #include "config/ReplyClassifier.h"
 #include "hid/TEasyHID.h"
 #include "protocol/Frame.h"
+#include "protocol/Requests.h"
 
 class QTimer;
 
@@ -98,6 +99,14 @@ public:
     void receive(const std::uint8_t* data);
 
     // --- The watched request -------------------------------------------------------------------
+    /// What becomes of a request that could not go out: the windows watch it all the same (it runs
+    /// into its time-out), the command-line tool reports it at once.
+    enum class IfNotSent : std::uint8_t { WatchAnyway, DoNotWatch };
+    /// Builds the request of a kind from its arguments through the request table, sends it by send()'s
+    /// rules and watches it with text. Arguments that do not fit the kind are refused with sendRefused.
+    /// Returns whether the frame was written.
+    bool request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& text,
+                 IfNotSent ifNotSent = IfNotSent::WatchAnyway);
     /// Watches the request just sent (or dropped): the send lock is set and the reply window starts;
     /// text says what is under way. requestStarted follows.
     void beginRequest(const QString& text = {});

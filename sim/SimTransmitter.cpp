@@ -11,6 +11,7 @@
 #include "config/Ranges.h"
 #include "protocol/Crc16.h"
 #include "protocol/LittleEndian.h"
+#include "protocol/Requests.h"
 
 namespace sim {
 
@@ -23,18 +24,12 @@ constexpr std::uint16_t kFirmwareCrc = 0xC35A; // any fixed firmware checksum wi
 /// The payload of a valid request frame, or nothing.
 std::optional<Payload> requestPayload(std::span<const std::uint8_t> request)
 {
-    protocol::HidReport r{};
-    std::copy_n(request.begin(), std::min(request.size(), r.size()), r.begin());
-    if (r[0] != 'B' || r[3] != 0x03 || r[4] != 0x02)
+    const auto parsed = protocol::parseRequestFrame(request);
+    const auto* frame = std::get_if<protocol::ParsedFrame>(&parsed);
+    if (!frame)
         return std::nullopt;
-    const int n = r[5] - 6;
-    if (n < 1 || n > static_cast<int>(protocol::kMaxPayload) || r[1] != n + 7)
-        return std::nullopt;
-    const auto len = static_cast<std::size_t>(n);
-    const auto received = protocol::le16(r, 6 + len);
-    if (protocol::crc16Modbus(protocol::requestCrcRange(r, len)) != received)
-        return std::nullopt;
-    return Payload(r.begin() + 6, r.begin() + 6 + n);
+    const auto payload = frame->payload.span();
+    return Payload(payload.begin(), payload.end());
 }
 
 void putU16(Payload& p, std::uint16_t v)
@@ -176,19 +171,23 @@ std::vector<protocol::HidReport> SimTransmitter::handleRequest(std::span<const s
 
 std::vector<protocol::HidReport> SimTransmitter::answer(const Payload& request)
 {
-    switch (request[0]) {
-    case 'M':
-        return {reply(liveValues())};
-    case 'R':
-        return {reply(configReply(config::kKindRead))};
-    case 'W':
-        return writeConfig(request);
-    case 'C':
-        return {reply(checksumStatus()), reply(kOk)};
-    case 'T':
-        return {reply(testRequest(request))};
-    default:
+    /* Letters no request has, and requests short of their arguments, get the device's error. */
+    const auto parsed = protocol::parseRequestPayload(request);
+    const auto* known = std::get_if<protocol::ParsedRequest>(&parsed);
+    if (!known)
         return {reply(kError)};
+    using protocol::RequestKind;
+    switch (known->kind) {
+    case RequestKind::LiveValues:
+        return {reply(liveValues())};
+    case RequestKind::ReadConfiguration:
+        return {reply(configReply(config::kKindRead))};
+    case RequestKind::WriteConfiguration:
+        return writeConfig(request);
+    case RequestKind::ChecksumStatus:
+        return {reply(checksumStatus()), reply(kOk)};
+    default:
+        return {reply(testRequest(known->kind, known->arguments))};
     }
 }
 
@@ -239,47 +238,43 @@ std::vector<std::uint8_t> SimTransmitter::checksumStatus() const
     return p;
 }
 
-std::vector<std::uint8_t> SimTransmitter::testRequest(const Payload& request)
+std::vector<std::uint8_t> SimTransmitter::testRequest(protocol::RequestKind kind, const protocol::RequestArguments& arguments)
 {
-    if (request.size() < 2)
-        return kError;
-    const bool hasValue = request.size() >= 4;
-    const auto value = hasValue ? static_cast<std::int16_t>(protocol::le16(request, 2)) : std::int16_t{0};
-    switch (request[1]) {
-    case 'z': {
+    const auto a = arguments.span();
+    /* The value of a write, or the output number and its setting of a test: the first two bytes. */
+    const auto value = a.size() >= 2 ? static_cast<std::int16_t>(protocol::le16(a, 0)) : std::int16_t{0};
+    using protocol::RequestKind;
+    switch (kind) {
+    case RequestKind::ReadCellCorrection: {
         Payload p{'T', 'z'};
         putU16(p, static_cast<std::uint16_t>(cellConstantCorrection));
         return p;
     }
-    case 'g': {
+    case RequestKind::ReadCableCompensation: {
         Payload p{'T', 'g', 0, 0, 0, 0};
         putU16(p, static_cast<std::uint16_t>(cableCompensation));
         return p;
     }
-    case 'Z':
-        if (!hasValue)
-            return kError;
+    case RequestKind::WriteCellCorrection:
         cellConstantCorrection = value;
         log("Abgleich ZK gespeichert: " + tenths(value) + " %");
         return kOk;
-    case 'K':
-        if (!hasValue)
-            return kError;
+    case RequestKind::WriteCableCompensation:
         cableCompensation = value;
         log("Kabelkompensation gespeichert: " + tenths(value) + " Ohm");
         return kOk;
-    case 'A':
-        if (!hasValue || request[2] < 1 || request[2] > 2)
+    case RequestKind::AnalogOutputTest:
+        if (a[0] < 1 || a[0] > 2)
             return kError;
-        outputTests.analogLevel[request[2] - 1u] = request[3];
-        log("Ausgangstest: Analogausgang " + std::to_string(request[2]) + " auf " + analogText(request[3]));
+        outputTests.analogLevel[a[0] - 1u] = a[1];
+        log("Ausgangstest: Analogausgang " + std::to_string(a[0]) + " auf " + analogText(a[1]));
         return kOk;
-    case 'O':
+    case RequestKind::RelayFrequencyTest:
         /* Output number 1 is the relay; the opto-couplers have no frequency test. */
-        if (!hasValue || request[2] != 1)
+        if (a[0] != 1)
             return kError;
-        outputTests.relayFrequency = request[3];
-        log("Ausgangstest: Relais auf " + relayText(request[3]));
+        outputTests.relayFrequency = a[1];
+        log("Ausgangstest: Relais auf " + relayText(a[1]));
         return kOk;
     default:
         return kError;

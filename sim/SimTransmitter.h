@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/Frame.h"
+#include "protocol/Requests.h"
 
 namespace sim {
 
@@ -80,7 +81,7 @@ private:
     Payload configReply(std::uint8_t kind) const;
     std::vector<protocol::HidReport> writeConfig(const Payload& request);
     Payload checksumStatus() const;
-    Payload testRequest(const Payload& request);
+    Payload testRequest(protocol::RequestKind kind, const protocol::RequestArguments& arguments);
     void log(std::string line);
 
     std::uint8_t m_code;

@@ -2,6 +2,7 @@
 #include "ui/ConfigCodec.h"
 
 #include "base/Dialogs.h"
+#include "base/Texts.h"
 #include "ui/ProgramLog.h"
 #include "ui/FrameCrc.h"
 #include "config/LogText.h"
@@ -24,6 +25,7 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
     const std::uint16_t crc = sent->receivedChecksum;
     ShowChecksumComputation(*window.Log, config::configData(payload), crc);
     window.Log->put(config::logtext::configurationSent(type.log, *sent));
-    window.Session->send(payload);
+    window.Session->request(protocol::RequestKind::WriteConfiguration,
+                            protocol::argumentBytes(std::span(payload).subspan(1)), rs(Rs::schreibeconfig));
     return true;
 }

@@ -147,9 +147,7 @@ void TLogForm::Button2Click()
     m_session->stopPolling();
     MemoLog->clear();
     emit adoptReportedType();
-    static constexpr std::uint8_t kChecksumStatus[] = {'C'};
-    m_session->send(kChecksumStatus);
-    m_session->beginRequest(QStringLiteral("Frage CRC Summen ab"));
+    m_session->request(protocol::RequestKind::ChecksumStatus, {}, QStringLiteral("Frage CRC Summen ab"));
 }
 
 void TLogForm::Button3Click() { m_session->stopPolling(); }

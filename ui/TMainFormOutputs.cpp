@@ -349,12 +349,19 @@ void TMainForm::SendTestRequest(const config::TestPayload& payload, const QStrin
 {
     /* A forcing request counts once it went out: the device may act on it even if its reply gets lost. */
     const bool goesOut = requestGoesOut(*Session);
-    Session->send(payload.span());
+    const auto parsed = protocol::parseRequestPayload(payload.span());
+    const auto* request = std::get_if<protocol::ParsedRequest>(&parsed);
+    if (!request) {
+        /* Every test payload is one of the table's; anything else would be a fault of this program. */
+        qWarning("A test payload of no known request kind; nothing sent.");
+        Session->beginRequest(progressText);
+        return;
+    }
     if (const auto effect = config::outputEffect(payload.span()); effect && goesOut) {
         m_forced.sent(*effect);
         showForcedOutputs();
     }
-    Session->beginRequest(progressText);
+    Session->request(request->kind, request->arguments, progressText);
 }
 
 void TMainForm::sendOutputTest(const config::TestPayload& payload) { SendTestRequest(payload, rs(Rs::schreibetestparam)); }

@@ -13,17 +13,17 @@ void TMainForm::BtnLesenClick()
     if (!ConfirmUnsavedChanges())
         return;
     leavingDone(true);
-    static constexpr std::uint8_t kRead[] = {'R'};
-    Session->send(kRead);
-    Session->beginRequest(rs(Rs::leseconfig));
+    Session->request(protocol::RequestKind::ReadConfiguration, {}, rs(Rs::leseconfig));
 }
 
 void TMainForm::BtnSchreibenClick()
 {
-    /* A configuration that cannot be sent has been reported; there is nothing to wait for then. */
-    if (const auto* type = config::deviceByCode(Session->selectedCode()); type && !SendConfig(*this, *type))
-        return;
-    Session->beginRequest(rs(Rs::schreibeconfig));
+    /* A configuration that cannot be sent has been reported; there is nothing to wait for then. Without a
+       known type nothing goes out, and the request runs into its time-out. */
+    if (const auto* type = config::deviceByCode(Session->selectedCode()))
+        SendConfig(*this, *type);
+    else
+        Session->beginRequest(rs(Rs::schreibeconfig));
 }
 
 void TMainForm::RouteConfigReply(const config::ReplyClass& reply)

@@ -8,6 +8,7 @@
 
 #include "ProgramJourney.h"
 #include "link/DeviceSession.h"
+#include "protocol/Requests.h"
 #include "ui/LoopCheckWindow.h"
 #include "ui/TMainForm.h"
 
@@ -29,9 +30,10 @@ Journey& startCheckOnAnalogSheet(Journey& j, std::vector<Bytes>& wire)
                   [&wire] {
                       QObject::connect(MainForm->Session, &DeviceSession::frameSent, MainForm,
                                        [&wire](const protocol::HidReport& r, std::uint16_t) {
-                                           const int n = r[5] - 6;
-                                           if (r[0] == 'B' && n >= 1 && r[6] == 'T')
-                                               wire.emplace_back(r.begin() + 6, r.begin() + 6 + n);
+                                           const auto parsed = protocol::parseRequestFrame(r);
+                                           const auto* f = std::get_if<protocol::ParsedFrame>(&parsed);
+                                           if (f && f->payload.span()[0] == 'T')
+                                               wire.emplace_back(f->payload.span().begin(), f->payload.span().end());
                                        });
                       IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
                       IntroForm->CB_GereateauswahlChange();

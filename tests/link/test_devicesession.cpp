@@ -293,6 +293,74 @@ TEST_F(Lifecycle, TheReplyWindowTicksThirtyTimesThenTimesOutAndAnEndReleasesTheL
     EXPECT_TRUE(session.send(kRead));
 }
 
+/* Fitting arguments for each request kind, for the type with the cable compensation (code 9). */
+protocol::RequestArguments argumentsFor(protocol::RequestKind kind)
+{
+    using protocol::RequestKind;
+    switch (kind) {
+    case RequestKind::WriteConfiguration: {
+        std::vector<std::uint8_t> stored;
+        sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
+        return protocol::argumentBytes(std::span(stored).subspan(1));
+    }
+    case RequestKind::AnalogOutputTest: return protocol::outputAndValue(1, 100);
+    case RequestKind::RelayFrequencyTest: return protocol::outputAndValue(1, 5);
+    case RequestKind::WriteCellCorrection:
+    case RequestKind::WriteCableCompensation: return protocol::value16(12);
+    default: return {};
+    }
+}
+
+TEST_F(Lifecycle, EveryKindGoesOutAsItsRowAndItsReplyEndsItOrNot)
+{
+    connectDevice();
+    for (const protocol::RequestRow& row : protocol::requestTable()) {
+        const QString name = QString::fromLatin1(reinterpret_cast<const char*>(row.letters.data()), int(row.letterCount()));
+        events.clear();
+        ASSERT_TRUE(session.request(row.kind, argumentsFor(row.kind), name)) << name.toStdString();
+        const auto sent = testport::takeRequests();
+        ASSERT_EQ(sent.size(), 1u) << name.toStdString();
+        const auto parsed = protocol::parseRequestPayload(sent[0].payload.span());
+        ASSERT_TRUE(std::holds_alternative<protocol::ParsedRequest>(parsed)) << name.toStdString();
+        EXPECT_EQ(std::get<protocol::ParsedRequest>(parsed).kind, row.kind) << name.toStdString();
+        EXPECT_EQ(std::get<protocol::ParsedRequest>(parsed).arguments, argumentsFor(row.kind)) << name.toStdString();
+        EXPECT_EQ(events.value(0), "started " + name);
+        /* The checksum status ends with the acknowledgement that follows it. */
+        settle(row.kind == protocol::RequestKind::ChecksumStatus ? 2 : 1);
+        const bool ends = row.replyEndsWatched || row.kind == protocol::RequestKind::ChecksumStatus;
+        EXPECT_EQ(events.contains("finished"), ends) << name.toStdString() << " " << events.join(", ").toStdString();
+        EXPECT_EQ(session.inFlight(), !ends) << name.toStdString();
+        session.endRequest();
+    }
+}
+
+TEST_F(Lifecycle, ARequestThatCannotGoOutIsWatchedOnlyWhenAsked)
+{
+    EXPECT_FALSE(session.request(protocol::RequestKind::ReadConfiguration, {}, "Lese Konfiguration",
+                                 DeviceSession::IfNotSent::DoNotWatch));
+    EXPECT_FALSE(session.inFlight());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(session.request(protocol::RequestKind::ReadConfiguration, {}, "Lese Konfiguration"));
+    EXPECT_TRUE(session.inFlight()) << "a window watches it into its time-out";
+    EXPECT_EQ(events, QStringList{"started Lese Konfiguration"});
+    session.endRequest();
+}
+
+TEST_F(Lifecycle, ArgumentsThatDoNotFitTheKindSendNothing)
+{
+    connectDevice();
+    QSignalSpy refused(&session, &DeviceSession::sendRefused);
+    EXPECT_FALSE(session.request(protocol::RequestKind::AnalogOutputTest, protocol::argumentBytes(std::vector<std::uint8_t>{1}),
+                                 {}, DeviceSession::IfNotSent::DoNotWatch));
+    EXPECT_TRUE(refused.isEmpty()) << "a payload of a fitting length with a wrong layout is no refusal of its length";
+    EXPECT_FALSE(session.request(protocol::RequestKind::WriteConfiguration,
+                                 protocol::argumentBytes(std::vector<std::uint8_t>(55, 0)), {}, DeviceSession::IfNotSent::DoNotWatch));
+    EXPECT_TRUE(testport::takeWrites().isEmpty());
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_TRUE(refused.at(0).at(0).toString().contains("56")) << refused.at(0).at(0).toString().toStdString();
+    EXPECT_FALSE(session.inFlight());
+}
+
 TEST_F(Lifecycle, AWrongFrameChecksumNamesBothChecksums)
 {
     connectDevice();

@@ -8,6 +8,8 @@
 #include "support/TestItems.h"
 
 #include "config/Payload.h"
+#include "config/ReplyClassifier.h"
+#include "protocol/Requests.h"
 #include "protocol/Crc16.h"
 #include "sim/SimTransmitter.h"
 #include "tests/sim/SimTestHelpers.h"
@@ -78,6 +80,40 @@ TEST(SimTransmitter, AnswersEveryRequestKindForEveryDeviceCode)
                 EXPECT_EQ(r[3], code) << c.name;
             }
         }
+    }
+}
+
+/* One fitting set of arguments per request kind, for the type with the cable compensation. */
+static protocol::RequestArguments sampleArguments(protocol::RequestKind kind, const SimTransmitter& t)
+{
+    using protocol::RequestKind;
+    switch (kind) {
+    case RequestKind::WriteConfiguration: {
+        const Bytes stored = t.storedConfig(9);
+        return protocol::argumentBytes(std::span(stored).subspan(1));
+    }
+    case RequestKind::AnalogOutputTest: return protocol::outputAndValue(2, 40);
+    case RequestKind::RelayFrequencyTest: return protocol::outputAndValue(1, 10);
+    case RequestKind::WriteCellCorrection:
+    case RequestKind::WriteCableCompensation: return protocol::value16(-7);
+    default: return {};
+    }
+}
+
+TEST(SimTransmitter, AnswersEveryKindOfTheRequestTableWithTheReplyItsRowNames)
+{
+    for (const protocol::RequestRow& row : protocol::requestTable()) {
+        SimTransmitter t(9);
+        const auto built = protocol::buildRequestPayload(row.kind, sampleArguments(row.kind, t));
+        ASSERT_TRUE(std::holds_alternative<protocol::RequestPayload>(built)) << row.letters[0];
+        const auto payload = std::get<protocol::RequestPayload>(built).span();
+        const auto replies = t.handleRequest(request(9, Bytes(payload.begin(), payload.end())));
+        ASSERT_FALSE(replies.empty()) << row.letters[0] << row.letters[1];
+        const config::ReplyClass first = config::classifyReply(replies.front(), 9);
+        EXPECT_EQ(first.kind, config::replyKindOf(row.reply)) << row.letters[0] << row.letters[1];
+        /* A reply that ends nothing is followed by one that does, or ends nothing itself (the poll). */
+        if (!row.replyEndsWatched && replies.size() > 1)
+            EXPECT_EQ(config::classifyReply(replies.back(), 9).kind, config::ReplyKind::Acknowledgement);
     }
 }
 

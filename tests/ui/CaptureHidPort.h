@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <mutex>
+#include <variant>
+#include <vector>
 
 #include "hid/HidPort.h"
+#include "protocol/Requests.h"
 #include "sim/SimHidPort.h"
 
 namespace testport {
@@ -30,6 +33,19 @@ inline QList<Written> takeWrites()
 {
     std::lock_guard lock(mutex());
     return std::exchange(writes(), {});
+}
+
+/// The request frames written since the last call, read by the request parser; frames it refuses are left out.
+inline std::vector<protocol::ParsedFrame> takeRequests()
+{
+    std::vector<protocol::ParsedFrame> out;
+    for (const auto& w : takeWrites()) {
+        const auto* r = reinterpret_cast<const std::uint8_t*>(w.buffer.constData()) + 1; // after the report ID
+        const auto parsed = protocol::parseRequestFrame(std::span(r, protocol::kReportSize));
+        if (const auto* frame = std::get_if<protocol::ParsedFrame>(&parsed))
+            out.push_back(*frame);
+    }
+    return out;
 }
 
 inline int recordingWrite(hid_device* dev, const unsigned char* data, size_t length)

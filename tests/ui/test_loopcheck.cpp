@@ -28,13 +28,9 @@ Bytes analog(std::uint8_t output, std::uint8_t level) { return {0x54, 0x41, outp
 std::vector<Bytes> sentTests()
 {
     std::vector<Bytes> out;
-    for (const auto& w : testport::takeWrites()) {
-        const auto* r = reinterpret_cast<const std::uint8_t*>(w.buffer.constData()) + 1; // after the report ID
-        const int n = r[5] - 6;
-        if (r[0] != 'B' || n < 1 || r[1] != n + 7 || r[6] != 'T')
-            continue;
-        out.emplace_back(r + 6, r + 6 + n);
-    }
+    for (const auto& f : testport::takeRequests())
+        if (f.payload.span()[0] == 'T')
+            out.emplace_back(f.payload.span().begin(), f.payload.span().end());
     return out;
 }
 

@@ -27,13 +27,8 @@ struct Sent {
 std::vector<Sent> sentRequests()
 {
     std::vector<Sent> out;
-    for (const auto& w : testport::takeWrites()) {
-        const auto* r = reinterpret_cast<const std::uint8_t*>(w.buffer.constData()) + 1; // after the report ID
-        const int n = r[5] - 6;
-        if (r[0] != 'B' || n < 1 || r[1] != n + 7)
-            continue;
-        out.push_back({r[2], Bytes(r + 6, r + 6 + n)});
-    }
+    for (const auto& f : testport::takeRequests())
+        out.push_back({f.deviceCode, Bytes(f.payload.span().begin(), f.payload.span().end())});
     return out;
 }
 
