@@ -26,6 +26,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ForeignSender.h"
 #include "ProgramJourney.h"
 #include "Watchdog.h"
 #include "app/Program.h"
@@ -338,26 +339,12 @@ TEST_F(OpenFileJourneys, AHandOverFromAnotherUserOpensNothing)
            [&] {
                ::chmod(QFile::encodeName(runtime.path()).constData(), 0711);
                ::chmod(QFile::encodeName(socketPath).constData(), 0666);
-               sockaddr_un a {};
-               a.sun_family = AF_UNIX;
-               std::strncpy(a.sun_path, QFile::encodeName(socketPath).constData(), sizeof a.sun_path - 1);
-               child = ::fork();
-               if (child == 0) {
-                   if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                       ::_exit(3);
-                   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                   if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-                       ::_exit(2);
-                   [[maybe_unused]] const auto n = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
-                   pollfd p{fd, POLLIN, 0};
-                   char c = 0;
-                   ::_exit(::poll(&p, 1, 8000) == 1 && ::read(fd, &c, 1) <= 0 ? 0 : 1);
-               }
+               child = foreign::sendAsNobody(socketPath, message);
            })
         .then("refused: the sender sees the connection closed; the user starts the program again with a file",
               [&] { return ::waitpid(child, &status, WNOHANG) == child; },
               [&] {
-                  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == foreign::ClosedUnconfirmed) << status;
                   ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
                   second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
                   second.start(QStringLiteral(KONFIG_PROGRAM), {own});

@@ -17,11 +17,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ForeignSender.h"
 #include "app/SingleInstance.h"
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+using foreign::Nobody;
 
 QStringList gWarnings;
 void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -330,23 +331,10 @@ TEST_F(Instance, AHandOverFromAnotherUserIsRefused)
     ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0666), 0);
     const QByteArray message = encodeHandOver({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/fremd.zav")});
-    const sockaddr_un a = addressOf(path());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(3);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-            ::_exit(2);
-        [[maybe_unused]] const auto n = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
-        pollfd p{fd, POLLIN, 0};
-        char c = 0;
-        /* 0: closed without a confirmation */
-        ::_exit(::poll(&p, 1, 8000) == 1 && ::read(fd, &c, 1) <= 0 ? 0 : 1);
-    }
+    const pid_t child = foreign::sendAsNobody(path(), message);
     int status = -1;
     runEventsUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == foreign::ClosedUnconfirmed) << status;
     EXPECT_TRUE(received.isEmpty());
     EXPECT_EQ(gWarnings.filter(QStringLiteral("Übergabe von Benutzer 65534 abgelehnt")).size(), 1)
         << gWarnings.join('\n').toStdString();
@@ -409,8 +397,9 @@ TEST_P(NameHeldBySomeoneElse, StartsAnywayWithOneWarningAndHandsNothingOver)
         }
         char r = 0;
         ASSERT_EQ(::read(ready[0], &r, 1), 1);
-        if (c.fileOursAgain)
+        if (c.fileOursAgain) {
             ASSERT_EQ(::chown(name.constData(), 0, 0), 0);
+        }
         ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     }
     SingleInstance start(key);
