@@ -93,6 +93,17 @@ protected:
         QTest::keyClick(window()->EditReading, Qt::Key_Return);
     }
 
+    /* A whole check of analog output 1 alone: its three levels, each reading within tolerance. */
+    static void checkOutput1Whole()
+    {
+        MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
+        MainForm->BtnSchleifenpruefung->click();
+        window()->CheckAnalog2->setChecked(false);
+        window()->BtnStart->click();
+        for (const char* r : {"4", "10", "20"})
+            type(QString::fromLatin1(r));
+    }
+
     QStringList csvFiles() const
     {
         return QDir(folder.path() + QStringLiteral("/Verlauf/") + QString::fromStdString(std::string(
@@ -294,12 +305,7 @@ TEST_F(LoopCheck, EscOrClosingTheWindowAsksAndNoGoesOnWithTheCheck)
 
 TEST_F(LoopCheck, AfterAFinishedCheckStartIsOpenAndTheFieldEmpty)
 {
-    MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
-    MainForm->BtnSchleifenpruefung->click();
-    window()->CheckAnalog2->setChecked(false);
-    window()->BtnStart->click();
-    for (const char* r : {"4", "10", "20"})
-        type(QString::fromLatin1(r));
+    checkOutput1Whole();
     ASSERT_TRUE(handedBack());
     EXPECT_FALSE(window()->running());
     EXPECT_TRUE(window()->BtnStart->isEnabled());
@@ -356,12 +362,7 @@ TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated
 
 TEST_F(LoopCheck, ACancelledCheckAfterACompleteOneIsRecordedAndOnlyNotedInTheReport)
 {
-    MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetAnalog1);
-    MainForm->BtnSchleifenpruefung->click();
-    window()->CheckAnalog2->setChecked(false);
-    window()->BtnStart->click();
-    for (const char* r : {"4", "10", "20"})
-        type(QString::fromLatin1(r));
+    checkOutput1Whole();
     ASSERT_TRUE(handedBack());
     window()->BtnStart->click();
     type(QStringLiteral("5"));
