@@ -294,6 +294,11 @@ TEST_F(Instance, AThousandIdleConnectionsLeaveASecondStartThatStillHandsOver)
 /* The server runs out of descriptors while a start connects: it waits, then takes the hand-over. */
 TEST_F(Instance, AnAcceptErrorDoesNotEndListening)
 {
+#ifdef __SANITIZE_ADDRESS__
+    /* With every descriptor taken, the sanitizers' own pointer check cannot open its pipe and reports
+       the listener's notifier as a bad object. */
+    GTEST_SKIP() << "no descriptor is left for the sanitizers' own checks";
+#endif
     listen();
     std::vector<int> filler;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)

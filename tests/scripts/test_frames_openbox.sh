@@ -38,4 +38,7 @@ for _ in $(seq 200); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
+# libxkbcommon-x11 copies X atom names with strndup, which are not NUL-terminated: the sanitizers'
+# strict string check would take that for an overflow.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 QT_QPA_PLATFORM=xcb KONFIG_INSTANCE_KEY="konfig-frames-$$" "$test_binary"
