@@ -26,6 +26,7 @@ protected:
         qputenv("KONFIG_SIMULATOR", "1");
         qputenv("KONFIG_INSTANCE_KEY", m_instancePrefix + QByteArray::number(QCoreApplication::applicationPid()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         sim::simReset(1);
     }
     void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
@@ -43,6 +44,8 @@ protected:
 
     /// The journey's own runtime folder, where its instance listens.
     QTemporaryDir runtime;
+    /// The journey's own data folder: the history, the loop-check records, the user's templates.
+    QTemporaryDir data;
 
 private:
     QByteArray m_instancePrefix;

@@ -28,14 +28,6 @@ namespace {
 class HistoryJourneys : public ProgramJourney {
 protected:
     HistoryJourneys() : ProgramJourney("konfig-history-journey-") {}
-    void SetUp() override
-    {
-        ProgramJourney::SetUp();
-        /* The program's history goes into its data folder: here a fresh one for each journey. */
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    }
-
-    QTemporaryDir data;
 };
 
 HistoryWindow* historyWindow() { return createdWindows().historyWindow; }

@@ -319,7 +319,6 @@ protected:
     void SetUp() override
     {
         ProgramJourney::SetUp();
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         setLanguageSource({QStringLiteral(KONFIG_LANGUAGES), QStringLiteral("konfigsoftware")});
         setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR));
         /* Messages are recorded, the question about an edit lets it go, and the preview's file dialog
@@ -345,7 +344,6 @@ protected:
     }
     Seen seen;
     QTemporaryDir dir;
-    QTemporaryDir data;
     report::ReportUi previewDialogs;
     /* A hang fails the journey with a message instead of holding up the suite. */
     const Watchdog watchdog{std::chrono::seconds(150)};

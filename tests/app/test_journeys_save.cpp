@@ -29,14 +29,6 @@ using testfiles::writeFile;
 class SaveJourneys : public ProgramJourney {
 protected:
     SaveJourneys() : ProgramJourney("konfig-save-journey-") {}
-    void SetUp() override
-    {
-        ProgramJourney::SetUp();
-        /* The history goes into the journey's own data folder. */
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    }
-
-    QTemporaryDir data;
     QTemporaryDir dir;
 };
 
