@@ -352,6 +352,16 @@ QString TStatusBar::shownText(int index) const
     return index >= 0 && index < m_panels.size() ? m_panels[index]->text() : QString();
 }
 
+QLabel* TStatusBar::addNote(const QString& objectName, const QString& colour)
+{
+    auto* note = new QLabel(this);
+    note->setObjectName(objectName);
+    note->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(colour));
+    note->hide();
+    addPermanentWidget(note);
+    return note;
+}
+
 void TStatusBar::setPanelText(int index, const QString& text)
 {
     if (index >= 0 && index < m_panels.size())

@@ -118,6 +118,8 @@ public:
     void setPanelElided(int index, bool elided = true);
     /// The text the panel shows right now.
     QString shownText(int index) const;
+    /// A bold note in the given colour beside the panels (hidden until shown), never over them.
+    QLabel* addNote(const QString& objectName, const QString& colour);
 
 private:
     QVector<class TStatusPanel*> m_panels;

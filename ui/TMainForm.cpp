@@ -569,11 +569,7 @@ void TMainForm::buildMenuAndStatus()
     StatusBar1->setPanelElided(1);
     setStatusBar(StatusBar1);
     /* Beside the panels, not over them: a confirmation never hides what the panels say. */
-    LabelBestaetigung = new QLabel(StatusBar1);
-    LabelBestaetigung->setObjectName(QStringLiteral("LabelBestaetigung"));
-    LabelBestaetigung->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 112, 0); font-weight: bold; }"));
-    LabelBestaetigung->hide();
-    StatusBar1->addPermanentWidget(LabelBestaetigung);
+    LabelBestaetigung = StatusBar1->addNote(QStringLiteral("LabelBestaetigung"), QStringLiteral("rgb(0, 112, 0)"));
     m_confirmationTimer = new QTimer(this);
     m_confirmationTimer->setSingleShot(true);
     m_confirmationTimer->setInterval(kConfirmationMs);

@@ -291,11 +291,7 @@ void TMainForm::connectOutputTests()
     for (QPushButton* b : {BtnSchleifenpruefung, BtnSchleifenpruefung2, BtnSchleifenpruefungRelais})
         connect(b, &QPushButton::clicked, this, &TMainForm::OpenLoopCheck);
 
-    LabelTestzustand = new QLabel(StatusBar1);
-    LabelTestzustand->setObjectName(QStringLiteral("LabelTestzustand"));
-    LabelTestzustand->setStyleSheet(QStringLiteral("QLabel { color: rgb(192, 0, 0); font-weight: bold; }"));
-    LabelTestzustand->hide();
-    StatusBar1->addPermanentWidget(LabelTestzustand);
+    LabelTestzustand = StatusBar1->addNote(QStringLiteral("LabelTestzustand"), QStringLiteral("rgb(192, 0, 0)"));
     m_release = new OutputRelease(this);
 
     LoopCheck = new LoopCheckWindow(*this);
