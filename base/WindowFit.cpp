@@ -53,7 +53,7 @@ public:
                 if (t == QEvent::Show) {
                     w->setProperty(kRefitUntil, nowMs() + kFramingMs);
                     fitOnScreen(w);
-                } else if (framed(w) && nowMs() < w->property(kRefitUntil).toLongLong()
+                } else if (nowMs() < w->property(kRefitUntil).toLongLong() && framed(w)
                            && !w->property(kRefitPending).toBool()) {
                     w->setProperty(kRefitPending, true);
                     QPointer<QWidget> window = w;

@@ -63,7 +63,6 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
     w.model().applyReceived(type, c.payload());
     w.RecordLoadedConfiguration(ms(Ms::stepread));
     w.PushModel(true, true);
-    w.LastRead = w.model();
     w.KeepDeviceState(config::HistoryDirection::Read);
     emit w.configurationRead(type.code);
 }

@@ -249,8 +249,6 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
-    /// The configuration last read from the device in this session (a fitting checksum), as applied.
-    std::optional<config::ConfigModel> LastRead;
     /// What the device holds as far as this session knows: the configuration last read from it or
     /// written to it and acknowledged, whichever came last, with how and when.
     struct DeviceState {
@@ -417,7 +415,7 @@ signals:
     /// The fine-tuning windows are wanted: cell-constant correction, cable compensation.
     void cellConstantWindowRequested();
     void cableCompensationWindowRequested();
-    /// A configuration read from the device with a fitting checksum was applied (and kept in LastRead).
+    /// A configuration read from the device with a fitting checksum was applied (and kept in LastDeviceState).
     void configurationRead(int deviceCode);
     /// The device acknowledged a written configuration whose checksum fits.
     void configurationWritten(int deviceCode);

@@ -32,7 +32,8 @@ inline pid_t sendAsNobody(const QString& socketPath, const QByteArray& message)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
         ::_exit(NotConnected);
-    [[maybe_unused]] const auto n = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
+    /* The program may refuse and close before the message is written: no SIGPIPE for that. */
+    [[maybe_unused]] const auto n = ::send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL);
     pollfd p{fd, POLLIN, 0};
     char c = 0;
     ::_exit(::poll(&p, 1, 8000) == 1 && ::read(fd, &c, 1) <= 0 ? ClosedUnconfirmed : Confirmed);
