@@ -135,9 +135,7 @@ void CreateWindows()
     w.log = new TLogForm(*w.session, *w.programLog);
     w.progress = new TKommunikationForm(*w.session);
     TMainForm* const main = w.main;
-    const TestRequest request = [main](const config::TestPayload& payload, const QString& text) {
-        main->SendTestRequest(payload, text);
-    };
+    const TestRequest request = [main](const config::TestPayload& payload) { main->SendTestRequest(payload); };
     w.cellConstant = new TAbgleichZKForm(*main->binding(), request);
     w.cable = new TAbgleichTempForm(*main->binding(), request);
     w.history = new HistoryStore;
@@ -163,7 +161,6 @@ void ConnectWindows(const ProgramWindows& w)
     };
     QObject::connect(intro, &TIntroForm::configurationWindowRequested, main, &TMainForm::OpenForDevice);
     QObject::connect(intro, &TIntroForm::hardwareChecked, main, &TMainForm::ShowHardwareMatch);
-    QObject::connect(intro, &TIntroForm::configurationReply, main, &TMainForm::RouteConfigReply);
     QObject::connect(intro, &TIntroForm::linkStateChanged, main, &TMainForm::ShowLinkState);
     QObject::connect(intro, &TIntroForm::deviceLost, main, &TMainForm::ForgetForcedOutputs);
     QObject::connect(intro, &TIntroForm::languageSwitched, main, &TMainForm::RefillTranslatedLists);

@@ -135,12 +135,11 @@ void BM_PollMemory(benchmark::State& state)
     while (!IntroForm->EasyHID1->IsConnected())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const auto replies = liveReplies(4096);
-    const std::uint8_t m[] = {'M'};
     const auto polls = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         const long long rss0 = benchsupport::residentBytes();
         for (std::size_t i = 0; i < polls; ++i) {
-            IntroForm->SendFrame(m);
+            IntroForm->SendFrame(protocol::RequestKind::LiveValues);
             deliver(replies[i % replies.size()]);
             if (i % 1000 == 0)
                 QCoreApplication::processEvents();

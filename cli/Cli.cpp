@@ -309,9 +309,11 @@ public:
     Tool(const Options& o, QTextStream& out, QTextStream& err, const Hooks& hooks)
         : m_o(o), m_out(out), m_err(err), m_hooks(hooks)
     {
-        QObject::connect(&m_session, &DeviceSession::replyReceived, [this](const config::ReplyClass& r, const auto&) {
-            m_replies.push_back(r);
-        });
+        /* The replies the tool reads: the checksum status that names a unit, another device's answer, and
+           the configuration read back. */
+        m_session.subscribe({config::ReplyKind::ChecksumStatus, config::ReplyKind::OtherDevice,
+                             config::ReplyKind::ConfigurationRead},
+                            &m_session, [this](const config::ReplyClass& r) { m_replies.push_back(r); });
         QObject::connect(&m_session, &DeviceSession::requestFinished, [this] { m_end = End::Finished; });
         QObject::connect(&m_session, &DeviceSession::requestTimedOut, [this] { m_end = End::TimedOut; });
         QObject::connect(&m_session, &DeviceSession::requestFailed, [this](const RequestFailure& f) {
@@ -405,7 +407,7 @@ Failure Tool::attach(Unit& unit)
     m_replies.clear();
     m_end = End::None;
     const QString what = cl(Cl::checksums);
-    if (!m_session.request(protocol::RequestKind::ChecksumStatus, {}, what, DeviceSession::IfNotSent::DoNotWatch))
+    if (!m_session.request(protocol::RequestKind::ChecksumStatus, {}, DeviceSession::IfNotSent::DoNotWatch))
         return {DeviceFault, cl(Cl::notsent).arg(what)};
     auto status = [this]() -> const config::ReplyClass* {
         for (const auto& r : m_replies)
@@ -457,7 +459,7 @@ Failure Tool::request(protocol::RequestKind kind, const protocol::RequestArgumen
 {
     m_replies.clear();
     m_end = End::None;
-    if (!m_session.request(kind, arguments, what, DeviceSession::IfNotSent::DoNotWatch))
+    if (!m_session.request(kind, arguments, DeviceSession::IfNotSent::DoNotWatch))
         return {DeviceFault, cl(Cl::notsent).arg(what)};
     if (kind == protocol::RequestKind::WriteConfiguration && m_hooks.afterWriteSent)
         m_hooks.afterWriteSent(m_unitNumber);

@@ -70,6 +70,17 @@ void classifyForWindow(ReplyClass& r, std::span<const std::uint8_t, 64> reply)
 
 } // namespace
 
+ReplyFault faultOf(const ReplyClass& reply)
+{
+    if (reply.kind == ReplyKind::ChecksumError)
+        return ReplyFault::FrameChecksum;
+    if (reply.kind == ReplyKind::DeviceError)
+        return ReplyFault::DeviceError;
+    if (reply.configuration.type && !reply.configuration.checksumOk)
+        return ReplyFault::ConfigurationChecksum;
+    return ReplyFault::None;
+}
+
 ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode)
 {
     ReplyClass r;

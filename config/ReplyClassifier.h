@@ -7,6 +7,7 @@
 /// status ("C") whatever device answered; every other reply goes to the configuration window, which
 /// refuses a reply of another device, finishes on "O","K" and hands the rest to the selected type:
 /// calibration values ("T","z"; "T","g" for the TQ types), write echo ("W"), configuration read ("R").
+#include <any>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -17,19 +18,8 @@
 
 namespace config {
 
-enum class ReplyKind : std::uint8_t {
-    LengthMismatch,     ///< byte 1 is not byte 6 + 1 (or the checksummed range leaves the report)
-    ChecksumError,      ///< the frame checksum does not fit: `frameChecksum`
-    DeviceError,        ///< "E": the device reports an error
-    LiveValue,          ///< "M": `live`
-    ChecksumStatus,     ///< "C": `checksums`
-    OtherDevice,        ///< a reply for the configuration window from another device than the selected one
-    Acknowledgement,    ///< "O","K"
-    CalibrationValue,   ///< "T","z" or "T","g": `calibration`
-    WriteEcho,          ///< "W": `configuration`
-    ConfigurationRead,  ///< "R": `configuration`
-    Ignored,            ///< reached the configuration window, but no kind it handles ("!" and others)
-};
+/// The kinds a report is classified as; the request table names them (protocol/Requests).
+using ReplyKind = protocol::ReplyKind;
 
 /// Frame checksum of a reply: over offsets 4 .. L+1, received at L+2 (low) and L+3 (high).
 struct FrameChecksum {
@@ -97,6 +87,7 @@ struct ReplyClass {
     std::array<std::uint16_t, 6> checksums{};   ///< ChecksumStatus
     ConfigurationPayload configuration;          ///< WriteEcho, ConfigurationRead
     Calibration calibration;                     ///< CalibrationValue
+    std::any decoded;   ///< a reply of a row added beyond the built-in ones: what the row's decoder made of it
 
     /// Whether the configuration window received the reply (its hidden memo is cleared then).
     bool routedToWindow() const
@@ -106,19 +97,14 @@ struct ReplyClass {
     }
 };
 
-/// The kind this classifier gives the reply that answers a request of the table (its reply shape).
-constexpr ReplyKind replyKindOf(protocol::ReplyShape shape) noexcept
-{
-    switch (shape) {
-    case protocol::ReplyShape::LiveValue: return ReplyKind::LiveValue;
-    case protocol::ReplyShape::ConfigurationRead: return ReplyKind::ConfigurationRead;
-    case protocol::ReplyShape::WriteEcho: return ReplyKind::WriteEcho;
-    case protocol::ReplyShape::ChecksumStatus: return ReplyKind::ChecksumStatus;
-    case protocol::ReplyShape::Acknowledgement: return ReplyKind::Acknowledgement;
-    case protocol::ReplyShape::CalibrationValue: return ReplyKind::CalibrationValue;
-    }
-    return ReplyKind::Ignored;
-}
+/// What in a reply fails the request it answers.
+enum class ReplyFault : std::uint8_t {
+    None,
+    FrameChecksum,           ///< the frame checksum does not fit: `frameChecksum`
+    DeviceError,             ///< the device refused the request ("E")
+    ConfigurationChecksum,   ///< the configuration it carries fails its own checksum: `configuration`
+};
+ReplyFault faultOf(const ReplyClass& reply);
 
 /// Classifies a received report for the device code selected in the start window.
 ReplyClass classifyReply(std::span<const std::uint8_t, 64> reply, int selectedDeviceCode);

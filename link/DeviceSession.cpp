@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Texts.h"
+#include "link/LogCategory.h"
 #include "protocol/Crc16.h"
 
 namespace {
@@ -18,6 +20,17 @@ qint64 monotonicMs()
     }();
     return clock.elapsed();
 }
+
+/* A row's progress text through the program's texts; a key that names none is shown as it stands. */
+QString textOfKey(std::string_view key)
+{
+    for (const TranslatableText& t : translatableTexts())
+        if (key == t.identifier)
+            return rs(t.id);
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+int kindNumber(protocol::RequestKind kind) { return static_cast<int>(kind); }
 } // namespace
 
 DeviceSession::DeviceSession(QObject* parent)
@@ -66,6 +79,9 @@ void DeviceSession::connectionEvent(bool connected)
 
 void DeviceSession::setInFlight(bool waiting)
 {
+    /* Once the lock is off, nothing on the wire is awaited any more. */
+    if (!waiting)
+        m_awaited.reset();
     if (waiting == m_inFlight)
         return;
     m_inFlight = waiting;
@@ -99,6 +115,28 @@ bool DeviceSession::send(std::span<const std::uint8_t> payload)
     return true;
 }
 
+bool DeviceSession::send(protocol::RequestKind kind, const protocol::RequestArguments& arguments)
+{
+    const protocol::RequestRow* row = protocol::findRequestRow(m_table, kind);
+    if (!row) {
+        qCWarning(lcLink, "Request kind %d: no row of the request table; nothing sent.", kindNumber(kind));
+        return false;
+    }
+    return sendRow(*row, arguments);
+}
+
+bool DeviceSession::sendRow(const protocol::RequestRow& row, const protocol::RequestArguments& arguments)
+{
+    const auto built = protocol::buildRequestPayload(row, arguments);
+    if (const auto* payload = std::get_if<protocol::RequestPayload>(&built))
+        return send(payload->span());
+    if (const std::string error = protocol::payloadLengthError(row.letterCount() + arguments.givenLength()); !error.empty())
+        emit sendRefused(QString::fromStdString(error));
+    else
+        qCWarning(lcLink, "Request kind %d: its arguments do not fit its layout; nothing sent.", kindNumber(row.kind));
+    return false;
+}
+
 void DeviceSession::resendLast()
 {
     if (isConnected())
@@ -110,7 +148,7 @@ void DeviceSession::receive(const std::uint8_t* data)
     /* The reader's buffer is only valid during this call. */
     protocol::HidReport report{};
     std::copy(data, data + report.size(), report.begin());
-    const config::ReplyClass reply = config::classifyReply(report, selectedCode());
+    config::ReplyClass reply = config::classifyReply(report, selectedCode());
     if (reply.kind != config::ReplyKind::LengthMismatch)
         emit checksumComputed(protocol::replyCrcRange(report), reply.frameChecksum.overall);
     if (reply.kind != config::ReplyKind::LengthMismatch && reply.kind != config::ReplyKind::ChecksumError
@@ -122,29 +160,98 @@ void DeviceSession::receive(const std::uint8_t* data)
         m_answeredAt = m_now();
         setSilent(0);
     }
+    if (reply.kind == config::ReplyKind::Ignored)
+        decodeByAddedRows(reply, report);
     emit replyReceived(reply, report);
+    deliver(reply, report);
     settleRequest(reply);
+}
+
+void DeviceSession::decodeByAddedRows(config::ReplyClass& reply, const protocol::HidReport& report) const
+{
+    for (const protocol::RequestRow& row : m_table) {
+        if (!row.decoder)
+            continue;
+        std::any decoded = row.decoder(report);
+        if (!decoded.has_value())
+            continue;
+        reply.kind = row.reply;
+        reply.decoded = std::move(decoded);
+        return;
+    }
+}
+
+// --- Subscriptions -----------------------------------------------------------------------------
+
+void DeviceSession::addSubscription(config::ReplyKind kind, QObject* receiver, ReplyHandler handler)
+{
+    /* Those whose receiver is gone make room, unless a reply is being handed out right now. */
+    if (!m_delivering)
+        std::erase_if(m_subscriptions, [](const Subscription& s) { return s.receiver.isNull(); });
+    m_subscriptions.push_back({kind, receiver, std::move(handler)});
+}
+
+bool DeviceSession::subscribed(config::ReplyKind kind) const
+{
+    return std::any_of(m_subscriptions.begin(), m_subscriptions.end(),
+                       [kind](const Subscription& s) { return s.kind == kind && !s.receiver.isNull(); });
+}
+
+void DeviceSession::deliver(const config::ReplyClass& reply, const protocol::HidReport& report)
+{
+    using config::ReplyKind;
+    /* The frame faults are no reply of a kind; the session itself settles them. */
+    if (reply.kind == ReplyKind::LengthMismatch || reply.kind == ReplyKind::ChecksumError
+        || reply.kind == ReplyKind::DeviceError)
+        return;
+    bool taken = false;
+    ++m_delivering;
+    /* A handler may subscribe anew: a deque keeps the entries in place, and those added now wait for the next reply. */
+    const std::size_t count = m_subscriptions.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Subscription& s = m_subscriptions[i];
+        if (s.kind != reply.kind || s.receiver.isNull())
+            continue;
+        taken = true;
+        s.handler(reply, report);
+    }
+    --m_delivering;
+    if (!taken)
+        qCDebug(lcLink, "Reply of kind %d from device %d: nobody subscribed to it.", static_cast<int>(reply.kind),
+                reply.reportedCode);
 }
 
 // --- The watched request -----------------------------------------------------------------------
 
+bool DeviceSession::request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, IfNotSent ifNotSent)
+{
+    return request(kind, arguments, progressText(kind), ifNotSent);
+}
+
 bool DeviceSession::request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& text,
                             IfNotSent ifNotSent)
 {
-    const auto built = protocol::buildRequestPayload(kind, arguments);
-    bool sent = false;
-    if (const auto* payload = std::get_if<protocol::RequestPayload>(&built))
-        sent = send(payload->span());
-    else if (const std::string error =
-                 protocol::payloadLengthError(protocol::requestRow(kind).letterCount() + arguments.givenLength());
-             !error.empty())
-        emit sendRefused(QString::fromStdString(error));
-    else
-        qWarning("Request kind %d: its arguments do not fit its layout; nothing sent.", static_cast<int>(kind));
+    const protocol::RequestRow* row = protocol::findRequestRow(m_table, kind);
+    if (!row) {
+        qCWarning(lcLink, "Request kind %d: no row of the request table; nothing sent.", kindNumber(kind));
+        return false;
+    }
+    const bool sent = sendRow(*row, arguments);
+    /* A request dropped by the send lock leaves the one on the wire awaited: the device answers that one. */
+    if (sent)
+        m_awaited = kind;
     if (sent || ifNotSent == IfNotSent::WatchAnyway)
         beginRequest(text);
     return sent;
 }
+
+QString DeviceSession::progressText(protocol::RequestKind kind) const
+{
+    const protocol::RequestRow* row = protocol::findRequestRow(m_table, kind);
+    return row ? textOfKey(row->progressKey) : QString();
+}
+
+void DeviceSession::beginRequest(protocol::RequestKind kind) { beginRequest(progressText(kind)); }
 
 void DeviceSession::beginRequest(const QString& text)
 {
@@ -188,29 +295,26 @@ void DeviceSession::settleRequest(const config::ReplyClass& reply)
 {
     if (!m_inFlight)
         return;
-    using config::ReplyKind;
-    switch (reply.kind) {
-    case ReplyKind::ChecksumError:
+    using config::ReplyFault;
+    const ReplyFault fault = config::faultOf(reply);
+    /* A broken frame or the device's refusal answers whatever waits. */
+    if (fault == ReplyFault::FrameChecksum) {
         failRequest({RequestFailure::Kind::FrameChecksum, reply.frameChecksum.expected, reply.frameChecksum.received});
-        break;
-    case ReplyKind::DeviceError: failRequest({RequestFailure::Kind::DeviceError}); break;
-    case ReplyKind::Acknowledgement:
-    case ReplyKind::CalibrationValue: finishRequest(); break;
-    case ReplyKind::WriteEcho:
-    case ReplyKind::ConfigurationRead: {
-        const config::ConfigurationPayload& c = reply.configuration;
-        if (!c.type)
-            break;
-        if (c.checksumOk)
-            finishRequest();
-        else
-            failRequest({RequestFailure::Kind::ConfigChecksum, c.expected, c.received});
-        break;
+        return;
     }
-    /* Live values and checksum status come whatever was asked; the rest ends nothing: the reply
-       window runs on until a fitting reply or its time-out. */
-    default: break;
+    if (fault == ReplyFault::DeviceError) {
+        failRequest({RequestFailure::Kind::DeviceError});
+        return;
     }
+    const protocol::RequestRow* row = m_awaited ? protocol::findRequestRow(m_table, *m_awaited) : nullptr;
+    const bool ends = row ? row->endsWith == reply.kind : protocol::endsSomeRequest(m_table, reply.kind);
+    /* Any other reply ends nothing: the reply window runs on until a fitting reply or its time-out. */
+    if (!ends)
+        return;
+    if (fault == ReplyFault::ConfigurationChecksum)
+        failRequest({RequestFailure::Kind::ConfigChecksum, reply.configuration.expected, reply.configuration.received});
+    else
+        finishRequest();
 }
 
 void DeviceSession::finishRequest()
@@ -265,8 +369,7 @@ void DeviceSession::poll()
         resetSilence();
         return;
     }
-    static constexpr std::uint8_t kLiveValues[] = {'M'};
-    send(kLiveValues);
+    send(protocol::RequestKind::LiveValues, {});
     const qint64 quiet = m_now() - m_answeredAt;
     setSilent(quiet >= kSilentAfterMs ? static_cast<int>(quiet / 1000) : 0);
 }
@@ -287,10 +390,9 @@ void DeviceSession::setSilent(int seconds)
 
 // --- Sequences ---------------------------------------------------------------------------------
 
-void DeviceSession::runSequence(std::vector<std::vector<std::uint8_t>> payloads, const QString& text)
+void DeviceSession::runSequence(std::vector<protocol::ParsedRequest> requests)
 {
-    m_sequence.assign(std::make_move_iterator(payloads.begin()), std::make_move_iterator(payloads.end()));
-    m_sequenceText = text;
+    m_sequence.assign(std::make_move_iterator(requests.begin()), std::make_move_iterator(requests.end()));
     m_sequenceIndex = -1;
     m_sequenceRunning = true;
     sendNextInSequence();
@@ -314,14 +416,13 @@ void DeviceSession::sendNextInSequence()
         stopSequence({RequestFailure::Kind::NotSent});
         return;
     }
-    const std::vector<std::uint8_t> payload = std::move(m_sequence.front());
+    const protocol::ParsedRequest next = m_sequence.front();
     m_sequence.pop_front();
     emit sequenceStep(m_sequenceIndex);
-    if (!send(payload)) {
+    if (!request(next.kind, next.arguments, IfNotSent::DoNotWatch)) {
         stopSequence({RequestFailure::Kind::NotSent});
         return;
     }
-    beginRequest(m_sequenceText);
 }
 
 void DeviceSession::stopSequence(const RequestFailure& failure)

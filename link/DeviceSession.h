@@ -4,14 +4,19 @@
 /// report, and runs the request lifecycle: one request in flight at a time (the send lock), its
 /// three-second reply window in 100 ms ticks, and its end (finished, failed with a reason, timed out).
 /// It also polls the live values once a second, says when the device has gone silent, and runs small
-/// sequences of requests one after another. It knows no window; windows watch its signals.
+/// sequences of requests one after another. It knows no window; windows watch its signals and
+/// subscribe to the kinds of reply they care about.
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "config/ReplyClassifier.h"
@@ -52,6 +57,11 @@ public:
     explicit DeviceSession(QObject* parent = nullptr);
     ~DeviceSession() override;
 
+    /// The request kinds the session knows: the built-in table unless another is set (it must outlive
+    /// the session). Rows beyond the built-in ones decode their replies themselves.
+    void setRequestTable(std::span<const protocol::RequestRow> table) { m_table = table; }
+    std::span<const protocol::RequestRow> requestTable() const { return m_table; }
+
     /// The HID component (vendor 58039, product 9, 64-byte reports). The session handles its events.
     TEasyHID* hid() const { return m_hid; }
     bool isConnected() const { return m_hid->IsConnected(); }
@@ -90,26 +100,62 @@ public:
     /// Dropped without a trace while no device is connected or while the send lock is held; a payload
     /// of another length is refused with sendRefused. Returns whether the frame was written.
     bool send(std::span<const std::uint8_t> payload);
+    /// Builds the request of a kind from its arguments through the request table and sends it as above,
+    /// unwatched. Arguments that do not fit the kind are refused with sendRefused; a kind the table has
+    /// no row of is logged. Returns whether the frame was written.
+    bool send(protocol::RequestKind kind, const protocol::RequestArguments& arguments);
     /// Writes the last frame again (also while the send lock is held); nothing without a device.
     void resendLast();
 
     /// A received 64-byte report (valid only during the call): classified for the selected device
-    /// code, the reported code recorded, announced with replyReceived, and a watched request ended
-    /// when the reply ends it.
+    /// code (a reply the classifier does not know goes to the decoders of the table's added rows), the
+    /// reported code recorded, announced with replyReceived, handed to the subscribers of its kind, and
+    /// a watched request ended when the reply ends it.
     void receive(const std::uint8_t* data);
+
+    // --- Subscriptions --------------------------------------------------------------------------
+    /// Calls handler with every reply of the kind that passed the frame checks, for as long as
+    /// receiver lives, after replyReceived and before the watched request is settled. handler is a
+    /// callable or a member function of the receiver, taking the reply and optionally the report.
+    /// A reply of a kind nobody subscribed to is logged (debug) and ends there.
+    template <typename Receiver, typename Handler>
+    void subscribe(config::ReplyKind kind, Receiver* receiver, Handler handler)
+    {
+        addSubscription(kind, receiver, bindHandler(receiver, std::move(handler)));
+    }
+    /// The same for several kinds, with one handler.
+    template <typename Receiver, typename Handler>
+    void subscribe(std::initializer_list<config::ReplyKind> kinds, Receiver* receiver, Handler handler)
+    {
+        const ReplyHandler bound = bindHandler(receiver, std::move(handler));
+        for (const config::ReplyKind kind : kinds)
+            addSubscription(kind, receiver, bound);
+    }
+    /// Whether a living receiver subscribed to the kind.
+    bool subscribed(config::ReplyKind kind) const;
 
     // --- The watched request -------------------------------------------------------------------
     /// What becomes of a request that could not go out: the windows watch it all the same (it runs
     /// into its time-out), the command-line tool reports it at once.
     enum class IfNotSent : std::uint8_t { WatchAnyway, DoNotWatch };
     /// Builds the request of a kind from its arguments through the request table, sends it by send()'s
-    /// rules and watches it with text. Arguments that do not fit the kind are refused with sendRefused.
+    /// rules and watches it with the progress text its row names, in the language in force. The watch
+    /// ends on the reply the row names as its end. Arguments that do not fit the kind are refused with
+    /// sendRefused; a kind the table has no row of is logged and neither sent nor watched.
     /// Returns whether the frame was written.
+    bool request(protocol::RequestKind kind, const protocol::RequestArguments& arguments,
+                 IfNotSent ifNotSent = IfNotSent::WatchAnyway);
+    /// The same, watched with another text than the row's.
     bool request(protocol::RequestKind kind, const protocol::RequestArguments& arguments, const QString& text,
                  IfNotSent ifNotSent = IfNotSent::WatchAnyway);
     /// Watches the request just sent (or dropped): the send lock is set and the reply window starts;
-    /// text says what is under way. requestStarted follows.
+    /// text says what is under way. requestStarted follows. A watch begun so, for no request of a
+    /// known kind, ends on any reply that ends a request of the table.
     void beginRequest(const QString& text = {});
+    /// Watches a request of a kind that could not go out, with its row's progress text.
+    void beginRequest(protocol::RequestKind kind);
+    /// The progress text of a kind's row in the language in force; empty for a kind without a row.
+    QString progressText(protocol::RequestKind kind) const;
     /// The watcher is done with the request (closed its window): the reply window stops and the send
     /// lock is released, without a signal of its end.
     void endRequest();
@@ -140,9 +186,10 @@ public:
     QTimer* pollTimer() const { return m_pollTimer; }
 
     // --- Sequences ------------------------------------------------------------------------------
-    /// Sends the payloads one after another as watched requests, each once the previous one finished;
-    /// text is each request's text. A failure or time-out stops the sequence (sequenceStopped).
-    void runSequence(std::vector<std::vector<std::uint8_t>> payloads, const QString& text);
+    /// Sends the requests (kinds and arguments) one after another as watched requests, each once the
+    /// previous one finished, with their rows' progress texts. A failure or time-out stops the
+    /// sequence (sequenceStopped), and so does a request that cannot be built or sent.
+    void runSequence(std::vector<protocol::ParsedRequest> requests);
     bool sequenceRunning() const { return m_sequenceRunning; }
     /// Drops the rest of a running sequence (no signal).
     void cancelSequence();
@@ -184,9 +231,40 @@ signals:
     void sequenceStopped(int index, const RequestFailure& failure);
 
 private:
+    using ReplyHandler = std::function<void(const config::ReplyClass&, const protocol::HidReport&)>;
+    struct Subscription {
+        config::ReplyKind kind;
+        QPointer<QObject> receiver;
+        ReplyHandler handler;
+    };
+
+    template <typename Receiver, typename Handler> static ReplyHandler bindHandler(Receiver* receiver, Handler handler)
+    {
+        using config::ReplyClass;
+        using protocol::HidReport;
+        return [receiver, handler](const ReplyClass& reply, const HidReport& report) {
+            if constexpr (std::is_invocable_v<Handler, Receiver*, const ReplyClass&, const HidReport&>)
+                std::invoke(handler, receiver, reply, report);
+            else if constexpr (std::is_invocable_v<Handler, Receiver*, const ReplyClass&>)
+                std::invoke(handler, receiver, reply);
+            else if constexpr (std::is_invocable_v<Handler, const ReplyClass&, const HidReport&>)
+                handler(reply, report);
+            else
+                handler(reply);
+        };
+    }
+    void addSubscription(config::ReplyKind kind, QObject* receiver, ReplyHandler handler);
+    /// Hands a reply to the subscribers of its kind.
+    void deliver(const config::ReplyClass& reply, const protocol::HidReport& report);
+    /// A reply the classifier does not know, decoded by the first added row whose decoder takes it.
+    void decodeByAddedRows(config::ReplyClass& reply, const protocol::HidReport& report) const;
+
     void write(const protocol::HidReport& report);
+    /// Sends a request of a row of the table; refusals as send(kind, arguments).
+    bool sendRow(const protocol::RequestRow& row, const protocol::RequestArguments& arguments);
     void connectionEvent(bool connected);
-    /// A reply ends the watched request or not; by its kind, as the windows have always handled them.
+    /// A reply ends the watched request or not: the reply its row names as the end (any that ends a
+    /// request of the table when the watch is for no known kind). Frame faults fail whatever waits.
     void settleRequest(const config::ReplyClass& reply);
     void finishRequest();
     void failRequest(const RequestFailure& failure);
@@ -196,6 +274,11 @@ private:
     void stopSequence(const RequestFailure& failure);
 
     TEasyHID* m_hid = nullptr;
+    std::span<const protocol::RequestRow> m_table = protocol::requestTable();
+    /// The kind of the request on the wire that a watch awaits; none for a watch begun without one.
+    std::optional<protocol::RequestKind> m_awaited;
+    std::deque<Subscription> m_subscriptions;
+    int m_delivering = 0;
     int m_selected = 0;
     std::function<int()> m_selectedSource;
     int m_reportedCode = 0;
@@ -214,8 +297,7 @@ private:
     qint64 m_answeredAt = 0;   ///< last valid live value, or when waiting for one began
     int m_silentSeconds = 0;
 
-    std::deque<std::vector<std::uint8_t>> m_sequence;
-    QString m_sequenceText;
+    std::deque<protocol::ParsedRequest> m_sequence;
     int m_sequenceIndex = 0;
     bool m_sequenceRunning = false;
 };

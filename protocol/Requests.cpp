@@ -9,20 +9,26 @@ namespace {
 
 using K = RequestKind;
 using A = ArgumentLayout;
-using R = ReplyShape;
+using R = ReplyKind;
 
-/* Live values come whatever was asked and end nothing; the checksum status ends with the "O","K" after it. */
+/* Live values come whatever was asked and end nothing; the checksum status ends with the "O","K" after it.
+   The checksum query's progress text is no catalog key: it is shown as it stands. */
 constexpr std::array<RequestRow, 10> kRows{{
-    {K::LiveValues, {'M', 0}, A::None, R::LiveValue, false, {}, "sentReport"},
-    {K::ReadConfiguration, {'R', 0}, A::None, R::ConfigurationRead, true, "rsleseconfig", "sentReport"},
-    {K::WriteConfiguration, {'W', 0}, A::Bytes, R::WriteEcho, true, "rsschreibeconfig", "configurationSent"},
-    {K::ChecksumStatus, {'C', 0}, A::None, R::ChecksumStatus, false, "Frage CRC Summen ab", "sentReport"},
-    {K::AnalogOutputTest, {'T', 'A'}, A::OutputAndValue, R::Acknowledgement, true, "rsschreibetestparam", "sentReport"},
-    {K::RelayFrequencyTest, {'T', 'O'}, A::OutputAndValue, R::Acknowledgement, true, "rsschreibetestparam", "sentReport"},
-    {K::ReadCellCorrection, {'T', 'z'}, A::None, R::CalibrationValue, true, "rsleseabgleich", "sentReport"},
-    {K::WriteCellCorrection, {'T', 'Z'}, A::Value16, R::Acknowledgement, true, "rsschreibeabgleich", "sentReport"},
-    {K::ReadCableCompensation, {'T', 'g'}, A::None, R::CalibrationValue, true, "rsleseabgleich", "sentReport"},
-    {K::WriteCableCompensation, {'T', 'K'}, A::Value16, R::Acknowledgement, true, "rsschreibeabgleich", "sentReport"},
+    {K::LiveValues, {'M', 0}, A::None, R::LiveValue, std::nullopt, {}, "sentReport"},
+    {K::ReadConfiguration, {'R', 0}, A::None, R::ConfigurationRead, R::ConfigurationRead, "rsleseconfig", "sentReport"},
+    {K::WriteConfiguration, {'W', 0}, A::Bytes, R::WriteEcho, R::WriteEcho, "rsschreibeconfig", "configurationSent"},
+    {K::ChecksumStatus, {'C', 0}, A::None, R::ChecksumStatus, R::Acknowledgement, "Frage CRC Summen ab", "sentReport"},
+    {K::AnalogOutputTest, {'T', 'A'}, A::OutputAndValue, R::Acknowledgement, R::Acknowledgement, "rsschreibetestparam",
+     "sentReport"},
+    {K::RelayFrequencyTest, {'T', 'O'}, A::OutputAndValue, R::Acknowledgement, R::Acknowledgement, "rsschreibetestparam",
+     "sentReport"},
+    {K::ReadCellCorrection, {'T', 'z'}, A::None, R::CalibrationValue, R::CalibrationValue, "rsleseabgleich", "sentReport"},
+    {K::WriteCellCorrection, {'T', 'Z'}, A::Value16, R::Acknowledgement, R::Acknowledgement, "rsschreibeabgleich",
+     "sentReport"},
+    {K::ReadCableCompensation, {'T', 'g'}, A::None, R::CalibrationValue, R::CalibrationValue, "rsleseabgleich",
+     "sentReport"},
+    {K::WriteCableCompensation, {'T', 'K'}, A::Value16, R::Acknowledgement, R::Acknowledgement, "rsschreibeabgleich",
+     "sentReport"},
 }};
 
 constexpr bool rowsInKindOrder()
@@ -37,9 +43,9 @@ static_assert(rowsInKindOrder(), "the request table's rows must follow RequestKi
 constexpr std::size_t kHeader = 6;   ///< the payload starts at offset 6 of a request frame
 
 /* The row whose letters begin the payload: two-letter rows first need their second letter. */
-const RequestRow* rowOf(std::span<const std::uint8_t> payload)
+const RequestRow* rowOf(std::span<const std::uint8_t> payload, std::span<const RequestRow> table)
 {
-    for (const RequestRow& row : kRows) {
+    for (const RequestRow& row : table) {
         if (payload.empty() || payload[0] != row.letters[0])
             continue;
         if (row.letters[1] == 0)
@@ -55,6 +61,17 @@ const RequestRow* rowOf(std::span<const std::uint8_t> payload)
 std::span<const RequestRow> requestTable() { return kRows; }
 
 const RequestRow& requestRow(RequestKind kind) { return kRows[static_cast<std::size_t>(kind)]; }
+
+const RequestRow* findRequestRow(std::span<const RequestRow> table, RequestKind kind)
+{
+    const auto row = std::find_if(table.begin(), table.end(), [kind](const RequestRow& r) { return r.kind == kind; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+bool endsSomeRequest(std::span<const RequestRow> table, ReplyKind reply)
+{
+    return std::any_of(table.begin(), table.end(), [reply](const RequestRow& r) { return r.endsWith == reply; });
+}
 
 std::size_t minimumArguments(ArgumentLayout layout)
 {
@@ -95,7 +112,14 @@ RequestArguments argumentBytes(std::span<const std::uint8_t> bytes)
 
 std::variant<RequestPayload, RequestProblem> buildRequestPayload(RequestKind kind, const RequestArguments& arguments)
 {
-    const RequestRow& row = requestRow(kind);
+    const RequestRow* row = findRequestRow(kRows, kind);
+    if (!row)
+        return RequestProblem::UnknownKind;
+    return buildRequestPayload(*row, arguments);
+}
+
+std::variant<RequestPayload, RequestProblem> buildRequestPayload(const RequestRow& row, const RequestArguments& arguments)
+{
     const std::size_t want = minimumArguments(row.arguments);
     const bool fits = row.arguments == ArgumentLayout::Bytes ? true : arguments.length == want;
     if (!fits)
@@ -132,9 +156,10 @@ std::variant<ParsedFrame, RequestProblem> parseRequestFrame(std::span<const std:
     return f;
 }
 
-std::variant<ParsedRequest, RequestProblem> parseRequestPayload(std::span<const std::uint8_t> payload)
+std::variant<ParsedRequest, RequestProblem> parseRequestPayload(std::span<const std::uint8_t> payload,
+                                                                std::span<const RequestRow> table)
 {
-    const RequestRow* row = rowOf(payload);
+    const RequestRow* row = rowOf(payload, table);
     if (!row)
         return payload.size() == 1 && payload[0] == 'T' ? RequestProblem::Short : RequestProblem::UnknownKind;
     const std::size_t letters = row->letterCount();

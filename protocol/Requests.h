@@ -3,9 +3,11 @@
 /// reply that answers it, whether that reply ends a watched request, and the text keys of its progress
 /// window and its log lines. Also the one parser of request frames.
 ///
-/// A request payload is its letters (one or two) followed by its arguments. Replies are decoded by the
-/// reply classifier (config/ReplyClassifier), whose kind the row's `reply` names.
+/// A request payload is its letters (one or two) followed by its arguments. The replies of the built-in
+/// rows are decoded by the reply classifier (config/ReplyClassifier); a row added beyond them carries
+/// its own decoder.
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,7 @@ enum class RequestKind : std::uint8_t {
     WriteCellCorrection,     ///< "T","Z", value16
     ReadCableCompensation,   ///< "T","g"
     WriteCableCompensation,  ///< "T","K", value16
+    User = 128,              ///< the first kind of the rows a table adds beyond the built-in ones
 };
 
 /// How the arguments after the letters are laid out on the wire.
@@ -38,26 +41,39 @@ enum class ArgumentLayout : std::uint8_t {
     Value16,         ///< a 16-bit value, little-endian
 };
 
-/// The reply that answers a request, in the names of the reply classifier's kinds.
-enum class ReplyShape : std::uint8_t {
+/// What a received report is: a fault of its frame, or the kind of reply it carries.
+enum class ReplyKind : std::uint8_t {
+    LengthMismatch,     ///< byte 1 is not byte 6 + 1 (or the checksummed range leaves the report)
+    ChecksumError,      ///< the frame checksum does not fit
+    DeviceError,        ///< "E": the device reports an error
     LiveValue,          ///< "M"
-    ConfigurationRead,  ///< "R" with the configuration
-    WriteEcho,          ///< "W" with the configuration written
-    ChecksumStatus,     ///< "C", then "O","K"
+    ChecksumStatus,     ///< "C"
+    OtherDevice,        ///< a reply for the configuration window from another device than the selected one
     Acknowledgement,    ///< "O","K"
     CalibrationValue,   ///< "T","z" or "T","g" with the value
+    WriteEcho,          ///< "W" with the configuration written
+    ConfigurationRead,  ///< "R" with the configuration
+    Ignored,            ///< reached the configuration window, but no kind it handles ("!" and others)
+    User = 128,         ///< the first kind of the replies that added rows decode themselves
 };
+
+/// The decoder an added row carries for its reply: the decoded value of a report that is its reply,
+/// an empty value for any other report.
+using ReplyDecoder = std::any (*)(std::span<const std::uint8_t, kReportSize> report);
 
 struct RequestRow {
     RequestKind kind;
     std::array<std::uint8_t, 2> letters;  ///< the second is 0 for a one-letter request
     ArgumentLayout arguments;
-    ReplyShape reply;
-    bool replyEndsWatched;                ///< whether that reply ends a watched request
+    ReplyKind reply;                      ///< the reply that answers it
+    std::optional<ReplyKind> endsWith;    ///< the reply that ends a watched request of the kind; none: nothing does
     std::string_view progressKey;         ///< catalog key of the progress window's text; empty: not watched
     std::string_view logKey;              ///< the format of the sent frame's log lines (config/LogText)
+    ReplyDecoder decoder = nullptr;       ///< an added row's own decoder of its reply; none for the built-in rows
 
     std::size_t letterCount() const { return letters[1] == 0 ? 1 : 2; }
+    /// Whether the reply that answers it also ends a watched request of the kind.
+    bool replyEndsWatched() const { return endsWith == reply; }
 };
 
 /// The argument bytes of one request: those after its letters.
@@ -76,9 +92,14 @@ struct RequestArguments {
     }
 };
 
-/// The rows, one per kind, in the order of RequestKind.
+/// The built-in rows, one per kind, in the order of RequestKind.
 std::span<const RequestRow> requestTable();
+/// The built-in row of a built-in kind.
 const RequestRow& requestRow(RequestKind kind);
+/// The row of a kind in a table; nothing for a kind the table has no row of.
+const RequestRow* findRequestRow(std::span<const RequestRow> table, RequestKind kind);
+/// Whether a reply of the kind ends a watched request of some row of the table.
+bool endsSomeRequest(std::span<const RequestRow> table, ReplyKind reply);
 
 /// The fewest argument bytes a layout needs (Bytes needs none here; its receiver checks the length).
 std::size_t minimumArguments(ArgumentLayout layout);
@@ -105,7 +126,9 @@ enum class RequestProblem : std::uint8_t {
     BadArguments,     ///< arguments that do not fit the kind's layout
 };
 
-/// The payload of a request of a kind; a problem when the arguments do not fit its layout or the payload.
+/// The payload of a request of a row; a problem when the arguments do not fit its layout or the payload.
+std::variant<RequestPayload, RequestProblem> buildRequestPayload(const RequestRow& row, const RequestArguments& arguments);
+/// The same for a kind of the built-in table (UnknownKind for another).
 std::variant<RequestPayload, RequestProblem> buildRequestPayload(RequestKind kind, const RequestArguments& arguments);
 
 /// A request frame's device code and payload.
@@ -116,12 +139,14 @@ struct ParsedFrame {
 /// Checks a request frame (header, lengths, checksum); missing bytes count as 0.
 std::variant<ParsedFrame, RequestProblem> parseRequestFrame(std::span<const std::uint8_t> frame);
 
-/// The kind of a request payload and its arguments.
+/// A request of a kind and its arguments: one parsed from a payload, or one a sequence sends.
 struct ParsedRequest {
     RequestKind kind = RequestKind::LiveValues;
     RequestArguments arguments;
 };
-std::variant<ParsedRequest, RequestProblem> parseRequestPayload(std::span<const std::uint8_t> payload);
+/// The kind of a request payload among the rows of a table (the built-in one unless given), and its arguments.
+std::variant<ParsedRequest, RequestProblem> parseRequestPayload(std::span<const std::uint8_t> payload,
+                                                                std::span<const RequestRow> table = requestTable());
 
 /// A request frame: its device code, kind and arguments, or why it is none.
 struct Request {

@@ -382,7 +382,7 @@ void LoopCheckWindow::forceCurrent()
     }
     m_state = State::Forcing;
     showState();
-    m_main.SendTestRequest(m_plan[m_index].payload, rs(Rs::schreibetestparam));
+    m_main.SendTestRequest(m_plan[m_index].payload);
 }
 
 void LoopCheckWindow::acknowledged(const config::OutputEffect& effect)

@@ -110,7 +110,7 @@ TAbgleichZKForm::TAbgleichZKForm(ModelBinding& binding, TestRequest request, QWi
 
 void TAbgleichZKForm::Panel5Click()
 {
-    m_request(config::readCellConstantCorrection(), rs(Rs::leseabgleich));
+    m_request(config::readCellConstantCorrection());
 }
 
 void TAbgleichZKForm::Panel4Click()
@@ -120,7 +120,7 @@ void TAbgleichZKForm::Panel4Click()
         ShowMessage(ms(Ms::zkoutofrange));
         return;
     }
-    m_request(*payload, rs(Rs::schreibeabgleich));
+    m_request(*payload);
 }
 
 TAbgleichTempForm::TAbgleichTempForm(ModelBinding& binding, TestRequest request, QWidget* parent)
@@ -145,7 +145,7 @@ TAbgleichTempForm::TAbgleichTempForm(ModelBinding& binding, TestRequest request,
 
 void TAbgleichTempForm::Panel5Click()
 {
-    m_request(config::readCableCompensation(), rs(Rs::leseabgleich));
+    m_request(config::readCableCompensation());
 }
 
 void TAbgleichTempForm::Panel2Click()
@@ -155,5 +155,5 @@ void TAbgleichTempForm::Panel2Click()
         ShowMessage(ms(Ms::tempoutofrange));
         return;
     }
-    m_request(*payload, rs(Rs::schreibeabgleich));
+    m_request(*payload);
 }

@@ -13,8 +13,8 @@ namespace config {
 struct TestPayload;
 }
 
-/// Sends a test or calibration request under the progress window with the given text.
-using TestRequest = std::function<void(const config::TestPayload& payload, const QString& progressText)>;
+/// Sends a test or calibration request under the progress window.
+using TestRequest = std::function<void(const config::TestPayload& payload)>;
 
 /// Shows a window in front, restored when it was minimised.
 void ShowInFront(QWidget* window);

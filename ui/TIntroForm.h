@@ -108,9 +108,10 @@ public:
     void RetranslateTexts();
     void UniqueInstance1OtherInstance(const QStringList& parameters);
 
-    /// Wraps a payload (1..55 bytes) into a request frame and writes it; dropped while not connected
-    /// or while a request waits for its reply (the session's send lock, shown by CBSendepause).
-    void SendFrame(std::span<const std::uint8_t> payload);
+    /// Builds the request of a kind from its arguments, wraps it into a request frame and writes it;
+    /// dropped while not connected or while a request waits for its reply (the session's send lock,
+    /// shown by CBSendepause).
+    void SendFrame(protocol::RequestKind kind, const protocol::RequestArguments& arguments = {});
     /// Writes the last frame again (also while CBSendepause is checked).
     void ResendLastFrame();
 
@@ -139,8 +140,6 @@ signals:
     /// After every reply that passed the checks: whether the attached device is of the chosen type, and
     /// what to do when it is not (empty when it is).
     void hardwareChecked(bool match, const QString& explanation);
-    /// A reply for the configuration window (configurations, write echoes, acknowledgements).
-    void configurationReply(const config::ReplyClass& reply);
     /// The link state beside the connection text changed: "Keine Antwort seit …", "Abfrage angehalten",
     /// or empty while values come.
     void linkStateChanged(const QString& text);
@@ -157,12 +156,12 @@ private:
     void connectSession();
     /// The link state beside the connection text, from the session's polling and silence.
     void showLinkState();
-    /// Applies a classified reply to the windows: log lines, hardware match, live values, and the
-    /// configuration window's share.
+    /// Every classified reply in the start window: its log lines, the hardware match and the answering
+    /// device's name.
     void applyReply(const config::ReplyClass& reply, const protocol::HidReport& report);
     void showHardwareMatch(int replyCode);
-    void showLiveValues(const protocol::HidReport& reply);
-    void logChecksumStatus(const std::array<std::uint16_t, 6>& checksums);
+    /// A live-value reply: its log record, the chart's points and the raw value in the window's log.
+    void showLiveValues(const config::ReplyClass& reply, const protocol::HidReport& report);
     void buildLayout();
     void buildChart(QWidget* parent);
     void openConfigurationWindow();

@@ -12,6 +12,7 @@
 #include "ui/SimulatorPanel.h"
 #include "i18n/WindowTexts.h"
 #include "base/Translation.h"
+#include "config/LogText.h"
 #include "link/DeviceSession.h"
 #include "protocol/LiveValues.h"
 #include "ui/ProgramLog.h"
@@ -105,11 +106,11 @@ TLogForm::TLogForm(DeviceSession& session, ProgramLog& log, QWidget* parent) : Q
     log.show(LogChannel::ChecksumComputation, Memo_CRC_Debug);
     log.show(LogChannel::ConfigChecksumSent, MemoCRC_Konfig_send);
     log.show(LogChannel::ConfigChecksumReceived, MemoCRC_Konfig_Empf);
-    connect(m_session, &DeviceSession::replyReceived, this,
-            [this](const config::ReplyClass& reply, const protocol::HidReport&) {
-                if (reply.kind == config::ReplyKind::LiveValue)
-                    ShowLiveValues(reply.live);
-            });
+    m_session->subscribe(config::ReplyKind::LiveValue, this, [this](const config::ReplyClass& reply) { ShowLiveValues(reply.live); });
+    /* The checksum status is this window's question: its six lines follow the reply's dump in the log. */
+    m_session->subscribe(config::ReplyKind::ChecksumStatus, this, [program = &log](const config::ReplyClass& reply) {
+        program->lines(LogChannel::Traffic, config::logtext::checksumStatus(reply.checksums));
+    });
 }
 
 void TLogForm::ShowLiveValues(const protocol::LiveValues& v)
@@ -147,7 +148,7 @@ void TLogForm::Button2Click()
     m_session->stopPolling();
     MemoLog->clear();
     emit adoptReportedType();
-    m_session->request(protocol::RequestKind::ChecksumStatus, {}, QStringLiteral("Frage CRC Summen ab"));
+    m_session->request(protocol::RequestKind::ChecksumStatus, {});
 }
 
 void TLogForm::Button3Click() { m_session->stopPolling(); }

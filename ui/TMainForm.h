@@ -403,8 +403,8 @@ public:
     bool ConfirmProgramClose(std::function<void()> closeAgain);
     /// Before another device type is chosen; as ConfirmProgramClose, apply runs after the hand-back.
     bool ConfirmDeviceTypeChange(int newCode, std::function<void()> apply);
-    /// Sends a test or calibration request under the progress window with the given text.
-    void SendTestRequest(const config::TestPayload& payload, const QString& progressText);
+    /// Sends a test or calibration request under the progress window.
+    void SendTestRequest(const config::TestPayload& payload);
 
     /// The cell-constant multiplier in force: 1 with the 1S sheet, else 1, 10 or 100 by the radio group.
     int cellMultiplier() const;
@@ -446,6 +446,8 @@ private:
     void buildButtonBar(QWidget* parent);
     void buildMenuAndStatus();
     void connectHandlers();
+    /// Subscribes the window to its replies at the session: live values and the configuration replies.
+    void subscribeReplies();
     void fitConductivityAxis();
     QGroupBox* buildOutputTestGroup(int n);
     void buildFrequencyTest();

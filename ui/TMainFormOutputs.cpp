@@ -210,14 +210,16 @@ private:
             }
             return;
         }
-        std::vector<std::vector<std::uint8_t>> payloads;
+        std::vector<protocol::ParsedRequest> requests;
         for (TestOutput o : forced) {
-            const config::TestPayload payload = config::measuredValueRequest(o);
-            payloads.emplace_back(payload.span().begin(), payload.span().end());
+            /* Every hand-back payload is one of the request table's. */
+            const auto parsed = protocol::parseRequestPayload(config::measuredValueRequest(o).span());
+            if (const auto* r = std::get_if<protocol::ParsedRequest>(&parsed))
+                requests.push_back(*r);
         }
         m_outputs = forced;
         m_sequenceRunning = true;
-        m_window->Session->runSequence(std::move(payloads), rs(Rs::schreibetestparam));
+        m_window->Session->runSequence(std::move(requests));
     }
 
     TMainForm* m_window;
@@ -341,7 +343,7 @@ bool TMainForm::confirmEndingLoopCheck(std::function<void()> resume)
     return false;
 }
 
-void TMainForm::SendTestRequest(const config::TestPayload& payload, const QString& progressText)
+void TMainForm::SendTestRequest(const config::TestPayload& payload)
 {
     /* A forcing request counts once it went out: the device may act on it even if its reply gets lost. */
     const bool goesOut = requestGoesOut(*Session);
@@ -350,17 +352,17 @@ void TMainForm::SendTestRequest(const config::TestPayload& payload, const QStrin
     if (!request) {
         /* Every test payload is one of the table's; anything else would be a fault of this program. */
         qWarning("A test payload of no known request kind; nothing sent.");
-        Session->beginRequest(progressText);
+        Session->beginRequest(rs(Rs::schreibetestparam));
         return;
     }
     if (const auto effect = config::outputEffect(payload.span()); effect && goesOut) {
         m_forced.sent(*effect);
         showForcedOutputs();
     }
-    Session->request(request->kind, request->arguments, progressText);
+    Session->request(request->kind, request->arguments);
 }
 
-void TMainForm::sendOutputTest(const config::TestPayload& payload) { SendTestRequest(payload, rs(Rs::schreibetestparam)); }
+void TMainForm::sendOutputTest(const config::TestPayload& payload) { SendTestRequest(payload); }
 
 void TMainForm::Btn0mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[0])); }
 void TMainForm::Btn4mAClick() { sendOutputTest(config::analogOutputTest(1, config::kAnalogLevels[1])); }

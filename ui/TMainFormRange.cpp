@@ -43,11 +43,7 @@ void TMainForm::connectHandlers()
         connect(b, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(Button7, &QPushButton::clicked, this, &TMainForm::Button7Click);
     connectOutputTests();
-    connect(Session, &DeviceSession::replyReceived, this,
-            [this](const config::ReplyClass& reply, const protocol::HidReport&) {
-                if (reply.kind == config::ReplyKind::LiveValue)
-                    ShowLiveValues(reply.live, reply.is1000mS);
-            });
+    subscribeReplies();
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
     connect(ffnen1, &QAction::triggered, this, &TMainForm::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TMainForm::Speichern1Click);

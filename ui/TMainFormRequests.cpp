@@ -1,4 +1,5 @@
-// The configuration window's requests: read, write, and the routing of replies to the device type.
+// The configuration window's requests: read, write, its subscriptions to the session's replies, and the
+// routing of those replies to the device type.
 #include "base/Dialogs.h"
 #include "base/Texts.h"
 #include "ui/ConfigCodec.h"
@@ -13,7 +14,7 @@ void TMainForm::BtnLesenClick()
     if (!ConfirmUnsavedChanges())
         return;
     leavingDone(true);
-    Session->request(protocol::RequestKind::ReadConfiguration, {}, rs(Rs::leseconfig));
+    Session->request(protocol::RequestKind::ReadConfiguration, {});
 }
 
 void TMainForm::BtnSchreibenClick()
@@ -23,7 +24,18 @@ void TMainForm::BtnSchreibenClick()
     if (const auto* type = config::deviceByCode(Session->selectedCode()))
         SendConfig(*this, *type);
     else
-        Session->beginRequest(rs(Rs::schreibeconfig));
+        Session->beginRequest(protocol::RequestKind::WriteConfiguration);
+}
+
+void TMainForm::subscribeReplies()
+{
+    using config::ReplyKind;
+    Session->subscribe(ReplyKind::LiveValue, this,
+                       [this](const config::ReplyClass& reply) { ShowLiveValues(reply.live, reply.is1000mS); });
+    /* Every reply for the configuration window comes straight from the session, another device's too. */
+    Session->subscribe({ReplyKind::OtherDevice, ReplyKind::Acknowledgement, ReplyKind::CalibrationValue,
+                        ReplyKind::WriteEcho, ReplyKind::ConfigurationRead, ReplyKind::Ignored},
+                       this, &TMainForm::RouteConfigReply);
 }
 
 void TMainForm::RouteConfigReply(const config::ReplyClass& reply)

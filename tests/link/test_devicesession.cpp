@@ -327,7 +327,7 @@ TEST_F(Lifecycle, EveryKindGoesOutAsItsRowAndItsReplyEndsItOrNot)
         EXPECT_EQ(events.value(0), "started " + name);
         /* The checksum status ends with the acknowledgement that follows it. */
         settle(row.kind == protocol::RequestKind::ChecksumStatus ? 2 : 1);
-        const bool ends = row.replyEndsWatched || row.kind == protocol::RequestKind::ChecksumStatus;
+        const bool ends = row.replyEndsWatched() || row.kind == protocol::RequestKind::ChecksumStatus;
         EXPECT_EQ(events.contains("finished"), ends) << name.toStdString() << " " << events.join(", ").toStdString();
         EXPECT_EQ(session.inFlight(), !ends) << name.toStdString();
         session.endRequest();
@@ -374,6 +374,15 @@ TEST_F(Lifecycle, AWrongFrameChecksumNamesBothChecksums)
     EXPECT_EQ(f.expected ^ f.received, 0x00FF) << "the simulator flips the checksum's low byte";
 }
 
+/* The payloads as the request table's kinds and arguments. */
+std::vector<protocol::ParsedRequest> requestsOf(const std::vector<std::vector<std::uint8_t>>& payloads)
+{
+    std::vector<protocol::ParsedRequest> requests;
+    for (const auto& p : payloads)
+        requests.push_back(std::get<protocol::ParsedRequest>(protocol::parseRequestPayload(p)));
+    return requests;
+}
+
 /* Three forced outputs handed back one after another: each request goes out only once the one before
    was acknowledged. */
 TEST_F(Lifecycle, ASequenceSendsEachRequestAfterThePreviousAcknowledgement)
@@ -389,7 +398,7 @@ TEST_F(Lifecycle, ASequenceSendsEachRequestAfterThePreviousAcknowledgement)
         const config::TestPayload p = config::measuredValueRequest(o);   // the span must not outlive it
         payloads.emplace_back(p.span().begin(), p.span().end());
     }
-    session.runSequence(payloads, "Schreibe Testparameter");
+    session.runSequence(requestsOf(payloads));
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }, 3000));
     const QStringList step = {"started Schreibe Testparameter", "reply OK", "finished"};
     QStringList expected;
@@ -420,7 +429,7 @@ TEST_F(Lifecycle, AFailureStopsTheSequenceWithItsReason)
         payloads.emplace_back(p.span().begin(), p.span().end());
     }
     testport::takeWrites();
-    session.runSequence(payloads, "Schreibe Testparameter");
+    session.runSequence(requestsOf(payloads));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 3000));
     EXPECT_EQ(stopped.at(0).at(0).toInt(), 1);
     EXPECT_EQ(stopped.at(0).at(1).value<RequestFailure>().kind, RequestFailure::Kind::DeviceError);
@@ -435,7 +444,7 @@ TEST_F(Lifecycle, ASequenceThatTimesOutStops)
     connectDevice();
     QSignalSpy stopped(&session, &DeviceSession::sequenceStopped);
     setFaults([](sim::Faults& f) { f.silent = true; });
-    session.runSequence({{'T', 'A', 0, 250}, {'T', 'A', 1, 250}}, "Schreibe Testparameter");
+    session.runSequence(requestsOf({{'T', 'A', 0, 250}, {'T', 'A', 1, 250}}));
     ticks(DeviceSession::kReplyTicks + 1);
     ASSERT_EQ(stopped.count(), 1);
     EXPECT_EQ(stopped.at(0).at(0).toInt(), 0);

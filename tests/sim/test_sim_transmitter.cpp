@@ -110,9 +110,9 @@ TEST(SimTransmitter, AnswersEveryKindOfTheRequestTableWithTheReplyItsRowNames)
         const auto replies = t.handleRequest(request(9, Bytes(payload.begin(), payload.end())));
         ASSERT_FALSE(replies.empty()) << row.letters[0] << row.letters[1];
         const config::ReplyClass first = config::classifyReply(replies.front(), 9);
-        EXPECT_EQ(first.kind, config::replyKindOf(row.reply)) << row.letters[0] << row.letters[1];
+        EXPECT_EQ(first.kind, row.reply) << row.letters[0] << row.letters[1];
         /* A reply that ends nothing is followed by one that does, or ends nothing itself (the poll). */
-        if (!row.replyEndsWatched && replies.size() > 1)
+        if (!row.replyEndsWatched() && replies.size() > 1)
             EXPECT_EQ(config::classifyReply(replies.back(), 9).kind, config::ReplyKind::Acknowledgement);
     }
 }

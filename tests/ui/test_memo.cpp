@@ -377,8 +377,10 @@ protected:
         start(c.selected);
         for (const NamedMemo& m : trafficMemos())
             m.memo->clear();
-        if (!c.request.empty())
-            IntroForm->SendFrame(c.request);
+        if (!c.request.empty()) {
+            const auto request = std::get<protocol::ParsedRequest>(protocol::parseRequestPayload(c.request));
+            IntroForm->SendFrame(request.kind, request.arguments);
+        }
         for (const auto& r : c.replies)
             deliver(r);
         KommunikationForm->hide();

@@ -84,8 +84,7 @@ TEST_F(Progress, ASecondOperationRestartsTheCounterAndItsRequestIsDropped)
     ASSERT_TRUE(waitConnected());
     ticks(12);
     testport::takeWrites();
-    static constexpr std::uint8_t kRead[] = {'R'};
-    IntroForm->SendFrame(kRead);
+    IntroForm->SendFrame(protocol::RequestKind::ReadConfiguration);
     form->StartCommunication("Lese Abgleichdaten");
     EXPECT_TRUE(testport::takeWrites().isEmpty());
     EXPECT_EQ(form->TickCount, 0);
@@ -97,8 +96,7 @@ TEST_F(Progress, ResendWritesTheLastFrameEachTimeAndChangesNothingElse)
 {
     ASSERT_TRUE(waitConnected());
     form->Button1Click();
-    static constexpr std::uint8_t kRead[] = {'R'};
-    IntroForm->SendFrame(kRead);
+    IntroForm->SendFrame(protocol::RequestKind::ReadConfiguration);
     form->show();
     form->StartCommunication("Lese Konfiguration");
     ticks(31);

@@ -134,8 +134,7 @@ TEST_F(StartWindow, SendFrameDropsWhilePausedOrDisconnected)
 {
     create();
     ASSERT_TRUE(waitConnected());
-    static constexpr std::uint8_t kRead[] = {'R'};
-    IntroForm->SendFrame(kRead);
+    IntroForm->SendFrame(protocol::RequestKind::ReadConfiguration);
     const auto before = IntroForm->Session->lastFrame();
     const int sentLines = LogForm->MemoSend->lineCount();
     testport::takeWrites();
@@ -177,8 +176,8 @@ TEST_F(StartWindow, OverlongPayloadIsRefusedWithAMessageAndNothingWritten)
     create();
     ASSERT_TRUE(waitConnected());
     testport::takeWrites();
-    const std::vector<std::uint8_t> payload(56, 'W');
-    IntroForm->SendFrame(payload);
+    const std::vector<std::uint8_t> configuration(55, 'W');
+    IntroForm->SendFrame(protocol::RequestKind::WriteConfiguration, protocol::argumentBytes(configuration));
     EXPECT_TRUE(testport::takeWrites().isEmpty());
     EXPECT_EQ(IntroForm->Session->lastFrame(), (std::array<std::uint8_t, 64>{}));
     EXPECT_TRUE(LogForm->MemoSend->lines().last().contains("56"));

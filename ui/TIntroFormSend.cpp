@@ -25,6 +25,7 @@ void TIntroForm::connectSession()
         qCWarning(lcUi, "%s", qPrintable(why));
     });
     connect(Session, &DeviceSession::replyReceived, this, &TIntroForm::applyReply);
+    Session->subscribe(config::ReplyKind::LiveValue, this, &TIntroForm::showLiveValues);
     /* The hidden check box "Sendepause" shows the send lock, and setting it sets the lock. */
     connect(Session, &DeviceSession::inFlightChanged, this, [this](bool waiting) {
         if (CBSendepause)
@@ -33,6 +34,9 @@ void TIntroForm::connectSession()
     connect(CBSendepause, &QCheckBox::toggled, Session, &DeviceSession::setInFlight);
 }
 
-void TIntroForm::SendFrame(std::span<const std::uint8_t> payload) { Session->send(payload); }
+void TIntroForm::SendFrame(protocol::RequestKind kind, const protocol::RequestArguments& arguments)
+{
+    Session->send(kind, arguments);
+}
 
 void TIntroForm::ResendLastFrame() { Session->resendLast(); }

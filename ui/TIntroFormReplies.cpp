@@ -1,4 +1,6 @@
-// The reply dispatcher: every 64-byte input report from the device passes through here.
+// The start window's share of the replies: every 64-byte input report from the device is logged here and
+// names the answering device; the live values are the start window's own. Other windows subscribe to
+// their replies at the session.
 #include <QTime>
 
 #include "base/Messages.h"
@@ -12,6 +14,7 @@
 #include "ui/FrameCrc.h"
 #include "config/LogText.h"
 #include "protocol/LiveValues.h"
+#include "protocol/LittleEndian.h"
 #include "base/ReportLog.h"
 
 namespace {
@@ -83,23 +86,15 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     showHardwareMatch(reply.reportedCode);
     if (reply.reportedType)
         StatusBar1->setPanelText(2, toQString(reply.reportedType->reportedName));
-    switch (reply.kind) {
-    case ReplyKind::LiveValue: showLiveValues(report); break;
-    case ReplyKind::ChecksumStatus: logChecksumStatus(reply.checksums); break;
-    default: emit configurationReply(reply); break;
-    }
 }
 
-void TIntroForm::showLiveValues(const protocol::HidReport& reply)
+void TIntroForm::showLiveValues(const config::ReplyClass& reply, const protocol::HidReport& report)
 {
     /* "Recv.: ", the dump, "MESSDATEN:", the range and the four values, kept as the reply's bytes. The log
        and configuration windows show the values in their labels themselves. */
-    Log->record(LogChannel::Traffic, reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(reply));
+    Log->record(LogChannel::Traffic, reportlog::liveReply(rs(Rs::zk)), reportlog::keptBytes(report));
     AddLivePoints(Session->liveTemperature(), Session->liveConductivity());
-    MemoLog->addRecord(reportlog::rawValue(), std::span<const std::uint8_t>(reply).subspan(29, 4));
-}
-
-void TIntroForm::logChecksumStatus(const std::array<std::uint16_t, 6>& crcs)
-{
-    Log->lines(LogChannel::Traffic, config::logtext::checksumStatus(crcs));
+    std::array<std::uint8_t, 4> raw{};
+    protocol::putLe32(raw, 0, reply.live.raw);
+    MemoLog->addRecord(reportlog::rawValue(), raw);
 }
