@@ -585,7 +585,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
         return {FileFault, QString::fromStdString(built.reason)};
     m_unitNumber = number;
     if (Failure f = request(protocol::RequestKind::WriteConfiguration,
-                            protocol::argumentBytes(std::span(built.payload).subspan(1)), cl(Cl::writeconfig)))
+                            protocol::argumentBytes(config::checkedData(built.payload)), cl(Cl::writeconfig)))
         return f;
     if (!verify)
         return {};

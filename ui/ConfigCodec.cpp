@@ -25,6 +25,6 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
     const std::uint16_t crc = sent->receivedChecksum;
     ShowChecksumComputation(*window.Log, config::configData(payload), crc);
     window.Log->put(config::logtext::configurationSent(type.log, *sent));
-    window.Session->request(protocol::RequestKind::WriteConfiguration, protocol::argumentBytes(std::span(payload).subspan(1)));
+    window.Session->request(protocol::RequestKind::WriteConfiguration, protocol::argumentBytes(config::checkedData(payload)));
     return true;
 }

@@ -2,8 +2,10 @@
 // received report is announced as. No window is involved.
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "ui/CaptureHidPort.h"
 #include "config/OutputTests.h"
@@ -449,6 +451,167 @@ TEST_F(Lifecycle, ASequenceThatTimesOutStops)
     ASSERT_EQ(stopped.count(), 1);
     EXPECT_EQ(stopped.at(0).at(0).toInt(), 0);
     EXPECT_EQ(stopped.at(0).at(1).value<RequestFailure>().kind, RequestFailure::Kind::TimedOut);
+}
+
+/* The session's diagnostics, caught from its logging category with its debug lines switched on. */
+class LinkLog {
+public:
+    LinkLog()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("konfig.link.debug=true"));
+        m_previous = qInstallMessageHandler(collect);
+    }
+    ~LinkLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList& lines()
+    {
+        static QStringList caught;
+        return caught;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("konfig.link"))
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+protocol::HidReport replyOf(std::vector<std::uint8_t> payload) { return *protocol::buildReplyFrame(9, payload); }
+
+/* The configuration the simulated transmitter keeps for code 9, as its "R" reply. */
+protocol::HidReport configurationReply()
+{
+    std::vector<std::uint8_t> stored;
+    sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
+    stored[0] = 'R';
+    return replyOf(stored);
+}
+
+TEST_F(Session, EachSubscriberGetsTheKindsItAskedForUntilItIsGone)
+{
+    LinkLog log;
+    QStringList got;
+    QObject live;
+    auto window = std::make_unique<QObject>();
+    session.subscribe(config::ReplyKind::LiveValue, &live, [&got](const config::ReplyClass&) { got << "live M"; });
+    session.subscribe({config::ReplyKind::Acknowledgement, config::ReplyKind::ChecksumStatus}, window.get(),
+                      [&got](const config::ReplyClass& r, const protocol::HidReport& report) {
+                          got << QStringLiteral("window %1%2").arg(QChar(report[7])).arg(int(r.kind));
+                      });
+    session.receive(replyOf({'M', 0, 0, 0, 1}).data());
+    session.receive(replyOf({'O', 'K'}).data());
+    session.receive(replyOf({'C'}).data());
+    EXPECT_EQ(got, QStringList({"live M", QStringLiteral("window O%1").arg(int(config::ReplyKind::Acknowledgement)),
+                                QStringLiteral("window C%1").arg(int(config::ReplyKind::ChecksumStatus))}));
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+
+    window.reset();
+    got.clear();
+    session.receive(replyOf({'O', 'K'}).data());
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_FALSE(session.subscribed(config::ReplyKind::Acknowledgement));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains("nobody subscribed")) << log.lines()[0].toStdString();
+}
+
+TEST_F(Session, ASubscriptionMadeWhileAReplyIsHandedOutGetsTheNextOne)
+{
+    QObject receiver;
+    int first = 0;
+    int later = 0;
+    session.subscribe(config::ReplyKind::Acknowledgement, &receiver, [&](const config::ReplyClass&) {
+        if (++first == 1)
+            session.subscribe(config::ReplyKind::Acknowledgement, &receiver, [&later](const config::ReplyClass&) { ++later; });
+    });
+    session.receive(replyOf({'O', 'K'}).data());
+    EXPECT_EQ(later, 0);
+    session.receive(replyOf({'O', 'K'}).data());
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(later, 1);
+}
+
+TEST_F(Session, FrameFaultsReachNoSubscriber)
+{
+    LinkLog log;
+    QObject receiver;
+    int got = 0;
+    session.subscribe({config::ReplyKind::DeviceError, config::ReplyKind::ChecksumError}, &receiver,
+                      [&got](const config::ReplyClass&) { ++got; });
+    protocol::HidReport broken = replyOf({'M', 0, 0, 0, 1});
+    broken[8] ^= 0xFF;
+    session.receive(broken.data());
+    session.receive(replyOf({'E', 1}).data());
+    EXPECT_EQ(got, 0);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+/* What ends a watch: the reply its request's row names, whatever else the device sends meanwhile. */
+struct AwaitCase {
+    const char* name;
+    std::function<void(DeviceSession&)> begin;
+    std::vector<std::function<protocol::HidReport()>> replies;
+    int finished;
+};
+
+class Awaits : public Lifecycle, public ::testing::WithParamInterface<AwaitCase> {};
+
+TEST_P(Awaits, AWatchEndsOnTheReplyItsRowNames)
+{
+    connectDevice();
+    setFaults([](sim::Faults& f) { f.silent = true; });
+    QSignalSpy finished(&session, &DeviceSession::requestFinished);
+    GetParam().begin(session);
+    ASSERT_TRUE(session.inFlight());
+    for (const auto& reply : GetParam().replies)
+        session.receive(reply().data());
+    EXPECT_EQ(finished.count(), GetParam().finished);
+    EXPECT_EQ(session.inFlight(), GetParam().finished == 0);
+    session.endRequest();
+}
+
+const auto kOk = [] { return replyOf({'O', 'K'}); };
+const auto kCellValue = [] { return replyOf({'T', 'z', 0, 0, 12, 0}); };
+void read(DeviceSession& s) { s.request(protocol::RequestKind::ReadConfiguration, {}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Awaits,
+    ::testing::Values(
+        AwaitCase{"ReadIgnoresAnAcknowledgement", read, {kOk}, 0},
+        AwaitCase{"ReadEndsOnItsConfiguration", read, {kOk, configurationReply}, 1},
+        AwaitCase{"OutputTestIgnoresACalibrationValue",
+                  [](DeviceSession& s) { s.request(protocol::RequestKind::AnalogOutputTest, protocol::outputAndValue(1, 40)); },
+                  {kCellValue}, 0},
+        AwaitCase{"ChecksumStatusEndsOnTheAcknowledgementAfterIt",
+                  [](DeviceSession& s) { s.request(protocol::RequestKind::ChecksumStatus, {}); },
+                  {[] { return replyOf({'C'}); }, kOk}, 1},
+        AwaitCase{"ARequestDroppedByTheLockLeavesTheFirstAwaited",
+                  [](DeviceSession& s) {
+                      read(s);
+                      s.request(protocol::RequestKind::ReadCellCorrection, {});
+                  },
+                  {kCellValue, configurationReply}, 1},
+        AwaitCase{"AWatchBegunByHandEndsOnAnyEndingReply", [](DeviceSession& s) { s.beginRequest("Lese Konfiguration"); },
+                  {kCellValue}, 1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Lifecycle, AKindWithoutARowIsLoggedAndNeitherSentNorWatched)
+{
+    connectDevice();
+    LinkLog log;
+    const auto unknown = static_cast<protocol::RequestKind>(200);
+    EXPECT_FALSE(session.request(unknown, {}));
+    EXPECT_FALSE(session.send(unknown, {}));
+    EXPECT_TRUE(testport::takeWrites().isEmpty());
+    EXPECT_FALSE(session.inFlight());
+    EXPECT_TRUE(events.isEmpty());
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines()[0].contains("200")) << log.lines()[0].toStdString();
 }
 
 /* Polling and silence against a clock the test moves. */
