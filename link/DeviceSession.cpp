@@ -419,10 +419,8 @@ void DeviceSession::sendNextInSequence()
     const protocol::ParsedRequest next = m_sequence.front();
     m_sequence.pop_front();
     emit sequenceStep(m_sequenceIndex);
-    if (!request(next.kind, next.arguments, IfNotSent::DoNotWatch)) {
+    if (!request(next.kind, next.arguments, IfNotSent::DoNotWatch))
         stopSequence({RequestFailure::Kind::NotSent});
-        return;
-    }
 }
 
 void DeviceSession::stopSequence(const RequestFailure& failure)

@@ -103,6 +103,31 @@ TEST(RequestTable, RefusesArgumentsThatDoNotFitTheLayout)
               RequestProblem::BadArguments);
 }
 
+TEST(RequestTable, AKindWithoutARowIsRefusedNotLookedUpBlindly)
+{
+    EXPECT_EQ(findRequestRow(requestTable(), RequestKind::User), nullptr);
+    EXPECT_EQ(std::get<RequestProblem>(buildRequestPayload(RequestKind::User, {})), RequestProblem::UnknownKind);
+    EXPECT_EQ(findRequestRow(requestTable(), RequestKind::ChecksumStatus), &requestRow(RequestKind::ChecksumStatus));
+}
+
+TEST(RequestTable, AnAddedRowIsParsedAndEndsOnItsOwnReply)
+{
+    std::vector<RequestRow> table(requestTable().begin(), requestTable().end());
+    const Bytes payload{'T', 'e', 5, 0};
+    EXPECT_EQ(std::get<RequestProblem>(parseRequestPayload(payload, table)), RequestProblem::UnknownKind);
+    EXPECT_FALSE(endsSomeRequest(table, ReplyKind::User));
+    table.push_back({RequestKind::User, {'T', 'e'}, ArgumentLayout::Value16, ReplyKind::User, ReplyKind::User, {}, "sentReport"});
+    const auto parsed = parseRequestPayload(payload, table);
+    ASSERT_TRUE(std::holds_alternative<ParsedRequest>(parsed));
+    EXPECT_EQ(std::get<ParsedRequest>(parsed).kind, RequestKind::User);
+    EXPECT_EQ(std::get<ParsedRequest>(parsed).arguments, value16(5));
+    EXPECT_TRUE(endsSomeRequest(table, ReplyKind::User));
+    /* Only what a row names as its end ends a request: live values and the checksum status do not. */
+    EXPECT_FALSE(endsSomeRequest(table, ReplyKind::LiveValue));
+    EXPECT_FALSE(endsSomeRequest(table, ReplyKind::ChecksumStatus));
+    EXPECT_TRUE(endsSomeRequest(table, ReplyKind::Acknowledgement));
+}
+
 struct MalformedCase {
     const char* name;
     Bytes frame;
