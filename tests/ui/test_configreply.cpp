@@ -113,6 +113,19 @@ TEST_F(ConfigReply, KrtLedExampleRestoresEveryItem)
     EXPECT_EQ(windowPayload(1), QByteArray(reinterpret_cast<const char*>(kKrtLedExample.data()), 53));
 }
 
+TEST_F(ConfigReply, TheConfigurationWindowTakesItsReplyFromTheSessionNotThroughTheStartWindow)
+{
+    start(1);
+    scrambleKrtLedWindow();
+    waitForReply();
+    /* Without the start window's share of the replies, the configuration still arrives. */
+    QObject::disconnect(IntroForm->Session, &DeviceSession::replyReceived, IntroForm, nullptr);
+    deliverPayload(1, kKrtLedExample, 'R');
+    EXPECT_EQ(windowPayload(1), QByteArray(reinterpret_cast<const char*>(kKrtLedExample.data()), 53));
+    EXPECT_EQ(MainForm->Memo1->lines(), QStringList{"Konfig empfangen"});
+    EXPECT_FALSE(KommunikationForm->isVisible());
+}
+
 TEST_F(ConfigReply, WriteAcknowledgementOnlyLogsAndCloses)
 {
     start(1);
