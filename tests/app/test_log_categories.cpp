@@ -13,6 +13,7 @@
 #include "hid/HidPort.h"
 #include "hid/TEasyHID.h"
 #include "i18n/WindowTexts.h"
+#include "link/DeviceSession.h"
 #include "report/engine/TemplateDocument.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
@@ -80,6 +81,18 @@ void readerStarted()
         hid.StopReader();
     }
     setHidPort(nullptr);
+}
+
+void unknownRequestKind()
+{
+    DeviceSession session;
+    session.request(static_cast<protocol::RequestKind>(200), {});
+}
+
+void replyNobodyTakes()
+{
+    DeviceSession session;
+    session.receive(protocol::buildReplyFrame(1, std::vector<std::uint8_t>{'O', 'K'})->data());
 }
 
 class LogCategories : public ::testing::TestWithParam<CategoryCase> {
@@ -152,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         CategoryCase{"AppSingleInstanceUnchecked", "konfig.app", QtWarningMsg, "warning", true,
                      "Die Prüfung auf ein schon laufendes Programm ist fehlgeschlagen", singleInstanceNameTooLong},
         CategoryCase{"HidStatusLine", "konfig.hid", QtDebugMsg, "debug", false, "ReadThread wird nun gestartet",
-                     readerStarted}),
+                     readerStarted},
+        CategoryCase{"LinkUnknownRequestKind", "konfig.link", QtWarningMsg, "warning", true,
+                     "Request kind 200: no row of the request table; nothing sent.", unknownRequestKind},
+        CategoryCase{"LinkReplyNobodyTakes", "konfig.link", QtDebugMsg, "debug", false, "nobody subscribed to it",
+                     replyNobodyTakes}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
