@@ -206,7 +206,7 @@ void DeviceSession::deliver(const config::ReplyClass& reply, const protocol::Hid
         return;
     bool taken = false;
     ++m_delivering;
-    /* A handler may subscribe anew: a deque keeps the entries in place, and those added now wait for the next reply. */
+    /* A handler may subscribe anew: the deque keeps the entries in place; those added now wait for the next reply. */
     const std::size_t count = m_subscriptions.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Subscription& s = m_subscriptions[i];
