@@ -79,9 +79,6 @@ void DeviceSession::connectionEvent(bool connected)
 
 void DeviceSession::setInFlight(bool waiting)
 {
-    /* Once the lock is off, nothing on the wire is awaited any more. */
-    if (!waiting)
-        m_awaited.reset();
     if (waiting == m_inFlight)
         return;
     m_inFlight = waiting;
@@ -237,9 +234,6 @@ bool DeviceSession::request(protocol::RequestKind kind, const protocol::RequestA
         return false;
     }
     const bool sent = sendRow(*row, arguments);
-    /* A request dropped by the send lock leaves the one on the wire awaited: the device answers that one. */
-    if (sent)
-        m_awaited = kind;
     if (sent || ifNotSent == IfNotSent::WatchAnyway)
         beginRequest(text);
     return sent;
@@ -306,10 +300,9 @@ void DeviceSession::settleRequest(const config::ReplyClass& reply)
         failRequest({RequestFailure::Kind::DeviceError});
         return;
     }
-    const protocol::RequestRow* row = m_awaited ? protocol::findRequestRow(m_table, *m_awaited) : nullptr;
-    const bool ends = row ? row->endsWith == reply.kind : protocol::endsSomeRequest(m_table, reply.kind);
-    /* Any other reply ends nothing: the reply window runs on until a fitting reply or its time-out. */
-    if (!ends)
+    /* A reply is never paired with the request: every reply that ends some request in the table ends the
+       one watched. Any other reply ends nothing: the reply window runs on until such a reply or its time-out. */
+    if (!protocol::endsSomeRequest(m_table, reply.kind))
         return;
     if (fault == ReplyFault::ConfigurationChecksum)
         failRequest({RequestFailure::Kind::ConfigChecksum, reply.configuration.expected, reply.configuration.received});

@@ -275,8 +275,6 @@ private:
 
     TEasyHID* m_hid = nullptr;
     std::span<const protocol::RequestRow> m_table = protocol::requestTable();
-    /// The kind of the request on the wire that a watch awaits; none for a watch begun without one.
-    std::optional<protocol::RequestKind> m_awaited;
     std::deque<Subscription> m_subscriptions;
     int m_delivering = 0;
     int m_selected = 0;

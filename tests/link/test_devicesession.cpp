@@ -551,7 +551,7 @@ TEST_F(Session, FrameFaultsReachNoSubscriber)
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-/* What ends a watch: the reply its request's row names, whatever else the device sends meanwhile. */
+/* What ends a watch: any reply that ends some request of the table, never paired with the request sent. */
 struct AwaitCase {
     const char* name;
     std::function<void(DeviceSession&)> begin;
@@ -561,7 +561,7 @@ struct AwaitCase {
 
 class Awaits : public Lifecycle, public ::testing::WithParamInterface<AwaitCase> {};
 
-TEST_P(Awaits, AWatchEndsOnTheReplyItsRowNames)
+TEST_P(Awaits, AWatchEndsOnAnyReplyThatEndsARequest)
 {
     connectDevice();
     setFaults([](sim::Faults& f) { f.silent = true; });
@@ -582,20 +582,15 @@ void read(DeviceSession& s) { s.request(protocol::RequestKind::ReadConfiguration
 INSTANTIATE_TEST_SUITE_P(
     Replies, Awaits,
     ::testing::Values(
-        AwaitCase{"ReadIgnoresAnAcknowledgement", read, {kOk}, 0},
-        AwaitCase{"ReadEndsOnItsConfiguration", read, {kOk, configurationReply}, 1},
-        AwaitCase{"OutputTestIgnoresACalibrationValue",
+        AwaitCase{"ReadEndsOnAnAcknowledgementToo", read, {kOk}, 1},
+        AwaitCase{"ReadEndsOnItsConfiguration", read, {configurationReply}, 1},
+        AwaitCase{"ALiveValueEndsNothing", read, {[] { return replyOf({'M', 0, 0, 0, 1}); }}, 0},
+        AwaitCase{"OutputTestEndsOnACalibrationValueToo",
                   [](DeviceSession& s) { s.request(protocol::RequestKind::AnalogOutputTest, protocol::outputAndValue(1, 40)); },
-                  {kCellValue}, 0},
+                  {kCellValue}, 1},
         AwaitCase{"ChecksumStatusEndsOnTheAcknowledgementAfterIt",
                   [](DeviceSession& s) { s.request(protocol::RequestKind::ChecksumStatus, {}); },
                   {[] { return replyOf({'C'}); }, kOk}, 1},
-        AwaitCase{"ARequestDroppedByTheLockLeavesTheFirstAwaited",
-                  [](DeviceSession& s) {
-                      read(s);
-                      s.request(protocol::RequestKind::ReadCellCorrection, {});
-                  },
-                  {kCellValue, configurationReply}, 1},
         AwaitCase{"AWatchBegunByHandEndsOnAnyEndingReply", [](DeviceSession& s) { s.beginRequest("Lese Konfiguration"); },
                   {kCellValue}, 1}),
     [](const auto& param) { return std::string(param.param.name); });
