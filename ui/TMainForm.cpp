@@ -16,6 +16,7 @@
 
 #include "base/Messages.h"
 #include "base/SheetKeys.h"
+#include "link/DeviceSession.h"
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
@@ -98,9 +99,10 @@ TPanel* colourPanel(const QColor& c)
 }
 } // namespace
 
-TMainForm::TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
-    : QMainWindow(parent), Session(&session), Log(&log)
+TMainForm::TMainForm(ConfigDocument& document, DeviceSession& session, ProgramLog& log, QWidget* parent)
+    : QMainWindow(parent), Session(&session), Log(&log), m_document(&document)
 {
+    m_document->setDeviceCode([s = Session] { return s->selectedCode(); });
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* central = new QWidget(this);
@@ -586,7 +588,7 @@ void TMainForm::ShowConfirmation(const QString& text)
 void TMainForm::KeepDeviceState(config::HistoryDirection direction)
 {
     const QTime now = QTime::currentTime();
-    LastDeviceState = DeviceState{m_model, direction, now};
+    m_document->keepDeviceState(direction, now);
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     ShowConfirmation(direction == config::HistoryDirection::Read ? ms(Ms::readat).arg(time) : ms(Ms::writtenat).arg(time));
 }

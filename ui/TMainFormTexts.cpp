@@ -67,6 +67,6 @@ void TMainForm::RetranslateTexts()
     RefillTranslatedLists();
     retranslateUndo();
     /* "Verlauf: <entry>" follows the language; a file name stays as it is. */
-    if (!HistoryEntryName.isEmpty())
+    if (!m_document->historyEntryName().isEmpty())
         showFileName();
 }
