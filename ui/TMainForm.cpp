@@ -148,6 +148,7 @@ TMainForm::TMainForm(ConfigDocument& document, DeviceSession& session, ProgramLo
     buildMenuAndStatus();
     addSheetKeys(this, ColorPanelOC1);
     setUpFileDialogs();
+    nameControls();
     connectHandlers();
     openWithRoomForCharts();
     RefillTranslatedLists(); // the window's creation fills the translated lists

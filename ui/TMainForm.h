@@ -396,6 +396,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// Names the controls that have no item by their members, as the binding and the texts find them.
+    void nameControls();
     void setUpTexts();
     void buildSheets();
     void buildConfigSheet();
@@ -441,7 +443,6 @@ private:
     /// After a leaving that asked about unsaved changes went on or was called off.
     void leavingDone(bool left);
 
-    friend class ModelBinding;
     ConfigDocument* m_document;
     ModelBinding* m_binding = nullptr;
     OutputRelease* m_release = nullptr;

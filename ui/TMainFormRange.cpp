@@ -24,7 +24,10 @@ int TMainForm::cellMultiplier() const { return model().cellMultiplier(); }
 void TMainForm::connectHandlers()
 {
     /* The configuration items' controls talk to the model; the binding pushes what follows. */
-    m_binding = new ModelBinding(this, model());
+    m_binding = new ModelBinding(this, model(), {[this] { fitConductivityAxis(); }, [this] {
+                                                     DrawSwitchingCharts();
+                                                     DrawLiveMarkers();
+                                                 }});
     m_binding->attach(this);
     setUpUndo();
     SkipHiddenTabs(ColorPanelOC1);
