@@ -124,7 +124,7 @@ void CreateWindows()
     ProgramWindows& w = createdWindows();
     w.programLog = new ProgramLog;
     w.session = new DeviceSession;
-    w.document = new ConfigDocument;
+    w.document = new ConfigDocument([session = w.session] { return session->selectedCode(); });
     w.intro = new TIntroForm(*w.session, *w.programLog);
     /* The start window's creation runs before the other windows exist, as it always has. */
     w.intro->FormCreate();

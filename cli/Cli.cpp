@@ -579,8 +579,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
     const config::DeviceTypeInfo* type = nullptr;
     if (Failure f = resolveType(unit, type))
         return f;
-    ConfigDocument document;
-    document.setDeviceCode([code = type->code] { return code; });
+    ConfigDocument document([code = type->code] { return code; });
     if (Failure f = loadFile(m_o.files[0], *type, document))
         return f;
     const config::PayloadResult built = document.model().payload(*type);
@@ -668,8 +667,7 @@ int Tool::read()
     std::vector<std::uint8_t> payload;
     if (Failure f = readConfig(*type, payload))
         return fail(f);
-    ConfigDocument document;
-    document.setDeviceCode([code = type->code] { return code; });
+    ConfigDocument document([code = type->code] { return code; });
     config::ConfigModel& model = document.model();
     model.start(type->code);
     model.applyReceived(*type, payload);

@@ -7,7 +7,8 @@
 #include "config/ConfigChanges.h"
 #include "document/ConfigUndo.h"
 
-ConfigDocument::ConfigDocument(QObject* parent) : QObject(parent)
+ConfigDocument::ConfigDocument(std::function<int()> code, QObject* parent)
+    : QObject(parent), m_deviceCode(std::move(code))
 {
     m_undo = new ConfigUndo(this, m_model, [this] { return deviceCode(); });
     connect(m_undo, &ConfigUndo::restored, this, &ConfigDocument::modelRestored);

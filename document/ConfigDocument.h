@@ -22,15 +22,15 @@ class ConfigUndo;
 class ConfigDocument : public QObject {
     Q_OBJECT
 public:
-    explicit ConfigDocument(QObject* parent = nullptr);
+    /// code tells the device code of the type selected now (the device session knows it); unset: 0.
+    explicit ConfigDocument(std::function<int()> code = {}, QObject* parent = nullptr);
     ~ConfigDocument() override;
 
     /// The configuration: the truth the controls of a window are bound to.
     config::ConfigModel& model() { return m_model; }
     const config::ConfigModel& model() const { return m_model; }
 
-    /// Tells the device code of the type selected now (the device session knows it). Unset: 0.
-    void setDeviceCode(std::function<int()> code) { m_deviceCode = std::move(code); }
+    /// The device code of the type selected now.
     int deviceCode() const { return m_deviceCode ? m_deviceCode() : 0; }
 
     /// What the device holds as far as this session knows: the configuration last read from it or

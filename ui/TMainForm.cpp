@@ -16,7 +16,6 @@
 
 #include "base/Messages.h"
 #include "base/SheetKeys.h"
-#include "link/DeviceSession.h"
 #include "base/WindowFit.h"
 #include "config/Items.h"
 #include "config/Ranges.h"
@@ -102,7 +101,6 @@ TPanel* colourPanel(const QColor& c)
 TMainForm::TMainForm(ConfigDocument& document, DeviceSession& session, ProgramLog& log, QWidget* parent)
     : QMainWindow(parent), Session(&session), Log(&log), m_document(&document)
 {
-    m_document->setDeviceCode([s = Session] { return s->selectedCode(); });
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* central = new QWidget(this);

@@ -22,7 +22,6 @@ namespace {
 struct Document {
     explicit Document(int deviceCode = 1) : code(deviceCode)
     {
-        doc.setDeviceCode([this] { return code; });
         doc.model().start(code);
         doc.undo().modelShown();
     }
@@ -35,7 +34,7 @@ struct Document {
     double redTo() const { return doc.model().value(kRedTo); }
 
     int code;
-    ConfigDocument doc;
+    ConfigDocument doc{[this] { return code; }};
 };
 
 config::LoopCheck checkWithOneStep()

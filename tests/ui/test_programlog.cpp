@@ -122,7 +122,7 @@ TEST(WindowsApart, LogAndConfigurationWindowsFollowTheSessionWithoutTheStartWind
     session.setSelectedCode(1);
     ProgramLog log;
     TLogForm logWindow(session, log);
-    ConfigDocument document;
+    ConfigDocument document([&session] { return session.selectedCode(); });
     TMainForm configuration(document, session, log);
 
     const protocol::HidReport reply = liveReply(1, 1, 3, 4711);
