@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "link/DeviceSession.h"
+#include "document/ConfigDocument.h"
 #include "base/NumberFormat.h"
 #include "app/SingleInstance.h"
 #include "ui/TIntroForm.h"
@@ -49,16 +50,17 @@ namespace {
 void connectHistoryAndCompare(const ProgramWindows& w)
 {
     TMainForm* main = w.main;
+    ConfigDocument* document = w.document;
     HistoryStore* store = w.history;
-    const auto record = [main, store](int code, config::HistoryDirection direction) {
+    const auto record = [document, store](int code, config::HistoryDirection direction) {
         if (const auto* type = config::deviceByCode(code))
-            store->record(*type, main->model().items(), direction);
+            store->record(*type, document->model().items(), direction);
     };
     QObject::connect(main, &TMainForm::configurationRead, store,
                      [record](int code) { record(code, config::HistoryDirection::Read); });
     QObject::connect(main, &TMainForm::configurationWritten, store,
                      [record](int code) { record(code, config::HistoryDirection::Written); });
-    QObject::connect(main, &TMainForm::loopCheckRecorded, store, [store](int code, const config::LoopCheck& check) {
+    QObject::connect(document, &ConfigDocument::loopCheckRecorded, store, [store](int code, const config::LoopCheck& check) {
         if (const auto* type = config::deviceByCode(code))
             store->recordLoopCheck(*type, check);
     });
@@ -69,14 +71,10 @@ void connectHistoryAndCompare(const ProgramWindows& w)
     CompareWindow* compare = w.compare;
     const auto selectedType = [session] { return config::deviceByCode(session->selectedCode()); };
     compare->DeviceCode = [session] { return session->selectedCode(); };
-    compare->WindowConfiguration = [main] { return &main->model(); };
+    compare->WindowConfiguration = [document] { return &document->model(); };
     /* The device column holds what was last read from the device or written to it and acknowledged;
        what was known for another device type is no configuration of the selected one. */
-    const auto deviceState = [main, selectedType]() -> const TMainForm::DeviceState* {
-        const auto* type = selectedType();
-        const auto& state = main->LastDeviceState;
-        return state && type && state->configuration.sheets() == type->sheets ? &*state : nullptr;
-    };
+    const auto deviceState = [document, selectedType] { return document->deviceStateOf(selectedType()); };
     compare->DeviceConfiguration = [deviceState]() -> const config::ConfigModel* {
         const auto* state = deviceState();
         return state ? &state->configuration : nullptr;
@@ -99,8 +97,7 @@ void connectHistoryAndCompare(const ProgramWindows& w)
     };
     QObject::connect(main->binding(), &ModelBinding::pushed, compare, refreshShown);
     /* A read or an acknowledged write changes the device column. */
-    QObject::connect(main, &TMainForm::configurationRead, compare, refreshShown);
-    QObject::connect(main, &TMainForm::configurationWritten, compare, refreshShown);
+    QObject::connect(document, &ConfigDocument::deviceStateChanged, compare, refreshShown);
     QObject::connect(main->Vergleichen1, &QAction::triggered, compare, [compare] { ShowInFront(compare); });
 
     HistoryWindow* history = w.historyWindow;
@@ -127,10 +124,11 @@ void CreateWindows()
     ProgramWindows& w = createdWindows();
     w.programLog = new ProgramLog;
     w.session = new DeviceSession;
+    w.document = new ConfigDocument([session = w.session] { return session->selectedCode(); });
     w.intro = new TIntroForm(*w.session, *w.programLog);
     /* The start window's creation runs before the other windows exist, as it always has. */
     w.intro->FormCreate();
-    w.main = new TMainForm(*w.session, *w.programLog);
+    w.main = new TMainForm(*w.document, *w.session, *w.programLog);
     InstallReportHandlers(*w.main);
     w.log = new TLogForm(*w.session, *w.programLog);
     w.progress = new TKommunikationForm(*w.session);
@@ -192,6 +190,7 @@ void DestroyWindows()
     delete w.progress;
     delete w.log;
     delete w.main;
+    delete w.document;
     delete w.session;
     delete w.programLog;
     w = {};

@@ -7,6 +7,7 @@
 class QApplication;
 class DeviceSession;
 class ProgramLog;
+class ConfigDocument;
 class TIntroForm;
 class TMainForm;
 class TLogForm;
@@ -23,6 +24,8 @@ class CompareWindow;
 struct ProgramWindows {
     DeviceSession* session = nullptr;
     ProgramLog* programLog = nullptr;
+    /// The configuration of the one device the windows work on.
+    ConfigDocument* document = nullptr;
     TIntroForm* intro = nullptr;
     TMainForm* main = nullptr;
     TLogForm* log = nullptr;
@@ -36,14 +39,14 @@ struct ProgramWindows {
     CompareWindow* compare = nullptr;
 };
 
-/// Creates the session and the six windows in their fixed order (start window first, running its
-/// creation) and wires them together.
+/// Creates the session, the configuration document and the six windows in their fixed order (start
+/// window first, running its creation) and wires them together.
 void CreateWindows();
 /// Connects what the windows ask of each other: the start window's questions and requests to the
 /// configuration window, both windows' "USB Log" to the log window, the fine-tuning windows' buttons.
 /// The only place that knows all windows.
 void ConnectWindows(const ProgramWindows& windows);
-/// Destroys them in reverse order, the session and the log last.
+/// Destroys them in reverse order, the document, the session and the log last.
 void DestroyWindows();
 /// What CreateWindows created (all null before and after): for the program's own start and end, and
 /// for tests that drive the windows.

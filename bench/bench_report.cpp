@@ -70,7 +70,7 @@ void BM_PrepareShippedTemplate(benchmark::State& state)
     std::vector<double> samples;
     for (auto _ : state) {
         const double s = benchsupport::timed([&] {
-            auto r = report::PreparedReport::prepare(*t, {[](const QString& n) { return frReport1GetValue(*MainForm, n); },
+            auto r = report::PreparedReport::prepare(*t, {[](const QString& n) { return frReport1GetValue(MainForm->document(), n); },
                                                              [](const QStringList& m, report::ReportView& v) { frReport1EnterRect(*MainForm, m, v); }});
             benchmark::DoNotOptimize(r->pageCount());
         });
@@ -86,7 +86,7 @@ void BM_PdfExportShippedTemplate(benchmark::State& state)
     Windows windows;
     QString error;
     const auto t = report::loadTemplate(ReportTemplatePath(*MainForm), &error);
-    const auto r = report::PreparedReport::prepare(*t, {[](const QString& n) { return frReport1GetValue(*MainForm, n); },
+    const auto r = report::PreparedReport::prepare(*t, {[](const QString& n) { return frReport1GetValue(MainForm->document(), n); },
                                                              [](const QStringList& m, report::ReportView& v) { frReport1EnterRect(*MainForm, m, v); }});
     std::vector<double> samples;
     qint64 bytes = 0;

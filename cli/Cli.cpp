@@ -33,6 +33,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/DeviceTypes.h"
+#include "document/ConfigDocument.h"
 #include "hid/HidPort.h"
 #include "hid/TEasyHID.h"
 #include "i18n/CatalogLanguage.h"
@@ -364,8 +365,9 @@ private:
     /// The input file's bytes, read once: every later unit gets the same bytes, whatever happens to
     /// the file meanwhile. Only a regular file of at most the size limit is read.
     Failure inputFile(const QString& name, QByteArray& bytes);
-    /// Loads a file into a model for a type, through the file menu's rules.
-    Failure loadFile(const QString& name, const config::DeviceTypeInfo& type, config::ConfigModel& model);
+    /// Loads a file into a unit's document for a type, through the file menu's rules; the file becomes
+    /// the document's, saved.
+    Failure loadFile(const QString& name, const config::DeviceTypeInfo& type, ConfigDocument& document);
     Failure resolveType(const Unit& unit, const config::DeviceTypeInfo*& type);
     /// Writes the file to the attached unit, with or without reading it back; differing names the
     /// first item that differs.
@@ -526,7 +528,7 @@ Failure Tool::inputFile(const QString& name, QByteArray& bytes)
     }
 }
 
-Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, config::ConfigModel& model)
+Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, ConfigDocument& document)
 {
     QByteArray bytes;
     if (Failure f = inputFile(name, bytes))
@@ -549,8 +551,10 @@ Failure Tool::loadFile(const QString& name, const config::DeviceTypeInfo& type, 
               << '\n' << Qt::flush;
     if (const QString note = missingSectionsNote(type, view(bytes)); !note.isEmpty() && !noted && !m_o.quiet)
         m_err << note << '\n' << Qt::flush;
-    model.start(type.code);
-    model.applyFile(type, *result.items);
+    document.model().start(type.code);
+    document.model().applyFile(type, *result.items);
+    document.setFileName(name);
+    document.recordLoaded(ms(Ms::stepload));
     return {};
 }
 
@@ -577,16 +581,17 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
     const config::DeviceTypeInfo* type = nullptr;
     if (Failure f = resolveType(unit, type))
         return f;
-    config::ConfigModel model;
-    if (Failure f = loadFile(m_o.files[0], *type, model))
+    ConfigDocument document([code = type->code] { return code; });
+    if (Failure f = loadFile(m_o.files[0], *type, document))
         return f;
-    const config::PayloadResult built = model.payload(*type);
+    const config::PayloadResult built = document.model().payload(*type);
     if (built.payload.empty())
         return {FileFault, QString::fromStdString(built.reason)};
     m_unitNumber = number;
     if (Failure f = request(protocol::RequestKind::WriteConfiguration,
                             protocol::argumentBytes(config::checkedData(built.payload)), cl(Cl::writeconfig)))
         return f;
+    document.keepDeviceState(config::HistoryDirection::Written, QTime::currentTime());
     if (!verify)
         return {};
     std::vector<std::uint8_t> back;
@@ -664,9 +669,12 @@ int Tool::read()
     std::vector<std::uint8_t> payload;
     if (Failure f = readConfig(*type, payload))
         return fail(f);
-    config::ConfigModel model;
+    ConfigDocument document([code = type->code] { return code; });
+    config::ConfigModel& model = document.model();
     model.start(type->code);
     model.applyReceived(*type, payload);
+    document.recordLoaded(ms(Ms::stepread));
+    document.keepDeviceState(config::HistoryDirection::Read, QTime::currentTime());
     const QString& name = m_o.files[0];
     QByteArray existing;
     if (Failure f = existingOutput(name, existing))
@@ -689,6 +697,8 @@ int Tool::read()
         || file.write(saved.bytes.data(), static_cast<qint64>(saved.bytes.size())) != static_cast<qint64>(saved.bytes.size())
         || !file.commit())
         return fail({FileFault, ms(Ms::cannotsave).arg(name, file.errorString())});
+    document.setFileName(name);
+    document.markSaved();
     say(cl(Cl::saved).arg(unit.code).arg(name));
     if (m_o.json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("code"), unit.code}, {QStringLiteral("file"), name},
@@ -803,7 +813,7 @@ QString sha256Text(const QByteArray& bytes)
 Failure Tool::checkFile()
 {
     const int code = m_o.type ? m_o.type : m_o.sim;
-    config::ConfigModel probe;
+    ConfigDocument probe;
     return loadFile(m_o.files[0], *config::deviceByCode(code), probe);
 }
 

@@ -149,7 +149,7 @@ void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<co
 {
     const TMainForm::ChartBatch batch(&window);
     window.model().applyFile(type, values);
-    window.RecordLoadedConfiguration(stepText, saved);
+    window.document().recordLoaded(stepText, saved);
     window.StatusBar1->setPanelText(0, QString());
     window.PushModel(true, true);
 }

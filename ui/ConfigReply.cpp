@@ -39,7 +39,7 @@ void writeAcknowledged(TMainForm& w, const ConfigurationPayload& c)
         checksumError(w, c, true);
         return;
     }
-    w.MarkConfigurationSaved();
+    w.document().markSaved();
     w.KeepDeviceState(config::HistoryDirection::Written);
     emit w.configurationWritten(c.type->code);
 }
@@ -60,8 +60,8 @@ void configurationRead(TMainForm& w, const ConfigurationPayload& c)
        in device units, and the TQ types' analog end values. */
     putLines(w, config::logtext::configurationValues(type, *decoded));
     const TMainForm::ChartBatch batch(&w);
-    w.model().applyReceived(type, c.payload());
-    w.RecordLoadedConfiguration(ms(Ms::stepread));
+    w.document().model().applyReceived(type, c.payload());
+    w.document().recordLoaded(ms(Ms::stepread));
     w.PushModel(true, true);
     w.KeepDeviceState(config::HistoryDirection::Read);
     emit w.configurationRead(type.code);
@@ -74,7 +74,7 @@ void HandleConfigReply(TMainForm& w, const config::ReplyClass& reply)
     case config::ReplyKind::CalibrationValue: {
         const bool cable = reply.calibration.target == config::CalibrationTarget::Cable;
         logLine(w, config::logtext::calibrationReceived(reply.calibration.target));
-        w.model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
+        w.document().model().applyCalibration(cable ? config::CalibrationItem::Cable : config::CalibrationItem::CellConstant,
                                            reply.calibration.tenths);
         w.PushModel();
         break;

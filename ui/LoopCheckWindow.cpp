@@ -23,7 +23,7 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "link/DeviceSession.h"
-#include "ui/TMainForm.h"
+#include "document/ConfigDocument.h"
 
 using config::LoopStepResult;
 using config::TestOutput;
@@ -87,7 +87,8 @@ QPushButton* button(const char* name)
 }
 } // namespace
 
-LoopCheckWindow::LoopCheckWindow(TMainForm& main) : QDialog(&main, Qt::Window), m_main(main)
+LoopCheckWindow::LoopCheckWindow(ConfigDocument& document, DeviceSession& session, LoopCheckActions actions, QWidget* parent)
+    : QDialog(parent, Qt::Window), m_document(document), m_session(session), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("LoopCheckWindow"));
     CheckAnalog1 = new QCheckBox;
@@ -191,28 +192,27 @@ LoopCheckWindow::LoopCheckWindow(TMainForm& main) : QDialog(&main, Qt::Window), 
         hide();
     });
 
-    connect(&m_main, &TMainForm::outputAcknowledged, this, &LoopCheckWindow::acknowledged);
-    DeviceSession* session = m_main.Session;
-    connect(session, &DeviceSession::requestFailed, this, [this](const RequestFailure& f) {
+    connect(&m_document, &ConfigDocument::outputAcknowledged, this, &LoopCheckWindow::acknowledged);
+    connect(&session, &DeviceSession::requestFailed, this, [this](const RequestFailure& f) {
         if (m_state == State::Forcing)
             requestEnded(f.kind == RequestFailure::Kind::DeviceError ? ms(Ms::looperror) : ms(Ms::looptimeout));
     });
-    connect(session, &DeviceSession::requestTimedOut, this, [this] {
+    connect(&session, &DeviceSession::requestTimedOut, this, [this] {
         if (m_state == State::Forcing)
             requestEnded(ms(Ms::looptimeout));
     });
-    connect(session, &DeviceSession::inFlightChanged, this, [this](bool waiting) {
+    connect(&session, &DeviceSession::inFlightChanged, this, [this](bool waiting) {
         if (waiting)
             return;
         /* The acknowledgement reaches this window after the request's end: look again from the event loop. */
         QTimer::singleShot(0, this, [this] {
             if (m_state == State::Waiting)
                 forceCurrent();
-            else if (m_state == State::Forcing && !m_main.Session->inFlight())
+            else if (m_state == State::Forcing && !m_session.inFlight())
                 requestEnded(ms(Ms::loopnoack));
         });
     });
-    connect(session, &DeviceSession::connectionChanged, this, [this](bool connected) {
+    connect(&session, &DeviceSession::connectionChanged, this, [this](bool connected) {
         if (connected || !running())
             return;
         /* Nothing more can be forced; the configuration window forgets what it had forced. */
@@ -274,9 +274,11 @@ void LoopCheckWindow::prepare()
         activateWindow();
         return;
     }
-    const bool analog1 = m_main.sheetVisible(m_main.TabSheetAnalog1);
-    const bool analog2 = m_main.sheetVisible(m_main.TabSheetAnalog2);
-    const bool relay = m_main.sheetVisible(m_main.TabSheetRelais1) && m_main.CB_relais_funktion->currentIndex() == 1;
+    /* The outputs of the selected type's sheets; the relay only while it puts out pulses. */
+    const config::ConfigModel& model = m_document.model();
+    const bool analog1 = model.sheetVisible(config::sheet::kAnalog1);
+    const bool analog2 = model.sheetVisible(config::sheet::kAnalog2);
+    const bool relay = model.sheetVisible(config::sheet::kRelay) && model.value(config::ids::kRelayFunction) == 1;
     const std::pair<QCheckBox*, bool> boxes[] = {{CheckAnalog1, analog1}, {CheckAnalog2, analog2}, {CheckRelay, relay}};
     for (const auto& [box, shown] : boxes) {
         box->setVisible(shown);
@@ -327,13 +329,14 @@ void LoopCheckWindow::start()
     if (!readTolerances(current, frequency))
         return;
     std::vector<config::LoopOutput> outputs;
-    const auto signal = [](const QComboBox* box) {
-        return config::analogSignalOfIndex(box->currentIndex()).value_or(config::AnalogSignal::From4To20);
+    const auto signal = [this](config::ItemId id) {
+        const int index = static_cast<int>(m_document.model().value(id));
+        return config::analogSignalOfIndex(index).value_or(config::AnalogSignal::From4To20);
     };
     if (CheckAnalog1->isVisibleTo(this) && CheckAnalog1->isChecked())
-        outputs.push_back({TestOutput::Analog1, signal(m_main.CB_Analog1Out), {}});
+        outputs.push_back({TestOutput::Analog1, signal(config::ids::kAnalog1Out), {}});
     if (CheckAnalog2->isVisibleTo(this) && CheckAnalog2->isChecked())
-        outputs.push_back({TestOutput::Analog2, signal(m_main.CB_Analog2Out), {}});
+        outputs.push_back({TestOutput::Analog2, signal(config::ids::kAnalog2Out), {}});
     if (CheckRelay->isVisibleTo(this) && CheckRelay->isChecked()) {
         const auto list = config::parseFrequencyList(EditFrequencies->text().toStdString());
         if (!list) {
@@ -349,7 +352,7 @@ void LoopCheckWindow::start()
         LabelError->setText(ms(Ms::loopnooutput));
         return;
     }
-    if (!m_main.Session->isConnected()) {
+    if (!m_session.isConnected()) {
         LabelError->setText(ms(Ms::loopnodevice));
         return;
     }
@@ -374,7 +377,7 @@ void LoopCheckWindow::forceCurrent()
     m_steps[m_index].reset();
     showRow(m_index);
     EditReading->clear();
-    if (m_main.Session->inFlight()) {
+    if (m_session.inFlight()) {
         /* Another request (or a failed one still shown) holds the line; force once it has ended. */
         m_state = State::Waiting;
         showState();
@@ -382,7 +385,7 @@ void LoopCheckWindow::forceCurrent()
     }
     m_state = State::Forcing;
     showState();
-    m_main.SendTestRequest(m_plan[m_index].payload);
+    m_actions.sendTest(m_plan[m_index].payload);
 }
 
 void LoopCheckWindow::acknowledged(const config::OutputEffect& effect)
@@ -536,7 +539,7 @@ void LoopCheckWindow::finish(bool complete, bool handBack)
         check.finished = now();
     m_index = std::min(m_index, m_plan.size());
     if (handBack)
-        m_main.HandBackForcedOutputs();
+        m_actions.handBack();
     /* Ready for the next check: the settings open, nothing left in the field. */
     EditReading->clear();
     retranslate();

@@ -1,27 +1,41 @@
 #pragma once
 /// "Schleifenprüfung": the output tests as a guided check. The window forces each planned level
-/// through the configuration window's test requests, waits for the device's acknowledgement, takes
+/// through the test requests it is handed, waits for the device's acknowledgement, takes
 /// the reading the technician types, and judges it against the tolerance. Each output goes back to the
 /// measured value as soon as its steps are done; however the check ends, the outputs are handed back
 /// and the steps that ended are kept as a record. Esc or closing the window asks first.
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "config/LoopCheck.h"
+#include "config/OutputTests.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class TMainForm;
+class ConfigDocument;
+class DeviceSession;
 struct RequestFailure;
+
+/// "Analogausgang 1", "Analogausgang 2", "Relais" in the selected language.
+QString testOutputName(config::TestOutput output);
+
+/// What the loop check asks of the configuration window: a test request sent under the progress
+/// window, and every forced output handed back.
+struct LoopCheckActions {
+    std::function<void(const config::TestPayload&)> sendTest;
+    std::function<void()> handBack;
+};
 
 class LoopCheckWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit LoopCheckWindow(TMainForm& main);
+    /// The outputs to check follow the document's sheets and items; its acknowledgements move the check on.
+    LoopCheckWindow(ConfigDocument& document, DeviceSession& session, LoopCheckActions actions, QWidget* parent);
 
     /// Shows the window ready to start, for the outputs the selected device type has.
     void prepare();
@@ -85,7 +99,9 @@ private:
     bool readTolerances(double& current, double& frequency);
     void rememberSettings();
 
-    TMainForm& m_main;
+    ConfigDocument& m_document;
+    DeviceSession& m_session;
+    LoopCheckActions m_actions;
     State m_state = State::Setup;
     std::vector<config::LoopPlanStep> m_plan;
     std::vector<std::optional<config::LoopStep>> m_steps;

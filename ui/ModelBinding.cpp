@@ -11,12 +11,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <string>
 
 #include "base/Texts.h"
 #include "base/Controls.h"
 #include "base/Strings.h"
-#include "ui/TMainForm.h"
 
 using config::ItemId;
 
@@ -24,7 +24,7 @@ namespace {
 
 void show(QWidget* w, bool visible)
 {
-    if (w->isHidden() == visible)
+    if (w && w->isHidden() == visible)
         w->setVisible(visible);
 }
 
@@ -40,7 +40,7 @@ QColor markColour(config::CellMark mark)
 
 void setText(QLabel* label, const QString& text)
 {
-    if (label->text() != text)
+    if (label && label->text() != text)
         label->setText(text);
 }
 
@@ -57,11 +57,68 @@ std::string reversedPartner(std::string_view from)
 
 constexpr char kReversedMark[] = "reversedRange";
 const QColor kReversedTint(255, 214, 214);
+
+/* The controls that show what the model derives from the items, by object name. */
+/* The unit beside each switching point. */
+constexpr std::pair<ItemId, std::string_view> kUnitLabels[] = {
+    {config::ids::kRedFrom, "eLabel1"},      {config::ids::kRedTo, "eLabel3"},
+    {config::ids::kGreenFrom, "eLabel2"},    {config::ids::kGreenTo, "eLabel4"},
+    {config::ids::kPiezoFrom, "eLabel5"},    {config::ids::kPiezoTo, "eLabel6"},
+    {config::ids::kRelayFrom, "eLabel7"},    {config::ids::kRelayTo, "eLabel8"},
+    {config::ids::kOpto1.from, "eLabel9"},   {config::ids::kOpto1.to, "eLabel10"},
+    {config::ids::kOpto2.from, "eLabel11"},  {config::ids::kOpto2.to, "eLabel12"}};
+/* The cell-constant buttons, whose enabled state and caption colour the range decides. */
+constexpr std::pair<config::CellConstant, ItemId> kCellButtons[] = {{config::CellConstant::K1, config::ids::kZk1},
+                                                                    {config::CellConstant::K01, config::ids::kZk01},
+                                                                    {config::CellConstant::K001, config::ids::kZk001}};
+/* The configuration sheets, in the order of their sheet:: bits, and the tabs they are pages of. */
+constexpr std::string_view kSheetTabs = "ColorPanelOC1";
+constexpr std::string_view kSheets[] = {"TabSheetConfig",  "TabSheetConfig1S", "TabSheetTemperatur", "TabSheetLED1",
+                                        "TabSheetRelais1", "TabSheetOpto1",    "TabSheetOpto2",      "TabSheetPiezo",
+                                        "TabSheetAnalog1", "TabSheetAnalog2"};
+/* The relay sheet: its scale text, its frequency test, and the labels of its switching controls. */
+constexpr std::string_view kRelayScale = "LabelRelaisScale";
+constexpr std::string_view kRelayFrequencyGroup = "GroupBoxFrequenz";
+constexpr std::string_view kRelaySwitchingLabels[] = {"Label10", "eLabel7", "Label11", "eLabel8",
+                                                      "Label14", "Label15", "Label24", "Label25"};
+constexpr ItemId kRelaySwitchingItems[] = {config::ids::kRelayFrom, config::ids::kRelayTo, config::ids::kRelayOn,
+                                           config::ids::kRelayOff};
+/* The analog outputs' scale texts, output 1 and 2. */
+constexpr std::string_view kAnalogScales[] = {"LabelAnalogScale", "LabelAnalogScale2"};
+/* The colour panels. */
+constexpr std::pair<std::string_view, config::ColourValue config::PanelColours::*> kPanels[] = {
+    {"ColorPanelLED1", &config::PanelColours::led1},   {"ColorPanelLED2", &config::PanelColours::led2},
+    {"ColorPanelRelais", &config::PanelColours::relay}, {"ColorPanelOpto1", &config::PanelColours::opto1},
+    {"ColorPanelOpto2", &config::PanelColours::opto2}, {"ColorPanelPiezo", &config::PanelColours::piezo},
+    {"ColorPanelAnalog1", &config::PanelColours::analog1}, {"ColorPanelAnalog2", &config::PanelColours::analog2}};
+
+template <typename F> void forEachDerivedName(F f)
+{
+    for (const auto& [id, name] : kUnitLabels)
+        f(name);
+    f(kSheetTabs);
+    for (std::string_view name : kSheets)
+        f(name);
+    f(kRelayScale);
+    f(kRelayFrequencyGroup);
+    for (std::string_view name : kRelaySwitchingLabels)
+        f(name);
+    for (std::string_view name : kAnalogScales)
+        f(name);
+    for (const auto& [name, colour] : kPanels)
+        f(name);
+}
 } // namespace
 
-ModelBinding::ModelBinding(TMainForm* window, config::ConfigModel& model)
-    : QObject(window), m_window(window), m_model(model)
+ModelBinding::ModelBinding(QObject* parent, config::ConfigModel& model, BindingRedraw redraw)
+    : QObject(parent), m_model(model), m_redraw(std::move(redraw))
 {
+}
+
+template <typename T> T* ModelBinding::named(std::string_view name) const
+{
+    const auto at = m_named.find(name);
+    return at == m_named.end() ? nullptr : qobject_cast<T*>(at->second.data());
 }
 
 void ModelBinding::attach(QWidget* root)
@@ -69,6 +126,10 @@ void ModelBinding::attach(QWidget* root)
     for (ItemId id = 0; id < config::kModelItemCount; ++id)
         if (auto* c = root->findChild<QWidget*>(toQString(config::itemName(id))))
             bind(id, c);
+    forEachDerivedName([this, root](std::string_view name) {
+        if (auto* c = root->findChild<QWidget*>(toQString(name)))
+            m_named[name] = c;
+    });
     push();
 }
 
@@ -202,48 +263,44 @@ void ModelBinding::push(bool withPage, bool fitAxis)
     for (ItemId id = 0; id < config::kModelItemCount; ++id)
         pushItem(id);
     pushDerived();
-    TMainForm* w = m_window;
-    QWidget* const sheets[] = {w->TabSheetConfig, w->TabSheetConfig1S, w->TabSheetTemperatur, w->TabSheetLED1,
-                               w->TabSheetRelais1, w->TabSheetOpto1,   w->TabSheetOpto2,      w->TabSheetPiezo,
-                               w->TabSheetAnalog1, w->TabSheetAnalog2};
-    for (std::size_t i = 0; i < std::size(sheets); ++i) {
-        const int index = w->ColorPanelOC1->indexOf(sheets[i]);
-        const bool visible = m_model.sheetVisible(1U << i);
-        if (w->ColorPanelOC1->isTabVisible(index) != visible)
-            w->ColorPanelOC1->setTabVisible(index, visible);
-    }
-    if (withPage)
-        w->ColorPanelOC1->setCurrentIndex(m_model.activePage());
+    pushSheets(withPage);
     m_pushing = false;
     /* The conductivity axis follows the range: fitted when a range is applied or its end moved. */
     const int fullScale = m_model.range().fullScale;
     if (fitAxis || fullScale != m_fittedFullScale) {
-        w->fitConductivityAxis();
+        if (m_redraw.fitAxis)
+            m_redraw.fitAxis();
         m_fittedFullScale = fullScale;
     }
-    w->DrawSwitchingCharts();
-    w->DrawLiveMarkers();
+    if (m_redraw.redraw)
+        m_redraw.redraw();
     emit pushed();
+}
+
+void ModelBinding::pushSheets(bool withPage)
+{
+    auto* tabs = named<QTabWidget>(kSheetTabs);
+    if (!tabs)
+        return;
+    for (std::size_t i = 0; i < std::size(kSheets); ++i) {
+        const int index = tabs->indexOf(named<QWidget>(kSheets[i]));
+        const bool visible = m_model.sheetVisible(1U << i);
+        if (index >= 0 && tabs->isTabVisible(index) != visible)
+            tabs->setTabVisible(index, visible);
+    }
+    if (withPage)
+        tabs->setCurrentIndex(m_model.activePage());
 }
 
 void ModelBinding::pushDerived()
 {
-    TMainForm* w = m_window;
-    /* The unit beside each switching point. */
-    const std::pair<ItemId, QLabel*> units[] = {
-        {config::ids::kRedFrom, w->eLabel1},      {config::ids::kRedTo, w->eLabel3},
-        {config::ids::kGreenFrom, w->eLabel2},     {config::ids::kGreenTo, w->eLabel4},
-        {config::ids::kPiezoFrom, w->eLabel5},  {config::ids::kPiezoTo, w->eLabel6},
-        {config::ids::kRelayFrom, w->eLabel7}, {config::ids::kRelayTo, w->eLabel8},
-        {config::ids::kOpto1.from, w->eLabel9}, {config::ids::kOpto1.to, w->eLabel10},
-        {config::ids::kOpto2.from, w->eLabel11}, {config::ids::kOpto2.to, w->eLabel12}};
-    for (const auto& [id, label] : units)
-        setText(label, toQString(m_model.unit(id)));
+    for (const auto& [id, name] : kUnitLabels)
+        setText(named<QLabel>(name), toQString(m_model.unit(id)));
 
-    const std::pair<config::CellConstant, QRadioButton*> cells[] = {{config::CellConstant::K1, w->RB_ZK_1},
-                                                                    {config::CellConstant::K01, w->RB_ZK_01},
-                                                                    {config::CellConstant::K001, w->RB_ZK_001}};
-    for (const auto& [cell, button] : cells) {
+    for (const auto& [cell, id] : kCellButtons) {
+        auto* button = qobject_cast<QAbstractButton*>(control(id));
+        if (!button)
+            continue;
         const config::CellButton b = m_model.cellButton(cell);
         if (button->isEnabled() != b.enabled)
             button->setEnabled(b.enabled);
@@ -253,39 +310,40 @@ void ModelBinding::pushDerived()
     }
 
     const QString range = toQString(m_model.rangeText());
-    const config::RelayView& relay = m_model.relayView();
-    if (relay.scale != config::ScaleText::Design)
-        setText(w->LabelRelaisScale, relay.scale == config::ScaleText::Temperature
-                                         ? rs(Rs::prfcc100)
-                                         : rs(Rs::prf1) + range + rs(Rs::prf2_100));
-    show(w->LabelRelaisScale, relay.scaleVisible);
-    show(w->GroupBoxFrequenz, relay.frequencyGroupVisible);
-    for (QWidget* c : {static_cast<QWidget*>(w->Label10), control(config::ids::kRelayFrom),
-                       static_cast<QWidget*>(w->eLabel7), static_cast<QWidget*>(w->Label11),
-                       control(config::ids::kRelayTo), static_cast<QWidget*>(w->eLabel8),
-                       static_cast<QWidget*>(w->Label14), control(config::ids::kRelayOn),
-                       static_cast<QWidget*>(w->Label15), control(config::ids::kRelayOff),
-                       static_cast<QWidget*>(w->Label24), static_cast<QWidget*>(w->Label25)})
-        show(c, relay.switchingControlsVisible);
-    /* The invert box belongs to switching points; with pulses it goes. */
-    if (!relay.switchingControlsVisible)
-        show(control(config::ids::kRelayInvert), false);
-
+    pushRelay(range);
     const auto scale = [this, &range](int output) {
         return m_model.analogScale(output) == config::ScaleText::Temperature ? rs(Rs::prftc) : rs(Rs::prf1) + range;
     };
-    setText(w->LabelAnalogScale, scale(1));
-    setText(w->LabelAnalogScale2, scale(2));
-
-    const config::PanelColours& c = m_model.colours();
-    const std::pair<TPanel*, config::ColourValue> panels[] = {
-        {w->ColorPanelLED1, c.led1},   {w->ColorPanelLED2, c.led2},   {w->ColorPanelRelais, c.relay},
-        {w->ColorPanelOpto1, c.opto1}, {w->ColorPanelOpto2, c.opto2}, {w->ColorPanelPiezo, c.piezo},
-        {w->ColorPanelAnalog1, c.analog1}, {w->ColorPanelAnalog2, c.analog2}};
-    for (const auto& [panel, colour] : panels)
-        if (QColorToColour(panel->Color()) != colour)
-            panel->setColor(ColourToQColor(colour));
+    setText(named<QLabel>(kAnalogScales[0]), scale(1));
+    setText(named<QLabel>(kAnalogScales[1]), scale(2));
+    pushColours();
     markReversedPairs();
+}
+
+void ModelBinding::pushRelay(const QString& range)
+{
+    const config::RelayView& relay = m_model.relayView();
+    auto* scale = named<QLabel>(kRelayScale);
+    if (relay.scale != config::ScaleText::Design)
+        setText(scale, relay.scale == config::ScaleText::Temperature ? rs(Rs::prfcc100)
+                                                                     : rs(Rs::prf1) + range + rs(Rs::prf2_100));
+    show(scale, relay.scaleVisible);
+    show(named<QWidget>(kRelayFrequencyGroup), relay.frequencyGroupVisible);
+    for (std::string_view name : kRelaySwitchingLabels)
+        show(named<QWidget>(name), relay.switchingControlsVisible);
+    for (ItemId id : kRelaySwitchingItems)
+        show(control(id), relay.switchingControlsVisible);
+    /* The invert box belongs to switching points; with pulses it goes. */
+    if (!relay.switchingControlsVisible)
+        show(control(config::ids::kRelayInvert), false);
+}
+
+void ModelBinding::pushColours()
+{
+    const config::PanelColours& c = m_model.colours();
+    for (const auto& [name, colour] : kPanels)
+        if (auto* panel = named<TPanel>(name); panel && QColorToColour(panel->Color()) != c.*colour)
+            panel->setColor(ColourToQColor(c.*colour));
 }
 
 /* A "von" above its "bis" is allowed and sent as it stands, but rarely meant: both fields are tinted. */

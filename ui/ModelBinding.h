@@ -2,7 +2,9 @@
 /// The configuration window's controls bound to its configuration model, through the item table.
 ///
 /// Every item's control is found by its object name (the item table's control name, and those of
-/// the buttons without a row); nothing here is written per item. The model is the truth:
+/// the buttons without a row); nothing here is written per item. So are the controls that show what
+/// the model derives from the items (unit labels, scale labels, sheets, colour panels), by the names
+/// of their table in ModelBinding.cpp. The model is the truth:
 ///  - push() puts the model into the controls (values, checks, list selections, delay texts, spin
 ///    limits) with their signals blocked, then what the window derives from it: unit labels,
 ///    cell-constant buttons, the relay sheet's controls, the analog scale labels, the shown sheets,
@@ -15,19 +17,28 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
+#include <map>
+#include <string_view>
 
 #include "config/ConfigModel.h"
 
 class QWidget;
-class TMainForm;
+
+/// What the window redraws after a push: fitAxis fits the conductivity axis to the range, redraw draws
+/// the switching charts and the live markers. Unset: nothing.
+struct BindingRedraw {
+    std::function<void()> fitAxis;
+    std::function<void()> redraw;
+};
 
 class ModelBinding : public QObject {
     Q_OBJECT
 public:
-    ModelBinding(TMainForm* window, config::ConfigModel& model);
+    ModelBinding(QObject* parent, config::ConfigModel& model, BindingRedraw redraw);
 
-    /// Binds the item controls among the children of root (the configuration window, the fine-tuning
-    /// windows) and puts the model's values into them.
+    /// Binds the item controls and the derived controls among the children of root (the configuration
+    /// window, the fine-tuning windows) and puts the model's values into them.
     void attach(QWidget* root);
     /// The control bound to an item, or nullptr.
     QWidget* control(config::ItemId id) const;
@@ -52,12 +63,18 @@ private:
     void markReversedPairs();
     void pushItem(config::ItemId id);
     void pushDerived();
+    void pushSheets(bool withPage);
+    void pushRelay(const QString& range);
+    void pushColours();
+    /// A derived control by its object name, or nullptr while none is bound.
+    template <typename T> T* named(std::string_view name) const;
     /// After a user's change reached the model: the rest pushed, the charts redrawn. A picked list
     /// entry or button may have applied the range.
     void userChanged(config::ItemId id, QWidget* source, bool picked = false, bool typed = false);
 
-    TMainForm* m_window;
     config::ConfigModel& m_model;
+    BindingRedraw m_redraw;
+    std::map<std::string_view, QPointer<QWidget>> m_named;
     std::array<QPointer<QWidget>, config::kModelItemCount> m_controls{};
     bool m_pushing = false;
     QWidget* m_editing = nullptr;   ///< the control whose change is being taken over

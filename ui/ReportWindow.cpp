@@ -86,7 +86,7 @@ void fillChart(report::ReportView& view, SwitchingChart* chart)
 
 report::ReportCallbacks windowCallbacks(TMainForm& window)
 {
-    return {[&window](const QString& name) { return frReport1GetValue(window, name); },
+    return {[&window](const QString& name) { return frReport1GetValue(window.document(), name); },
             [&window](const QStringList& memo, report::ReportView& view) { frReport1EnterRect(window, memo, view); }};
 }
 
@@ -100,13 +100,14 @@ report::PrepareOptions windowOptions(TMainForm& window, const QString& templateP
         log->line(LogChannel::StartWindow, line);
         qCWarning(lcReport, "%s", qPrintable(line));
     };
-    o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(window);
-    if (!window.CurrentFileName.isEmpty())
-        o.title += QStringLiteral(" – ") + QFileInfo(window.CurrentFileName).completeBaseName();
-    else if (!window.HistoryEntryName.isEmpty())
-        o.title += QStringLiteral(" – ") + window.ConfigurationSourceName();
+    const ConfigDocument& document = window.document();
+    o.title = rs(Rs::konfiguration) + QLatin1Char(' ') + DeviceReportName(document);
+    if (!document.fileName().isEmpty())
+        o.title += QStringLiteral(" – ") + QFileInfo(document.fileName()).completeBaseName();
+    else if (!document.historyEntryName().isEmpty())
+        o.title += QStringLiteral(" – ") + document.sourceName();
     /* An archived record names its device type and the day it was made in its metadata as well. */
-    o.subject = DeviceReportName(window) + QStringLiteral(", ") + o.now.toString(QStringLiteral("dd.MM.yyyy"));
+    o.subject = DeviceReportName(document) + QStringLiteral(", ") + o.now.toString(QStringLiteral("dd.MM.yyyy"));
     return o;
 }
 
@@ -173,26 +174,26 @@ QString ReportTemplatePath(TMainForm& window)
     return QString::fromStdString(choice.path);
 }
 
-QString DeviceReportName(const TMainForm& window)
+QString DeviceReportName(const ConfigDocument& document)
 {
-    const std::string_view name = report::deviceReportName(window.Session->selectedCode());
+    const std::string_view name = report::deviceReportName(document.deviceCode());
     return toQString(name);
 }
 
-report::ReportInputs ReportInputsFromWindow(const TMainForm& window)
+report::ReportInputs ReportInputsOf(const ConfigDocument& document)
 {
-    report::ReportInputs in = report::inputsFromModel(window.model(), window.Session->selectedCode());
+    report::ReportInputs in = report::inputsFromModel(document.model(), document.deviceCode());
     /* A configuration opened from the history is named by its entry. */
-    in.fileName = utf8(window.CurrentFileName.isEmpty() ? window.ConfigurationSourceName() : window.CurrentFileName);
+    in.fileName = utf8(document.fileName().isEmpty() ? document.sourceName() : document.fileName());
     in.fileVersion = utf8(GetFileVersion());
-    in.loopChecks = window.loopChecks();
+    in.loopChecks = document.loopChecks();
     in.texts = translatedTexts();
     return in;
 }
 
-QString frReport1GetValue(const TMainForm& window, const QString& name)
+QString frReport1GetValue(const ConfigDocument& document, const QString& name)
 {
-    return QString::fromStdString(report::variableValue(utf8(name), ReportInputsFromWindow(window)));
+    return QString::fromStdString(report::variableValue(utf8(name), ReportInputsOf(document)));
 }
 
 void frReport1EnterRect(TMainForm& window, const QStringList& memo, report::ReportView& view)
@@ -235,7 +236,7 @@ report::ReportDesigner* BtnReportEditClick(TMainForm& window)
     }
     report::DesignerContext context;
     context.variables = [&window] {
-        const report::ReportInputs in = ReportInputsFromWindow(window);
+        const report::ReportInputs in = ReportInputsOf(window.document());
         std::vector<report::VariableEntry> list;
         for (const auto names : {report::variableNames(), report::loopCheckVariableNames()})
             for (std::string_view name : names)

@@ -1,7 +1,7 @@
 #pragma once
 /// Reports of the configuration window: "Drucken" (preview, then print) and "Report Edit" (the
 /// designer) on the template of the selected device family and language; the variables answered
-/// from the window's controls and the switching-point charts put into the picture views.
+/// from the configuration document and the window's switching-point charts put into the picture views.
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +9,7 @@
 #include "report/engine/PreparedReport.h"
 #include "report/engine/ReportUi.h"
 
+class ConfigDocument;
 class TMainForm;
 
 namespace report {
@@ -34,14 +35,14 @@ report::ReportUi& ReportDialogs();
 /// log and writes the lines of the names tried into it, the user's folder as the fifth.
 QString ReportTemplatePath(TMainForm& window);
 
-/// The device name printed in reports, by the selected device code.
-QString DeviceReportName(const TMainForm& window);
+/// The device name printed in reports, by the document's selected device code.
+QString DeviceReportName(const ConfigDocument& document);
 
-/// The window's configuration as the variables take it.
-report::ReportInputs ReportInputsFromWindow(const TMainForm& window);
+/// The document's configuration, file name and loop checks as the variables take them.
+report::ReportInputs ReportInputsOf(const ConfigDocument& document);
 
-/// The text of a report variable, from the window as it is now.
-QString frReport1GetValue(const TMainForm& window, const QString& name);
+/// The text of a report variable, from the document as it is now.
+QString frReport1GetValue(const ConfigDocument& document, const QString& name);
 
 /// Fills the picture views "Chart1" and "Chart2" with the conductivity and the temperature chart,
 /// drawn at the view's scale; the live-value markers of the printed chart are emptied first.

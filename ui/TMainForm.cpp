@@ -98,8 +98,8 @@ TPanel* colourPanel(const QColor& c)
 }
 } // namespace
 
-TMainForm::TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
-    : QMainWindow(parent), Session(&session), Log(&log)
+TMainForm::TMainForm(ConfigDocument& document, DeviceSession& session, ProgramLog& log, QWidget* parent)
+    : QMainWindow(parent), Session(&session), Log(&log), m_document(&document)
 {
     setWindowTitle(QStringLiteral("Konfiguration"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -146,6 +146,7 @@ TMainForm::TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
     buildMenuAndStatus();
     addSheetKeys(this, ColorPanelOC1);
     setUpFileDialogs();
+    nameControls();
     connectHandlers();
     openWithRoomForCharts();
     RefillTranslatedLists(); // the window's creation fills the translated lists
@@ -586,7 +587,7 @@ void TMainForm::ShowConfirmation(const QString& text)
 void TMainForm::KeepDeviceState(config::HistoryDirection direction)
 {
     const QTime now = QTime::currentTime();
-    LastDeviceState = DeviceState{m_model, direction, now};
+    m_document->keepDeviceState(direction, now);
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     ShowConfirmation(direction == config::HistoryDirection::Read ? ms(Ms::readat).arg(time) : ms(Ms::writtenat).arg(time));
 }

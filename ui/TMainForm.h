@@ -1,6 +1,6 @@
 #pragma once
-/// The configuration window: it shows and edits the configuration model of one device, adapts itself
-/// to the selected device type and measuring range, and reads and writes the device.
+/// The configuration window: it shows and edits the configuration document of one device, adapts
+/// itself to the selected device type and measuring range, and reads and writes the device.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +29,7 @@
 #include "config/ReplyClassifier.h"
 #include "base/Controls.h"
 #include "base/Dialogs.h"
+#include "document/ConfigDocument.h"
 
 class DeviceSession;
 class ProgramLog;
@@ -49,13 +50,13 @@ class QScrollArea;
 class QSplitter;
 class SwitchingChart;
 
-/// "Analogausgang 1", "Analogausgang 2", "Relais" in the selected language.
-QString testOutputName(config::TestOutput output);
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    TMainForm(DeviceSession& session, ProgramLog& log, QWidget* parent = nullptr);
+    TMainForm(ConfigDocument& document, DeviceSession& session, ProgramLog& log, QWidget* parent = nullptr);
+
+    /// The configuration the window shows and edits, with all that belongs to it.
+    ConfigDocument& document() const { return *m_document; }
 
     /// The device session the window's requests go through.
     DeviceSession* Session;
@@ -67,9 +68,9 @@ public:
     /// The start window's language list, by which a report template is chosen. Unset: no list.
     std::function<LanguageChoice()> LanguageList;
 
-    /// The configuration the window shows: the truth its controls are bound to.
-    config::ConfigModel& model() { return m_model; }
-    const config::ConfigModel& model() const { return m_model; }
+    /// The document's model: the truth the window's controls are bound to.
+    config::ConfigModel& model() { return m_document->model(); }
+    const config::ConfigModel& model() const { return m_document->model(); }
     /// Puts the model into the controls after it was changed by the program. withPage selects the
     /// model's page; fitAxis fits the conductivity axis to the range.
     void PushModel(bool withPage = false, bool fitAxis = false);
@@ -249,15 +250,7 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
-    /// What the device holds as far as this session knows: the configuration last read from it or
-    /// written to it and acknowledged, whichever came last, with how and when.
-    struct DeviceState {
-        config::ConfigModel configuration;
-        config::HistoryDirection direction = config::HistoryDirection::Read;
-        QTime at;
-    };
-    std::optional<DeviceState> LastDeviceState;
-    /// Keeps the window's configuration as the device's (just read, or written and acknowledged) and
+    /// Keeps the document's configuration as the device's (just read, or written and acknowledged) and
     /// says so for a few seconds in the status bar, with the time.
     void KeepDeviceState(config::HistoryDirection direction);
     /// In the status bar for a few seconds: what was just read, written or saved.
@@ -270,18 +263,12 @@ public:
     /// Across the top of the window: what a range change or a loaded file did, with "Rückgängig".
     NoticeBar* Notice = nullptr;
 
-    /// Undo, redo and whether the configuration is saved (see ConfigUndo).
-    ConfigUndo* undo() const { return m_undo; }
+    /// The document's undo, redo and saved state (see ConfigUndo).
+    ConfigUndo* undo() const { return &m_document->undo(); }
     /// Before the window's configuration is left or replaced: with unsaved changes asks "Änderungen
     /// speichern?" (Speichern / Verwerfen / Abbrechen); true to go on. Asked once per leaving, also when
     /// forced outputs are asked about after it.
     bool ConfirmUnsavedChanges();
-    /// The configuration the program just put into the model (a loaded file, a read configuration, rows
-    /// taken over from a comparison): one undo step, saved unless told otherwise. Called before the model
-    /// is pushed.
-    void RecordLoadedConfiguration(const QString& stepText, bool saved = true);
-    /// The configuration as it stands counts as saved (a written one was acknowledged).
-    void MarkConfigurationSaved();
     /// After a file was loaded for a device type: names the sections of the type the file lacks.
     void ShowMissingSections(const config::DeviceTypeInfo& type, std::string_view fileBytes);
 
@@ -329,21 +316,12 @@ public:
 
     void ColorPanelClick(TPanel* panel);
 
-    /// Full name of the configuration file last opened or saved, which "Speichern" writes; empty until
-    /// then and after a history entry was opened.
-    QString CurrentFileName;
-    /// The history entry the window's configuration was opened from (its name), until a file is opened
-    /// or saved; empty otherwise.
-    QString HistoryEntryName;
-    /// What the configuration came from, as the status bar and the report name it: CurrentFileName, or
-    /// "Verlauf: <entry>" after a history entry was opened.
-    QString ConfigurationSourceName() const;
     /// File dialogs: the chosen name, or empty when cancelled.
     std::function<QString()> OpenDialog1;
     std::function<QString()> SaveDialog1;
     /// Folder of the configuration file last opened or saved; the file dialogs start there.
     QString LastFolder;
-    /// Shows CurrentFileName in the status bar, with the platform's separators, or the history entry.
+    /// Shows the document's file name in the status bar, with the platform's separators, or the history entry.
     void showFileName();
     void ffnen1Click();
     /// Loads a configuration file by name as "Öffnen" does after its dialog: the name in the status bar,
@@ -356,7 +334,7 @@ public:
     /// Opens a history entry (its file) into the window as "Öffnen" would, unsaved changes asked about
     /// first; the window then has no file for "Speichern", which asks for a name.
     void OpenHistoryEntry(const QString& path);
-    /// Saves into CurrentFileName; without one it is "Speichern unter".
+    /// Saves into the document's file; without one it is "Speichern unter".
     void Speichern1Click();
     void Speichernunter1Click();
     void SaveConfigTo(const QString& fileName);
@@ -382,10 +360,6 @@ public:
     void Button5Click();
     void Button7Click();
 
-    /// The outputs this program has put into a test state and not yet seen handed back.
-    const config::ForcedOutputs& forcedOutputs() const { return m_forced; }
-    /// The loop checks of this session the report prints ("Wie vorgefunden", "Wie hinterlassen").
-    const config::LoopCheckRecords& loopChecks() const { return m_loopChecks; }
     /// An "O","K" reply: the device carried out the request last sent.
     void OutputTestAcknowledged();
     /// "Schleifenprüfung…": the loop check window for the outputs of the selected device type.
@@ -393,9 +367,6 @@ public:
     /// Hands every forced output back to the measured value through the session's queue (nothing
     /// when a hand-back is already under way).
     void HandBackForcedOutputs();
-    /// Keeps an ended loop check: "Wie hinterlassen" when a configuration write was acknowledged since
-    /// the device was connected or the device type chosen, else "Wie vorgefunden".
-    void KeepLoopCheck(config::LoopCheck check);
     /// The device went away: whether outputs are still forced can no longer be known.
     void ForgetForcedOutputs();
     /// Before the program closes. With outputs still forced, asks whether to hand them back first;
@@ -415,20 +386,18 @@ signals:
     /// The fine-tuning windows are wanted: cell-constant correction, cable compensation.
     void cellConstantWindowRequested();
     void cableCompensationWindowRequested();
-    /// A configuration read from the device with a fitting checksum was applied (and kept in LastDeviceState).
+    /// A configuration read from the device with a fitting checksum was applied (and kept as the device state).
     void configurationRead(int deviceCode);
     /// The device acknowledged a written configuration whose checksum fits.
     void configurationWritten(int deviceCode);
-    /// The device acknowledged a test request (forcing or handing back an output).
-    void outputAcknowledged(const config::OutputEffect& effect);
-    /// A loop check ended and was kept; its record is wanted beside the configuration history.
-    void loopCheckRecorded(int deviceCode, const config::LoopCheck& check);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    /// Names the controls that have no item by their members, as the binding and the texts find them.
+    void nameControls();
     void setUpTexts();
     void buildSheets();
     void buildConfigSheet();
@@ -476,15 +445,9 @@ private:
     /// After a leaving that asked about unsaved changes went on or was called off.
     void leavingDone(bool left);
 
-    friend class ModelBinding;
-    config::ConfigModel m_model;
+    ConfigDocument* m_document;
     ModelBinding* m_binding = nullptr;
-    config::ForcedOutputs m_forced;
-    config::LoopCheckRecords m_loopChecks;
-    bool m_writtenSinceConnect = false;   ///< a configuration write was acknowledged (loop check phase)
-    int m_loopCheckCode = 0;              ///< the device type the loop check records belong to
     OutputRelease* m_release = nullptr;
-    ConfigUndo* m_undo = nullptr;
     bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way
     QTimer* m_confirmationTimer = nullptr;   ///< hides LabelBestaetigung again
 

@@ -3,7 +3,7 @@
 #include "ui/ModelBinding.h"
 #include "link/DeviceSession.h"
 #include "charts/SwitchingCharts.h"
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 #include "ui/TMainForm.h"
 
 namespace {
@@ -38,7 +38,7 @@ void TMainForm::DrawSwitchingCharts()
         m_chartsStale = true;
         return;
     }
-    drawSwitchingCharts(*LFChart, *TempChart, {m_model.items(), m_model.sheets(), m_model.range().fullScale});
+    drawSwitchingCharts(*LFChart, *TempChart, {model().items(), model().sheets(), model().range().fullScale});
 }
 
 void TMainForm::DrawLiveMarkers()
@@ -48,13 +48,13 @@ void TMainForm::DrawLiveMarkers()
         return;
     }
     drawLiveMarkers(*LFChart, *TempChart,
-                    {Session->liveConductivity(), Session->liveTemperature(), m_model.range().unitFactor,
-                     m_model.range().fullScale, Session->reportedCode() != Session->selectedCode()});
+                    {Session->liveConductivity(), Session->liveTemperature(), model().range().unitFactor,
+                     model().range().fullScale, Session->reportedCode() != Session->selectedCode()});
 }
 
 void TMainForm::fitConductivityAxis()
 {
-    ::fitConductivityAxis(*LFChart, m_model.range().fullScale, toQString(m_model.range().unit));
+    ::fitConductivityAxis(*LFChart, model().range().fullScale, toQString(model().range().unit));
 }
 
 void TMainForm::ColorPanelClick(TPanel* panel)
@@ -63,6 +63,6 @@ void TMainForm::ColorPanelClick(TPanel* panel)
         if (const auto c = ColorDialog1())
             if (config::ColourValue* colour = colourOf(this, panel))
                 *colour = QColorToColour(*c);
-    m_undo->recordColour();
+    undo()->recordColour();
     m_binding->push();
 }

@@ -1,5 +1,4 @@
 // The configuration window's file menu.
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -56,14 +55,7 @@ void TMainForm::setUpFileDialogs()
 
 void TMainForm::showFileName()
 {
-    StatusBar1->setPanelText(1, ConfigurationSourceName());
-}
-
-QString TMainForm::ConfigurationSourceName() const
-{
-    if (CurrentFileName.isEmpty() && !HistoryEntryName.isEmpty())
-        return ms(Ms::historysource).arg(HistoryEntryName);
-    return QDir::toNativeSeparators(CurrentFileName);
+    StatusBar1->setPanelText(1, m_document->sourceName());
 }
 
 void TMainForm::ffnen1Click()
@@ -84,12 +76,11 @@ void TMainForm::OpenFileNamed(const QString& name)
         ShowMessage(ms(Ms::notloaded).arg(name, ms(Ms::notregular)));
         return;
     }
-    CurrentFileName = name;
-    HistoryEntryName.clear();
+    m_document->setFileName(name);
     showFileName();
     Speichern1->setEnabled(true);
     if (const auto* type = config::deviceByCode(Session->selectedCode()))
-        LoadConfigFile(*this, *type, CurrentFileName);
+        LoadConfigFile(*this, *type, name);
 }
 
 bool TMainForm::OpenHandedFile(const QString& name, const std::function<bool()>& chooseType)
@@ -112,18 +103,17 @@ void TMainForm::OpenHistoryEntry(const QString& path)
     if (!type || !ConfirmUnsavedChanges())
         return;
     leavingDone(true);
-    CurrentFileName.clear();
-    HistoryEntryName = QFileInfo(path).completeBaseName();
+    m_document->setHistoryEntry(QFileInfo(path).completeBaseName());
     showFileName();
     LoadConfigFile(*this, *type, path);
 }
 
 void TMainForm::Speichern1Click()
 {
-    if (CurrentFileName.isEmpty())
+    if (m_document->fileName().isEmpty())
         Speichernunter1Click();
     else
-        SaveConfigTo(CurrentFileName);
+        SaveConfigTo(m_document->fileName());
 }
 
 void TMainForm::Speichernunter1Click()
@@ -169,11 +159,10 @@ void TMainForm::saveConfigTo(const QString& fileName, bool replaceAsked)
         }
         if (!SaveConfigFile(*this, *type, name, replace))
             return;
-        MarkConfigurationSaved();
+        m_document->markSaved();
         ShowConfirmation(ms(Ms::savedfile).arg(QFileInfo(name).fileName()));
     }
-    CurrentFileName = name;
-    HistoryEntryName.clear();
+    m_document->setFileName(name);
     Speichern1->setEnabled(true);
     showFileName();
     StatusBar1->setPanelText(0, QString());

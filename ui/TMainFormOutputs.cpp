@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "base/Messages.h"
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 #include "base/Dialogs.h"
 #include "base/NumberFormat.h"
 #include "link/DeviceSession.h"
@@ -178,7 +178,7 @@ private:
     {
         if (m_awaiting) {
             logLine(m_window->Log, QStringLiteral("Ausgangstest: Rückgabe an den Messwert abgebrochen, noch im Test: ")
-                    + forcedTexts(m_window->forcedOutputs()).join(QStringLiteral("; ")));
+                    + forcedTexts(m_window->document().forcedOutputs()).join(QStringLiteral("; ")));
             stop();
         } else if (m_waitingForIdle) {
             m_waitingForIdle = false;
@@ -190,7 +190,7 @@ private:
     {
         if (!m_running || m_sequenceRunning)
             return;
-        const auto forced = m_window->forcedOutputs().forced();
+        const auto forced = m_window->document().forcedOutputs().forced();
         if (forced.empty() || !m_window->Session->isConnected()) {
             /* Without a device nothing can be handed back, and its outputs can no longer be known. */
             auto done = std::move(m_done);
@@ -296,17 +296,18 @@ void TMainForm::connectOutputTests()
     LabelTestzustand = StatusBar1->addNote(QStringLiteral("LabelTestzustand"), QStringLiteral("rgb(192, 0, 0)"));
     m_release = new OutputRelease(this);
 
-    LoopCheck = new LoopCheckWindow(*this);
-    connect(LoopCheck, &LoopCheckWindow::checkEnded, this, &TMainForm::KeepLoopCheck);
-    /* The phase of a check: before or after a configuration was written to this device. Another
-       device, or another device type, starts the records afresh. */
-    connect(this, &TMainForm::configurationWritten, this, [this] { m_writtenSinceConnect = true; });
-    connect(Session, &DeviceSession::connectionChanged, this, [this](bool connected) {
-        if (!connected)
-            return;
-        m_writtenSinceConnect = false;
-        m_loopChecks = {};
+    LoopCheckActions actions{[this](const config::TestPayload& payload) { SendTestRequest(payload); },
+                             [this] { HandBackForcedOutputs(); }};
+    LoopCheck = new LoopCheckWindow(*m_document, *Session, std::move(actions), this);
+    connect(LoopCheck, &LoopCheckWindow::checkEnded, m_document,
+            [document = m_document](const config::LoopCheck& check) { document->keepLoopCheck(check); });
+    /* A check's phase is before or after a configuration was written to this device: another device
+       starts the records afresh. */
+    connect(Session, &DeviceSession::connectionChanged, m_document, [document = m_document](bool connected) {
+        if (connected)
+            document->deviceConnected();
     });
+    connect(m_document, &ConfigDocument::forcedOutputsChanged, this, &TMainForm::showForcedOutputs);
 }
 
 void TMainForm::OpenLoopCheck() { LoopCheck->prepare(); }
@@ -315,18 +316,6 @@ void TMainForm::HandBackForcedOutputs()
 {
     if (!m_release->running())
         m_release->start({});
-}
-
-void TMainForm::KeepLoopCheck(config::LoopCheck check)
-{
-    const int code = Session->selectedCode();
-    if (code != m_loopCheckCode) {
-        m_loopChecks = {};
-        m_loopCheckCode = code;
-    }
-    check.phase = m_writtenSinceConnect ? config::LoopCheckPhase::AsLeft : config::LoopCheckPhase::AsFound;
-    if (config::keepLoopCheck(m_loopChecks, check))
-        emit loopCheckRecorded(code, check);
 }
 
 bool TMainForm::confirmEndingLoopCheck(std::function<void()> resume)
@@ -356,8 +345,7 @@ void TMainForm::SendTestRequest(const config::TestPayload& payload)
         return;
     }
     if (const auto effect = config::outputEffect(payload.span()); effect && goesOut) {
-        m_forced.sent(*effect);
-        showForcedOutputs();
+        m_document->outputSent(*effect);
     }
     Session->request(request->kind, request->arguments);
 }
@@ -399,15 +387,15 @@ void TMainForm::Button7Click() { emit cableCompensationWindowRequested(); }
 void TMainForm::showForcedOutputs()
 {
     const auto levelButtons = [this](TestOutput o, std::initializer_list<QPushButton*> buttons) {
-        const auto setting = m_forced.setting(o);
+        const auto setting = m_document->forcedOutputs().setting(o);
         std::size_t i = 0;
         for (QPushButton* b : buttons)
             highlight(b, setting == config::kAnalogLevels[i++]);
     };
     levelButtons(TestOutput::Analog1, {Btn0mA, Btn4mA, Btn10mA, Btn20mA});
     levelButtons(TestOutput::Analog2, {Btn0mA2, Btn4mA2, Btn10mA2, Btn20mA2});
-    highlight(BtnSetFrq, m_forced.setting(TestOutput::Relay).has_value());
-    const QStringList lines = forcedTexts(m_forced);
+    highlight(BtnSetFrq, m_document->forcedOutputs().setting(TestOutput::Relay).has_value());
+    const QStringList lines = forcedTexts(m_document->forcedOutputs());
     LabelTestzustand->setText(lines.join(QStringLiteral("; ")));
     LabelTestzustand->setVisible(!lines.isEmpty());
 }
@@ -418,28 +406,26 @@ void TMainForm::OutputTestAcknowledged()
     const auto effect = config::outputEffectOfFrame(Session->lastFrame());
     if (!effect)
         return;
-    m_forced.acknowledged(*effect);
-    showForcedOutputs();
+    /* The hand-back learns of it before the loop check window does. */
     m_release->acknowledged(*effect);
-    emit outputAcknowledged(*effect);
+    m_document->acknowledgeOutput(*effect);
 }
 
 void TMainForm::ForgetForcedOutputs()
 {
     m_release->stop();
-    if (!m_forced.any())
-        return;
-    logLine(Log, QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
-            + forcedTexts(m_forced).join(QStringLiteral("; ")));
-    m_forced.clear();
-    showForcedOutputs();
+    const config::ForcedOutputs forgotten = m_document->forgetForcedOutputs();
+    if (forgotten.any())
+        logLine(Log, QStringLiteral("Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
+                + forcedTexts(forgotten).join(QStringLiteral("; ")));
 }
 
 Answer TMainForm::askHandBack()
 {
-    if (!m_forced.any())
+    const config::ForcedOutputs& forced = m_document->forcedOutputs();
+    if (!forced.any())
         return Answer::No;
-    const QString question = ms(Ms::stillforced) + QStringLiteral("\n\n") + forcedTexts(m_forced).join(QLatin1Char('\n'))
+    const QString question = ms(Ms::stillforced) + QStringLiteral("\n\n") + forcedTexts(forced).join(QLatin1Char('\n'))
                              + QStringLiteral("\n\n") + ms(Ms::handback);
     return AskYesNoCancel(ms(Ms::outputtest), question);
 }
@@ -531,7 +517,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     /* "Verwerfen": the window shows the saved configuration again (the undone steps can be redone). */
     if (m_discardAccepted)
-        m_undo->revertToSaved();
+        m_document->undo().revertToSaved();
     leavingDone(true);
     QMainWindow::closeEvent(event);
 }

@@ -19,12 +19,15 @@ void fill(QComboBox* box, const QStringList& items)
 }
 } // namespace
 
-int TMainForm::cellMultiplier() const { return m_model.cellMultiplier(); }
+int TMainForm::cellMultiplier() const { return model().cellMultiplier(); }
 
 void TMainForm::connectHandlers()
 {
     /* The configuration items' controls talk to the model; the binding pushes what follows. */
-    m_binding = new ModelBinding(this, m_model);
+    m_binding = new ModelBinding(this, model(), {[this] { fitConductivityAxis(); }, [this] {
+                                                     DrawSwitchingCharts();
+                                                     DrawLiveMarkers();
+                                                 }});
     m_binding->attach(this);
     setUpUndo();
     SkipHiddenTabs(ColorPanelOC1);
@@ -60,19 +63,19 @@ QWidget* TMainForm::ItemControl(config::ItemId id) const { return m_binding->con
 
 void TMainForm::ShowDeviceTabs()
 {
-    m_model.showDeviceTabs(Session->selectedCode());
+    model().showDeviceTabs(Session->selectedCode());
     m_binding->push(true);
 }
 
 void TMainForm::ApplyMeasuringRange()
 {
-    m_model.applyMeasuringRange();
+    model().applyMeasuringRange();
     m_binding->push(false, true);
 }
 
 void TMainForm::ApplyOptoLimits()
 {
-    m_model.applyOptoLimits();
+    model().applyOptoLimits();
     m_binding->push();
 }
 

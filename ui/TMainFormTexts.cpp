@@ -7,7 +7,7 @@
 #include "ui/TMainForm.h"
 #include "base/Translation.h"
 
-void TMainForm::setUpTexts()
+void TMainForm::nameControls()
 {
     i18n::nameObjects(
         {KONFIG_NAMED(ColorPanelOC1), KONFIG_NAMED(TabSheetConfig), KONFIG_NAMED(TabSheetConfig1S),
@@ -32,6 +32,10 @@ void TMainForm::setUpTexts()
          KONFIG_NAMED(StatusBar1), KONFIG_NAMED(ffnen1), KONFIG_NAMED(Speichern1), KONFIG_NAMED(Speichernunter1),
          KONFIG_NAMED(Beenden1), KONFIG_NAMED(Verlauf1), KONFIG_NAMED(Vergleichen1)});
     i18n::nameObjects({{"MainMenu1", menuBar()}});
+}
+
+void TMainForm::setUpTexts()
+{
     /* The source and function lists are filled from the translatable texts; units, scales and live
        values are set by the program. */
     RegisterWindowTexts(this, {CB_relias_quelle, CB_relais_funktion, CB_opto_quelle_1, CB_opto1_funktion,
@@ -67,6 +71,6 @@ void TMainForm::RetranslateTexts()
     RefillTranslatedLists();
     retranslateUndo();
     /* "Verlauf: <entry>" follows the language; a file name stays as it is. */
-    if (!HistoryEntryName.isEmpty())
+    if (!m_document->historyEntryName().isEmpty())
         showFileName();
 }

@@ -5,7 +5,6 @@
 #include <QMenuBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <map>
 
 #include "base/Dialogs.h"
 #include "base/ItemTexts.h"
@@ -14,7 +13,7 @@
 #include "base/Settings.h"
 #include "config/ConfigChanges.h"
 #include "link/DeviceSession.h"
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 #include "ui/ModelBinding.h"
 #include "ui/NoticeBar.h"
 #include "ui/TMainForm.h"
@@ -32,8 +31,14 @@ int decimalsOf(config::ItemId id)
 
 void TMainForm::setUpUndo()
 {
-    m_undo = new ConfigUndo(this, m_model, *m_binding, [this] { return Session->selectedCode(); });
-    QUndoStack* stack = m_undo->stack();
+    ConfigUndo* undo = &m_document->undo();
+    QUndoStack* stack = undo->stack();
+    /* The window's edits become steps; an undone step is shown, and what the window shows is the
+       ground the next step starts from. */
+    connect(m_binding, &ModelBinding::edited, undo, &ConfigUndo::userEdited);
+    connect(m_binding, &ModelBinding::pushed, undo, &ConfigUndo::modelShown);
+    connect(m_document, &ConfigDocument::modelRestored, m_binding, [this] { m_binding->push(false, true); });
+    undo->modelShown();
 
     Notice = new NoticeBar(centralWidget());
     if (auto* root = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
@@ -61,13 +66,13 @@ void TMainForm::setUpUndo()
     connect(Wiederholen1, &QAction::triggered, stack, &QUndoStack::redo);
     connect(stack, &QUndoStack::canUndoChanged, Rueckgaengig1, &QAction::setEnabled);
     connect(stack, &QUndoStack::canRedoChanged, Wiederholen1, &QAction::setEnabled);
-    connect(stack, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    connect(m_document, &ConfigDocument::savedChanged, this, [this](bool saved) { setWindowModified(!saved); });
     connect(stack, &QUndoStack::indexChanged, this, [this](int index) {
         /* A notice tells of one step; any other step makes it stale. */
         if (!Notice->isHidden() && Notice->property(kNoticeStep).toInt() != index)
             Notice->dismiss();
     });
-    connect(m_undo, &ConfigUndo::rangeChanged, this, &TMainForm::showRangeEffects);
+    connect(undo, &ConfigUndo::rangeChanged, this, &TMainForm::showRangeEffects);
     connect(NichtStandard1, &QAction::toggled, this, [this](bool on) {
         settings::setMarkNonDefault(on);
         markNonDefaultValues();
@@ -87,7 +92,7 @@ void TMainForm::retranslateUndo()
 
 bool TMainForm::ConfirmUnsavedChanges()
 {
-    if (!m_undo->dirty() || m_discardAccepted)
+    if (!m_document->unsaved() || m_discardAccepted)
         return true;
     switch (AskSaveDiscardCancel(ms(Ms::savechanges), ms(Ms::unsaved), ms(Ms::save), ms(Ms::discard), ms(Ms::cancel))) {
     case Answer::Yes: return saveBeforeLeaving();
@@ -99,16 +104,12 @@ bool TMainForm::ConfirmUnsavedChanges()
 
 bool TMainForm::saveBeforeLeaving()
 {
-    if (CurrentFileName.isEmpty())
+    if (m_document->fileName().isEmpty())
         Speichernunter1Click();
     else
         Speichern1Click();
-    return !m_undo->dirty();
+    return !m_document->unsaved();
 }
-
-void TMainForm::RecordLoadedConfiguration(const QString& stepText, bool saved) { m_undo->recordStep(stepText, saved); }
-
-void TMainForm::MarkConfigurationSaved() { m_undo->markSaved(); }
 
 void TMainForm::ShowMissingSections(const config::DeviceTypeInfo& type, std::string_view fileBytes)
 {
@@ -116,7 +117,7 @@ void TMainForm::ShowMissingSections(const config::DeviceTypeInfo& type, std::str
     if (note.isEmpty())
         return;
     Notice->showNotice(note);
-    Notice->setProperty(kNoticeStep, m_undo->stack()->index());
+    Notice->setProperty(kNoticeStep, undo()->stack()->index());
 }
 
 void TMainForm::showRangeEffects(const config::RangeEffects& effects, int stepIndex)
@@ -139,8 +140,8 @@ void TMainForm::showRangeEffects(const config::RangeEffects& effects, int stepIn
     if (parts.isEmpty())
         return;
     Notice->showNotice(parts.join(QLatin1Char(' ')), ms(Ms::undonotice), [this, stepIndex] {
-        if (m_undo->stack()->index() == stepIndex)
-            m_undo->stack()->undo();
+        if (undo()->stack()->index() == stepIndex)
+            undo()->stack()->undo();
     });
     Notice->setProperty(kNoticeStep, stepIndex);
 }
@@ -149,12 +150,7 @@ void TMainForm::markNonDefaultValues()
 {
     std::vector<bool> marked(config::kModelItemCount, false);
     if (NichtStandard1 && NichtStandard1->isChecked()) {
-        static std::map<int, config::ConfigModel> defaults;
-        const int code = Session->selectedCode();
-        auto at = defaults.find(code);
-        if (at == defaults.end())
-            at = defaults.emplace(code, config::typeDefaults(code)).first;
-        for (config::ItemId id : config::nonDefaultItems(m_model, at->second))
+        for (config::ItemId id : m_document->nonDefaultItems())
             if (id < marked.size())
                 marked[id] = true;
     }

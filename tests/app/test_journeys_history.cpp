@@ -14,6 +14,7 @@
 
 #include "ProgramJourney.h"
 #include "app/Program.h"
+#include "document/ConfigDocument.h"
 #include "sim/SimHidPort.h"
 #include "support/ProgramWindows.h"
 #include "ui/CompareWindow.h"
@@ -139,6 +140,59 @@ TEST_F(HistoryJourneys, VergleichenShowsTheDifferenceAndTakesItOver)
         .then("close the configuration window", [] { return !shown(compareWindow()) && shown(MainForm); },
               [] { closeLikeWindowManager(MainForm); })
         .then("the rows taken over are unsaved: closing asks, Verwerfen", unsavedQuestion, discardChanges)
+        .then("close the start window", [] { return !shown(MainForm); }, [] { closeLikeWindowManager(IntroForm); });
+    EXPECT_EQ(run(j), 0);
+}
+
+/* The program's one configuration document is the window's: a read and a write are its device state,
+   a change and its undo its saved state, and the compare window's columns come from it. */
+TEST_F(HistoryJourneys, TheWindowsWorkThroughTheProgramsOneDocument)
+{
+    const auto document = [] { return createdWindows().document; };
+    const auto deviceValue = [document] {
+        const auto& state = document()->deviceState();
+        return state ? state->configuration.value(config::ids::kRedTo) : -1.0;
+    };
+    Journey j;
+    j.then("Start", [] { return shown(IntroForm) && connected(); }, [] { QTest::mouseClick(IntroForm->BitBtn1, Qt::LeftButton); })
+        .then("Alt+L reads", [] { return shown(MainForm); }, [] { press(MainForm, Qt::Key_L, Qt::AltModifier); })
+        .then("the read configuration is the document's device state; change a threshold",
+              [document, deviceValue] {
+                  return idle() && document() == &MainForm->document() && deviceValue() == 100.0
+                         && document()->deviceState()->direction == config::HistoryDirection::Read && !document()->unsaved();
+              },
+              [] { MainForm->FloatSpinEdit_r_max->setValue(42.5); })
+        .then("unsaved, the device's value kept; Datei, Vergleichen…",
+              [document, deviceValue] {
+                  return document()->unsaved() && MainForm->isWindowModified() && deviceValue() == 100.0
+                         && document()->model().value(config::ids::kRedTo) == 42.5;
+              },
+              [] { menuEntry(Qt::Key_G); })
+        .then("the window and device columns are the document's; Escape, Ctrl+Z",
+              [] {
+                  QTableWidget* t = compareWindow()->Table;
+                  for (int r = 0; r < t->rowCount(); ++r)
+                      if (t->item(r, 1) && t->item(r, 1)->text() == QStringLiteral("rot bis"))
+                          return shown(compareWindow()) && t->item(r, 3)->text() == QStringLiteral("42,5")
+                                 && t->item(r, 4)->text() == QStringLiteral("100,0");
+                  return false;
+              },
+              [] {
+                  press(compareWindow(), Qt::Key_Escape);
+                  QTimer::singleShot(0, [] { press(MainForm, Qt::Key_Z, Qt::ControlModifier); });
+              })
+        .then("undone: saved again; change it, Alt+S writes",
+              [document] { return !shown(compareWindow()) && !document()->unsaved() && MainForm->FloatSpinEdit_r_max->value() == 100.0; },
+              [] {
+                  MainForm->FloatSpinEdit_r_max->setValue(60.0);
+                  press(MainForm, Qt::Key_S, Qt::AltModifier);
+              })
+        .then("the written configuration is the device state, saved",
+              [document, deviceValue] {
+                  return idle() && deviceValue() == 60.0 && !document()->unsaved()
+                         && document()->deviceState()->direction == config::HistoryDirection::Written;
+              },
+              [] { closeLikeWindowManager(MainForm); })
         .then("close the start window", [] { return !shown(MainForm); }, [] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
 }

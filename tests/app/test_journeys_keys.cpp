@@ -190,7 +190,7 @@ std::vector<KeyRow> keyTable(Seen& seen, const QString& folder, Lang lang)
                  return file;
              };
          },
-         [&seen, was, file] { return seen.saveAsked == was->saveAsked + 1 && MainForm->CurrentFileName == file && QFile::exists(file); },
+         [&seen, was, file] { return seen.saveAsked == was->saveAsked + 1 && MainForm->document().fileName() == file && QFile::exists(file); },
          {}},
         {"Speichern", {Qt::CTRL | Qt::Key_S}, {Qt::CTRL | Qt::Key_S}, Target::Main,
          [remember] {

@@ -80,7 +80,7 @@ TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
                   click(checkWindow()->BtnCancel);
               })
         .then("close the configuration window once the output is back",
-              [] { return !shown(checkWindow()) && idle() && !MainForm->forcedOutputs().any(); },
+              [] { return !shown(checkWindow()) && idle() && !MainForm->document().forcedOutputs().any(); },
               [] { closeLikeWindowManager(MainForm); })
         .then("close the start window", [] { return !shown(MainForm) && shown(IntroForm); },
               [] { closeLikeWindowManager(IntroForm); });
@@ -126,7 +126,7 @@ TEST_F(LoopCheckJourney, EachOutputGoesBackBeforeTheNextAndLeavingAsks)
         .then("Yes: the check ends", [] { return cancelQuestion() != nullptr; },
               [] { QTest::mouseClick(cancelQuestion()->button(QMessageBox::Yes), Qt::LeftButton); })
         .then("close the configuration window once the output is back",
-              [] { return !cancelQuestion() && !shown(checkWindow()) && idle() && !MainForm->forcedOutputs().any(); },
+              [] { return !cancelQuestion() && !shown(checkWindow()) && idle() && !MainForm->document().forcedOutputs().any(); },
               [] { closeLikeWindowManager(MainForm); })
         .then("close the start window", [] { return !shown(MainForm) && shown(IntroForm); },
               [] { closeLikeWindowManager(IntroForm); });

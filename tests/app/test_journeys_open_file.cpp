@@ -153,7 +153,7 @@ TEST_F(OpenFileJourneys, ASecondStartHandsOverAFileThatOpensInItsDeviceTypeAfter
               [] { answerUnsavedQuestion(QStringLiteral("Verwerfen")); })
         .then("TQ47 is chosen and the file loaded, nothing unsaved; close the start window",
               [&] {
-                  return !unsavedQuestionBox() && SelectedDeviceCode == 9 && MainForm->CurrentFileName == file
+                  return !unsavedQuestionBox() && SelectedDeviceCode == 9 && MainForm->document().fileName() == file
                          && shown(MainForm) && !MainForm->isWindowModified();
               },
               [&] {
@@ -183,7 +183,7 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
            })
         .then("KRT-2x Analog with the file; change a threshold",
               [&] {
-                  return shown(MainForm) && SelectedDeviceCode == 8 && MainForm->CurrentFileName == analog
+                  return shown(MainForm) && SelectedDeviceCode == 8 && MainForm->document().fileName() == analog
                          && MainForm->CB_Messbereich->currentIndex() == 3;
               },
               [] { MainForm->FloatSpinEdit_r_max->setValue(1.5); })
@@ -192,7 +192,7 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
         .then("Abbrechen", [] { return unsavedQuestionBox() != nullptr; }, [] { answerUnsavedQuestion(QStringLiteral("Abbrechen")); })
         .then("the analog type, its file and the change stay; Speichern",
               [&] {
-                  return !unsavedQuestionBox() && SelectedDeviceCode == 8 && MainForm->CurrentFileName == analog
+                  return !unsavedQuestionBox() && SelectedDeviceCode == 8 && MainForm->document().fileName() == analog
                          && MainForm->isWindowModified() && MainForm->FloatSpinEdit_r_max->value() == 1.5;
               },
               [] { MainForm->Speichern1Click(); })
@@ -257,7 +257,7 @@ TEST_F(OpenFileJourneys, APipeOrADeviceAsTheFileIsRefusedWithoutBlocking)
                       MainForm->OpenDialog1 = [name] { return name; };
                       MainForm->ffnen1Click();
                       refusedOnce(name);
-                      EXPECT_NE(MainForm->CurrentFileName, name);
+                      EXPECT_NE(MainForm->document().fileName(), name);
                       createdWindows().compare->SetFile(name);
                       EXPECT_FALSE(messages.size() > 1);
                       messages.clear();
@@ -315,7 +315,7 @@ TEST_F(OpenFileJourneys, AFloodOfHandOversWhileTheQuestionIsOpenOpensOnlyTheLast
         .then("all taken, the question alone is open: Verwerfen", [&] { return taken == Flood + 1; },
               [] { answerUnsavedQuestion(QStringLiteral("Verwerfen")); })
         .then("the last file is open, no message; close the start window",
-              [&] { return !QApplication::activeModalWidget() && MainForm->CurrentFileName == analog && SelectedDeviceCode == 8; },
+              [&] { return !QApplication::activeModalWidget() && MainForm->document().fileName() == analog && SelectedDeviceCode == 8; },
               [&] { closeLikeWindowManager(IntroForm); });
     EXPECT_EQ(run(j), 0);
     EXPECT_EQ(mostBoxes, 1) << "one dialog at a time";
@@ -350,13 +350,13 @@ TEST_F(OpenFileJourneys, AHandOverFromAnotherUserOpensNothing)
                   second.start(QStringLiteral(KONFIG_PROGRAM), {own});
               })
         .then("the user's file is open, the other one never was; close the start window",
-              [&] { return MainForm && MainForm->CurrentFileName == own && SelectedDeviceCode == 8; },
+              [&] { return MainForm && MainForm->document().fileName() == own && SelectedDeviceCode == 8; },
               [&] { closeLikeWindowManager(IntroForm); });
     QStringList opened;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (MainForm && !MainForm->CurrentFileName.isEmpty() && !opened.contains(MainForm->CurrentFileName))
-            opened << MainForm->CurrentFileName;
+        if (MainForm && !MainForm->document().fileName().isEmpty() && !opened.contains(MainForm->document().fileName()))
+            opened << MainForm->document().fileName();
     });
     watch.start(5);
     EXPECT_EQ(run(j), 0);

@@ -104,7 +104,7 @@ TEST_F(SaveJourneys, CtrlSWithoutANameAsksThenReadWriteAndAHistoryEntryLeaveTheF
         .then("the status bar names the entry, no file; Escape closes the history",
               [] {
                   return MainForm->StatusBar1->panelText(1).startsWith(QStringLiteral("Verlauf: "))
-                         && MainForm->CurrentFileName.isEmpty();
+                         && MainForm->document().fileName().isEmpty();
               },
               [] { press(historyWindow(), Qt::Key_Escape); })
         .then("Ctrl+S", [] { return !shown(historyWindow()); }, [] { press(MainForm, Qt::Key_S, Qt::ControlModifier); })

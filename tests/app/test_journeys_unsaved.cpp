@@ -13,7 +13,7 @@
 #include "sim/SimHidPort.h"
 #include "sim/SimTransmitter.h"
 #include "support/ProgramWindows.h"
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 #include "ui/TIntroForm.h"
 #include "ui/TKommunikationForm.h"
 #include "ui/TMainForm.h"

@@ -1,6 +1,7 @@
 // The configuration window's binding to its model, item by item: what a person does with each
 // item's control reaches the model, and what the model holds shows in every control (value and
-// limits) after a push, each change pushed once, with no change handler running off the push.
+// limits) after a push, each change pushed once, with no change handler running off the push; and the
+// binding on a widget that is no configuration window.
 #include "AppFixture.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 
 #include "config/ConfigModel.h"
 #include "ui/ModelBinding.h"
@@ -212,4 +214,52 @@ TEST_F(Binding, ChosenColourGoesIntoTheModel)
     model().colours().relay = config::colourValue(1, 2, 3);
     MainForm->PushModel();
     EXPECT_EQ(MainForm->ColorPanelRelais->Color(), QColor(1, 2, 3));
+}
+
+/* The binding needs no configuration window: any widget with controls of the names it knows is bound,
+   the derived controls included, and the redraw it is handed runs once per push. */
+TEST(BindingAlone, ABareWidgetGetsItsItemsAndDerivedControlsFromTheNames)
+{
+    QWidget root;
+    const auto named = [&root](QWidget* w, const char* name) {
+        w->setParent(&root);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto* relayFrom = static_cast<QDoubleSpinBox*>(named(new QDoubleSpinBox, "FloatSpinEdit_relais_min"));
+    auto* unit = static_cast<QLabel*>(named(new QLabel, "eLabel7"));
+    auto* panel = static_cast<TPanel*>(named(new TPanel, "ColorPanelRelais"));
+    QRadioButton* cells[] = {static_cast<QRadioButton*>(named(new QRadioButton, "RB_ZK_1")),
+                             static_cast<QRadioButton*>(named(new QRadioButton, "RB_ZK_01")),
+                             static_cast<QRadioButton*>(named(new QRadioButton, "RB_ZK_001"))};
+    auto* tabs = static_cast<QTabWidget*>(named(new QTabWidget, "ColorPanelOC1"));
+    QWidget* relaySheet = named(new QWidget, "TabSheetRelais1");
+    QWidget* opto1Sheet = named(new QWidget, "TabSheetOpto1");
+    tabs->addTab(relaySheet, QStringLiteral("Relais"));
+    tabs->addTab(opto1Sheet, QStringLiteral("Optokoppler 1"));
+
+    config::ConfigModel model;
+    model.start(1);
+    model.colours().relay = config::colourValue(1, 2, 3);
+    int fitted = 0, redrawn = 0;
+    ModelBinding binding(&root, model, {[&fitted] { ++fitted; }, [&redrawn] { ++redrawn; }});
+    binding.attach(&root);
+
+    EXPECT_EQ(binding.control(config::ids::kRelayFrom), relayFrom);
+    EXPECT_EQ(relayFrom->value(), model.value(config::ids::kRelayFrom));
+    EXPECT_EQ(unit->text(), QString::fromStdString(std::string(model.unit(config::ids::kRelayFrom))));
+    EXPECT_FALSE(unit->text().isEmpty());
+    EXPECT_EQ(panel->Color(), QColor(1, 2, 3));
+    const config::CellConstant constants[] = {config::CellConstant::K1, config::CellConstant::K01, config::CellConstant::K001};
+    for (std::size_t i = 0; i < std::size(cells); ++i)
+        EXPECT_EQ(cells[i]->isEnabled(), model.cellButton(constants[i]).enabled) << i;
+    EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(relaySheet)), model.sheetVisible(config::sheet::kRelay));
+    EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(opto1Sheet)), model.sheetVisible(config::sheet::kOpto1));
+    EXPECT_NE(model.sheetVisible(config::sheet::kRelay), model.sheetVisible(config::sheet::kOpto1));
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_EQ(fitted, 1) << "the first push fits the axis to the range";
+
+    binding.push();
+    EXPECT_EQ(redrawn, 2);
+    EXPECT_EQ(fitted, 1) << "the range's end did not move";
 }

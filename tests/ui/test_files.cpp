@@ -90,7 +90,7 @@ TEST_F(Files, InitialKrt2xAnalogWindowWritesTheDocumentedFileByteForByte)
     MainForm->Speichernunter1Click();
     EXPECT_EQ(readFile(path("konfig.zav")), readFile(QStringLiteral(KONFIG_TEST_DATA "/../config/data/krt2x_analog_initial.zav")));
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(MainForm->CurrentFileName, path("konfig.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("konfig.zav"));
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), path("konfig.zav"));
     EXPECT_EQ(MainForm->StatusBar1->panelText(0), "");
     EXPECT_TRUE(MainForm->Speichern1->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(Files, OpeningAnotherNameAndSavingAppendsTheExtension)
     MainForm->Speichern1Click();
     EXPECT_TRUE(QFile::exists(path("werte.ini.zav")));
     EXPECT_EQ(readFile(path("werte.ini")), QByteArray("[Prog]\r\nType=Konfigsoftware\r\nVersion=" KONFIG_TEST_VERSION "\r\n"));
-    EXPECT_EQ(MainForm->CurrentFileName, path("werte.ini.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("werte.ini.zav"));
 }
 
 TEST_F(Files, AMissingFileIsRefusedButBecomesTheCurrentName)
@@ -153,7 +153,7 @@ TEST_F(Files, CancelledDialogsChangeNothing)
     /* Without a file name "Speichern" asks for one; cancelled, it too saves nothing. */
     EXPECT_TRUE(MainForm->Speichern1->isEnabled());
     MainForm->Speichern1Click();
-    EXPECT_EQ(MainForm->CurrentFileName, QString());
+    EXPECT_EQ(MainForm->document().fileName(), QString());
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), "Configname");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
@@ -273,7 +273,7 @@ TEST_F(Files, AUtf16FileIsRefusedByItsEncodingAndSavingAsksForAnotherName)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "„" + path("fremd.zav") + "“ wird nicht geladen: Die Datei ist kein 8-Bit-Text, sondern UTF-16 LE.");
     EXPECT_EQ(windowState(1), before);
-    EXPECT_EQ(MainForm->CurrentFileName, path("fremd.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("fremd.zav"));
 
     /* "Speichern" does not write into it but asks for a name; cancelling that saves nothing. */
     int dialogs = 0;
@@ -284,19 +284,19 @@ TEST_F(Files, AUtf16FileIsRefusedByItsEncodingAndSavingAsksForAnotherName)
     EXPECT_EQ(messages[1], "„" + path("fremd.zav") + "“ wird nicht überschrieben: Die Datei ist kein 8-Bit-Text, "
                            "sondern UTF-16 LE.\nBitte einen anderen Dateinamen wählen.");
     EXPECT_EQ(readFile(path("fremd.zav")), utf16);
-    EXPECT_EQ(MainForm->CurrentFileName, path("fremd.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("fremd.zav"));
 
     MainForm->Speichern1Click();
     EXPECT_EQ(readFile(path("fremd.zav")), utf16);
     EXPECT_TRUE(QFile::exists(path("neu.zav")));
-    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("neu.zav"));
 
     /* "Speichern unter" with the same name again, answered Yes: still not written back. */
     MainForm->SaveDialog1 = [&] { return ++dialogs == 3 ? path("fremd.zav") : QString(); };
     MainForm->Speichernunter1Click();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(readFile(path("fremd.zav")), utf16);
-    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("neu.zav"));
 }
 
 TEST_F(Files, JourneyThroughTheMenuWithAUtf16FileInTheMainLoop)
@@ -322,7 +322,7 @@ TEST_F(Files, JourneyThroughTheMenuWithAUtf16FileInTheMainLoop)
     EXPECT_TRUE(messages[1].contains("wird nicht überschrieben"));
     EXPECT_EQ(readFile(path("fremd.zav")), utf16);
     EXPECT_TRUE(QFile::exists(path("neu.zav")));
-    EXPECT_EQ(MainForm->CurrentFileName, path("neu.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("neu.zav"));
     EXPECT_FALSE(MainForm->isVisible());
 }
 
@@ -367,7 +367,7 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileAndTheCurrentName)
     MainForm->SaveConfigTo(path("ordner.zav"));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains("ordner.zav"));
-    EXPECT_EQ(MainForm->CurrentFileName, path("konfig.zav"));
+    EXPECT_EQ(MainForm->document().fileName(), path("konfig.zav"));
 }
 
 TEST_F(Files, AReadOnlyFolderKeepsTheOldFile)

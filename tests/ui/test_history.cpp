@@ -403,18 +403,18 @@ TEST_F(Compare, TheDeviceColumnShowsTheLastReadOrAcknowledgedWrite)
     CompareWindow* c = window();
     const auto deviceTitle = [c] { return c->Table->horizontalHeaderItem(4)->text(); };
     const auto deviceValue = [c](const char* control) { return c->Table->item(tableRowOf(control), 4)->text(); };
-    const auto at = [] { return MainForm->LastDeviceState->at.toString(QStringLiteral("HH:mm:ss")); };
+    const auto at = [] { return MainForm->document().deviceState()->at.toString(QStringLiteral("HH:mm:ss")); };
     EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät"));
 
     ASSERT_TRUE(request(MainForm->BtnLesen));
-    ASSERT_TRUE(MainForm->LastDeviceState);
+    ASSERT_TRUE(MainForm->document().deviceState());
     EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät (gelesen %1)").arg(at())) << "the open window follows the read";
     EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("100,0"));
     EXPECT_FALSE(c->SummaryLabel->text().contains(QStringLiteral("noch keine")));
 
     MainForm->FloatSpinEdit_r_max->setValue(42.5);
     ASSERT_TRUE(request(MainForm->BtnSchreiben));
-    EXPECT_EQ(MainForm->LastDeviceState->direction, HistoryDirection::Written);
+    EXPECT_EQ(MainForm->document().deviceState()->direction, HistoryDirection::Written);
     EXPECT_EQ(deviceTitle(), QStringLiteral("Gerät (geschrieben %1)").arg(at()));
     EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("42,5")) << "what the device now holds, not the last read";
 

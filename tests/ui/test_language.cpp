@@ -505,7 +505,7 @@ TEST_F(Languages, TheLoopCheckWordsOfTheReportFollowTheLanguage)
     create();
     start(8);
     const auto words = [] {
-        const report::LoopCheckTexts t = ReportInputsFromWindow(*MainForm).texts.loopCheck;
+        const report::LoopCheckTexts t = ReportInputsOf(MainForm->document()).texts.loopCheck;
         return std::vector<std::string>{t.analog1, t.analog2,  t.relay,      t.step,   t.passed,
                                         t.failed,  t.incomplete, t.notChecked, t.skipped};
     };

@@ -73,7 +73,7 @@ protected:
     }
     static bool handedBack()
     {
-        return QTest::qWaitFor([] { return !MainForm->forcedOutputs().any() && !MainForm->Session->inFlight(); }, 5000);
+        return QTest::qWaitFor([] { return !MainForm->document().forcedOutputs().any() && !MainForm->Session->inFlight(); }, 5000);
     }
 
     /* "Schleifenprüfung…" on the first analog sheet, then "Start". */
@@ -145,7 +145,7 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsHandsEachBackBeforeTheNextIsForc
     });
     EXPECT_FALSE(MainForm->LabelTestzustand->isVisibleTo(MainForm));
 
-    const auto& records = MainForm->loopChecks();
+    const auto& records = MainForm->document().loopChecks();
     ASSERT_TRUE(records.asFound);
     EXPECT_FALSE(records.asLeft);
     const config::LoopCheck& c = *records.asFound;
@@ -172,7 +172,7 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsHandsEachBackBeforeTheNextIsForc
     EXPECT_TRUE(createdWindows().history->entries().empty()) << "the history lists configurations only";
 
     /* "Drucken" now prints the check as found, and nothing as left. */
-    const report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    const report::ReportInputs in = ReportInputsOf(MainForm->document());
     EXPECT_EQ(report::variableValue("Schleife_vor_Ergebnis", in), "nicht bestanden");
     EXPECT_EQ(report::variableValue("Schleife_vor_Bewertung", in),
               "bestanden\r\nnicht bestanden\r\nbestanden\r\nbestanden\r\nbestanden\r\nnicht bestanden");
@@ -207,7 +207,7 @@ TEST_F(LoopCheck, TheRelayInImpulsePropMesswertStepsThroughTheChosenFrequencies)
     type(QStringLiteral("0"));    // a dead loop is recorded, as failed
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{{0x54, 0x4F, 0x01, 0x0A}, {0x54, 0x4F, 0x01, 0x32}, {0x54, 0x4F, 0x01, 0xFF}}));
-    const auto& steps = MainForm->loopChecks().asFound->steps;
+    const auto& steps = MainForm->document().loopChecks().asFound->steps;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].result, config::LoopStepResult::Pass);
     EXPECT_EQ(steps[0].tolerance, 1.5);
@@ -248,10 +248,10 @@ TEST_F(LoopCheck, AbbrechenInTheMiddleHandsBackAndKeepsWhatEnded)
     EXPECT_FALSE(window()->isVisible());
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back}));
-    ASSERT_TRUE(MainForm->loopChecks().asFound);
-    EXPECT_EQ(MainForm->loopChecks().asFound->steps.size(), 2u);
-    EXPECT_FALSE(MainForm->loopChecks().asFound->complete);
-    EXPECT_EQ(config::overallResult(*MainForm->loopChecks().asFound), config::LoopOverall::Incomplete);
+    ASSERT_TRUE(MainForm->document().loopChecks().asFound);
+    EXPECT_EQ(MainForm->document().loopChecks().asFound->steps.size(), 2u);
+    EXPECT_FALSE(MainForm->document().loopChecks().asFound->complete);
+    EXPECT_EQ(config::overallResult(*MainForm->document().loopChecks().asFound), config::LoopOverall::Incomplete);
 }
 
 TEST_F(LoopCheck, EscAndTheWindowManagerEndTheCheckAsAbbrechen)
@@ -300,7 +300,7 @@ TEST_F(LoopCheck, EscOrClosingTheWindowAsksAndNoGoesOnWithTheCheck)
     EXPECT_FALSE(window()->isVisible());
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{kA1Back}));
-    EXPECT_EQ(MainForm->loopChecks().asFound->steps.size(), 2u);
+    EXPECT_EQ(MainForm->document().loopChecks().asFound->steps.size(), 2u);
 }
 
 TEST_F(LoopCheck, AfterAFinishedCheckStartIsOpenAndTheFieldEmpty)
@@ -355,7 +355,7 @@ TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated
     EXPECT_EQ(window()->TableSteps->item(3, 5)->text(), QString::fromUtf8("zurückgegeben"));
     window()->BtnCancel->click();
     ASSERT_TRUE(handedBack());
-    const auto& handBacks = MainForm->loopChecks().asFound->handBacks;
+    const auto& handBacks = MainForm->document().loopChecks().asFound->handBacks;
     ASSERT_EQ(handBacks.size(), 1u);
     EXPECT_TRUE(handBacks[0].acknowledged);
 }
@@ -370,14 +370,14 @@ TEST_F(LoopCheck, ACancelledCheckAfterACompleteOneIsRecordedAndOnlyNotedInTheRep
     window()->BtnCancel->click();
     ASSERT_TRUE(handedBack());
 
-    const auto& records = MainForm->loopChecks();
+    const auto& records = MainForm->document().loopChecks();
     ASSERT_TRUE(records.asFound);
     EXPECT_TRUE(records.asFound->complete);
     ASSERT_EQ(records.asFoundNotPrinted.size(), 1u);
     EXPECT_EQ(records.asFoundNotPrinted[0].steps.size(), 1u);
     EXPECT_EQ(csvFiles().size(), 2) << "both checks have their record";
 
-    const report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    const report::ReportInputs in = ReportInputsOf(MainForm->document());
     EXPECT_EQ(report::variableValue("Schleife_vor_Ergebnis", in), "bestanden");
     EXPECT_EQ(report::variableValue("Schleife_vor_Bewertung", in), "bestanden\r\nbestanden\r\nbestanden");
     const std::string notes = report::variableValue("Schleife_vor_Hinweise", in);
@@ -402,7 +402,7 @@ TEST_F(LoopCheck, ZurueckWiederholenUeberspringen)
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 40), analog(1, 100),
                                                analog(1, 100), analog(1, 200), kA1Back}));
-    const auto& steps = MainForm->loopChecks().asFound->steps;
+    const auto& steps = MainForm->document().loopChecks().asFound->steps;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].result, config::LoopStepResult::Pass);
     EXPECT_EQ(steps[1].result, config::LoopStepResult::Skipped);
@@ -425,7 +425,7 @@ TEST_F(LoopCheck, AnErrorReplyWhileForcingEndsTheStepNotCheckedAndTheCheckGoesOn
     ASSERT_TRUE(handedBack());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back, analog(2, 0),
                                                kA2Back}));
-    const auto& steps = MainForm->loopChecks().asFound->steps;
+    const auto& steps = MainForm->document().loopChecks().asFound->steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[1].result, config::LoopStepResult::NotChecked);
     EXPECT_EQ(steps[2].result, config::LoopStepResult::Pass);
@@ -436,14 +436,14 @@ TEST_F(LoopCheck, UnpluggedInTheMiddleTheStepIsNotCheckedAndTheTrackingCleared)
     open();
     type(QStringLiteral("4"));
     ASSERT_TRUE(reading());
-    EXPECT_TRUE(MainForm->forcedOutputs().any());
+    EXPECT_TRUE(MainForm->document().forcedOutputs().any());
     sim::simSetPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->Session->isConnected(); }, 3000));
     EXPECT_FALSE(window()->running());
-    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_FALSE(MainForm->document().forcedOutputs().any());
     EXPECT_FALSE(MainForm->LabelTestzustand->isVisibleTo(MainForm));
-    ASSERT_TRUE(MainForm->loopChecks().asFound);
-    const auto& steps = MainForm->loopChecks().asFound->steps;
+    ASSERT_TRUE(MainForm->document().loopChecks().asFound);
+    const auto& steps = MainForm->document().loopChecks().asFound->steps;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[1].result, config::LoopStepResult::NotChecked);
     EXPECT_EQ(steps[1].reason, "Gerät getrennt");
@@ -463,7 +463,7 @@ TEST_F(LoopCheck, ACheckAfterAWrittenConfigurationIsAsLeftAndReplacesOnlyItsPhas
     ASSERT_TRUE(reading());
     window()->BtnCancel->click();
     ASSERT_TRUE(handedBack());
-    const auto& r = MainForm->loopChecks();
+    const auto& r = MainForm->document().loopChecks();
     ASSERT_TRUE(r.asFound && r.asLeft);
     EXPECT_EQ(r.asFound->steps[0].result, config::LoopStepResult::Pass);
     EXPECT_EQ(r.asLeft->steps[0].result, config::LoopStepResult::Skipped);
@@ -482,7 +482,7 @@ TEST_F(LoopCheck, ClosingTheProgramDuringACheckAsksThenHandsBack)
     ASSERT_TRUE(QTest::qWaitFor([&closedAgain] { return closedAgain; }, 5000));
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), kA1Back}));
     EXPECT_FALSE(window()->running());
-    ASSERT_TRUE(MainForm->loopChecks().asFound);
+    ASSERT_TRUE(MainForm->document().loopChecks().asFound);
     EXPECT_TRUE(MainForm->ConfirmProgramClose({})) << "nothing is left to ask about";
 }
 
@@ -528,7 +528,7 @@ TEST_F(LoopCheck, AnUnwritableHistoryFolderGivesOneLogLineAndKeepsTheRecord)
     ASSERT_TRUE(handedBack());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QString::fromUtf8("Schleifenprüfung: der Bericht wurde nicht"))) << failures[0].toStdString();
-    EXPECT_TRUE(MainForm->loopChecks().asFound);
+    EXPECT_TRUE(MainForm->document().loopChecks().asFound);
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(OutputTests, FrequencyOutside3To254IsRefusedNamingTheField)
         EXPECT_EQ(messages[0], QStringLiteral("Frequenz Test: „%1“ ist keine ganze Zahl von 3 bis 254 Hz. "
                                               "Es wurde nichts gesendet.").arg(typed));
         EXPECT_FALSE(KommunikationForm->isVisible()) << typed;
-        EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), std::nullopt);
+        EXPECT_EQ(MainForm->document().forcedOutputs().setting(config::TestOutput::Relay), std::nullopt);
     }
 
     /* The arrows stop at the limits. */
@@ -320,7 +320,7 @@ TEST_F(OutputTests, ForcedLevelIsHighlightedAndShownUntilMesswert)
     EXPECT_FALSE(MainForm->Btn10mA->property("forced").toBool());
     press(MainForm->BtnMesswert4);
     EXPECT_EQ(status(), "");
-    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_FALSE(MainForm->document().forcedOutputs().any());
     EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
 }
 
@@ -397,7 +397,7 @@ TEST_F(OutputTests, AnsweringNoLeavesTheOutputsForcedAndAsksAgainLater)
     MainForm->Beenden1->trigger();
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_TRUE(sentRequests().empty());
-    EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), 100);
+    EXPECT_EQ(MainForm->document().forcedOutputs().setting(config::TestOutput::Relay), 100);
 
     bool closed = false;
     QObject::connect(IntroForm, &TIntroForm::closed, [&closed] { closed = true; });
@@ -506,7 +506,7 @@ TEST_F(OutputTests, AdoptingTheAttachedTypeHandsBackUnderItsCode)
     IntroForm->Panel1Click(); // "HW übernehmen  Start"
     EXPECT_EQ(SelectedDeviceCode, 9);
     EXPECT_EQ(questions.size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->forcedOutputs().any(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->document().forcedOutputs().any(); }, 5000));
     const auto sent = sentRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].code, 9);
@@ -597,7 +597,7 @@ TEST_F(HandBack, ThreeOutputsGoBackInOrderEachOnlyAfterThePreviousAcknowledgemen
     EXPECT_EQ(steps, (QList<int>{0, 1, 2})) << "the session's queue sends them";
     EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{kHandBack1, kHandBack2, kHandBackRelay}));
     EXPECT_EQ(status(), "");
-    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_FALSE(MainForm->document().forcedOutputs().any());
     EXPECT_EQ(simOutputs().analogLevel, (std::array<std::uint8_t, 2>{250, 250}));
     EXPECT_EQ(simOutputs().relayFrequency, 255);
     EXPECT_FALSE(loggedGivingUp());
@@ -924,7 +924,7 @@ TEST_F(OutputTests, CancellingTheQuestionKeepsWindowProgramAndTypeWithTheOutputs
 
     EXPECT_EQ(asked.size(), 3);
     EXPECT_TRUE(sentRequests().empty()) << "nothing handed back";
-    EXPECT_EQ(MainForm->forcedOutputs().setting(config::TestOutput::Relay), 100);
+    EXPECT_EQ(MainForm->document().forcedOutputs().setting(config::TestOutput::Relay), 100);
     EXPECT_EQ(simOutputs().relayFrequency, 100);
     setChoiceSink({});
 }

@@ -122,7 +122,8 @@ TEST(WindowsApart, LogAndConfigurationWindowsFollowTheSessionWithoutTheStartWind
     session.setSelectedCode(1);
     ProgramLog log;
     TLogForm logWindow(session, log);
-    TMainForm configuration(session, log);
+    ConfigDocument document([&session] { return session.selectedCode(); });
+    TMainForm configuration(document, session, log);
 
     const protocol::HidReport reply = liveReply(1, 1, 3, 4711);
     session.receive(reply.data());

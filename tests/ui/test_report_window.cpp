@@ -168,23 +168,23 @@ TEST_F(ReportWindow, VariablesFromTheControls)
     MainForm->ApplyMeasuringRange();
     MainForm->FloatSpinEdit_relais_min->setValue(37.5);
     MainForm->edit_relais_verz_ein->setText(QStringLiteral("5"));
-    MainForm->CurrentFileName = QStringLiteral("/tmp/anlage.zav");
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Gereat")), QStringLiteral("KRT-LED"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Filename")), QStringLiteral("/tmp/anlage.zav"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Version")), QStringLiteral("V.: ") + GetFileVersion());
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("MBAW")), QStringLiteral("0..200µS"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("LED_gruen_max")), MainForm->FloatSpinEdit_gr_max->text() + "µS");
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("TkNatLin")), QStringLiteral("Lin 2,0%"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("REL1_Funktion")),
+    MainForm->document().setFileName(QStringLiteral("/tmp/anlage.zav"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Gereat")), QStringLiteral("KRT-LED"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Filename")), QStringLiteral("/tmp/anlage.zav"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Version")), QStringLiteral("V.: ") + GetFileVersion());
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("MBAW")), QStringLiteral("0..200µS"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("LED_gruen_max")), MainForm->FloatSpinEdit_gr_max->text() + "µS");
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("TkNatLin")), QStringLiteral("Lin 2,0%"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("REL1_Funktion")),
               QStringLiteral("Schaltpunkt\r\nEinschaltpunkt: 37,5°C\r\nAusschaltpunkt: 100,0°C\r\n"
                              "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 0 sec."));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_VerzEin")), QStringLiteral("8 sec."));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("PIEZO_VerzEin")), QStringLiteral("8 sec."));
     MainForm->cbPiezoAktiv->setChecked(false);
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("PIEZO_VerzEin")), QString());
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("gereat")), QStringLiteral("Var n/f:\"gereat\""));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("PIEZO_VerzEin")), QString());
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("gereat")), QStringLiteral("Var n/f:\"gereat\""));
     setTranslatedText(QStringLiteral("unit_qz_helper.rsquellelf"), QStringLiteral("EC"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("rsMessart")), QStringLiteral("EC"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("rsMessart")), QStringLiteral("EC"));
     resetTranslatedTexts();
 }
 
@@ -192,15 +192,15 @@ TEST_F(ReportWindow, CellConstantIsOneWithTheOneSSheet)
 {
     start(1);
     MainForm->RB_ZK_01->setChecked(true);
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("ZK")), QStringLiteral("01"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("ZK")), QStringLiteral("01"));
     start(7);
     ASSERT_TRUE(MainForm->sheetVisible(MainForm->TabSheetConfig1S));
     EXPECT_TRUE(MainForm->RB_ZK_01->isChecked());
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("ZK")), QStringLiteral("1"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("ZK")), QStringLiteral("1"));
     MainForm->RB_TK_LIN_1S->setChecked(true);
     MainForm->SE_TK_LIN_1S->setValue(6.0);
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("TkNatLin")), QStringLiteral("Lin 6,0%"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("MBAW")), QStringLiteral("0..100mS"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("TkNatLin")), QStringLiteral("Lin 6,0%"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("MBAW")), QStringLiteral("0..100mS"));
 }
 
 /* ---- Chart pictures ---- */
@@ -272,7 +272,7 @@ TEST_F(ReportWindow, EveryShippedTemplatePrintsEveryVariableAndBothCharts)
             EXPECT_FALSE(name.endsWith(QLatin1String("/default.lrf"))) << name.toStdString();
             const QString text = preview->report().plainText();
             EXPECT_FALSE(text.contains(QLatin1String("Var n/f"))) << name.toStdString() << "\n" << text.toStdString();
-            EXPECT_TRUE(text.contains(DeviceReportName(*MainForm))) << name.toStdString();
+            EXPECT_TRUE(text.contains(DeviceReportName(MainForm->document()))) << name.toStdString();
             EXPECT_TRUE(text.contains(today())) << name.toStdString();
             EXPECT_EQ(pictureSizes(preview->report()), (std::vector<QSize>{printedSize(640, 250), printedSize(640, 250)}))
                 << name.toStdString();
@@ -287,7 +287,7 @@ TEST_F(ReportWindow, EveryShippedTemplatePrintsEveryVariableAndBothCharts)
         QString error;
         const auto fallback = report::loadTemplate(reports() + QStringLiteral("/default.lrf"), &error);
         ASSERT_TRUE(fallback) << error.toStdString();
-        const auto r = report::PreparedReport::prepare(*fallback, {[](const QString& n) { return frReport1GetValue(*MainForm, n); },
+        const auto r = report::PreparedReport::prepare(*fallback, {[](const QString& n) { return frReport1GetValue(MainForm->document(), n); },
                                                              [](const QStringList& m, report::ReportView& v) { frReport1EnterRect(*MainForm, m, v); }});
         EXPECT_FALSE(r->plainText().contains(QLatin1String("Var n/f"))) << code;
         EXPECT_EQ(pictureSizes(*r).size(), 2u);
@@ -360,7 +360,7 @@ std::unique_ptr<report::PreparedReport> preparedWith(const QString& path, const 
     EXPECT_TRUE(t) << error.toStdString();
     if (!t)
         return nullptr;
-    report::ReportInputs in = ReportInputsFromWindow(*MainForm);
+    report::ReportInputs in = ReportInputsOf(MainForm->document());
     in.loopChecks = records;
     if (english)
         in.texts.loopCheck = {"Analog output 1", "Analog output 2", "Relay", "step", "passed", "failed", "incomplete",
@@ -377,10 +377,10 @@ std::unique_ptr<report::PreparedReport> preparedWith(const QString& path, const 
 TEST_F(ReportWindow, TheWindowsRecordsReachTheReportAndNoneGivesDashes)
 {
     start(8);
-    EXPECT_TRUE(ReportInputsFromWindow(*MainForm).loopChecks.empty());
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Schleife_vor_Ergebnis")), QString::fromUtf8("—"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Schleife_nach_Ausgang")), QString());
-    EXPECT_EQ(ReportInputsFromWindow(*MainForm).texts.loopCheck.notChecked, "nicht geprüft");
+    EXPECT_TRUE(ReportInputsOf(MainForm->document()).loopChecks.empty());
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Schleife_vor_Ergebnis")), QString::fromUtf8("—"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Schleife_nach_Ausgang")), QString());
+    EXPECT_EQ(ReportInputsOf(MainForm->document()).texts.loopCheck.notChecked, "nicht geprüft");
 }
 
 struct LoopTemplateCase {

@@ -98,7 +98,7 @@ TEST_P(SavingIntoAnOpenedFile, AsksOnlyForAFileOfAnotherKindAndNoKeepsItByteForB
     EXPECT_EQ(questions, QStringList{otherFileQuestion(QStringLiteral("anlage.zav"))});
     EXPECT_EQ(dialogs, 1) << "No goes to \"Speichern unter\"";
     EXPECT_EQ(readFile(file), before);
-    EXPECT_EQ(MainForm->CurrentFileName, file);
+    EXPECT_EQ(MainForm->document().fileName(), file);
     EXPECT_EQ(confirmation(), QString()) << "nothing was saved";
 
     /* Yes replaces it by a configuration file; nothing of the old content is kept. */
@@ -139,13 +139,13 @@ TEST_F(SaveTarget, SaveAsOntoAFileOfAnotherKindAsksOnceByWhatItIs)
     EXPECT_EQ(questions, QStringList{otherFileQuestion(QStringLiteral("bericht.zav"))});
     EXPECT_EQ(dialogs, 1) << "No after \"Speichern unter\" keeps the file and asks no further";
     EXPECT_EQ(readFile(file), pdf);
-    EXPECT_EQ(MainForm->CurrentFileName, QString());
+    EXPECT_EQ(MainForm->document().fileName(), QString());
 
     answer = true;
     MainForm->Speichernunter1Click();
     EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(loadsAsOwnFile(file));
-    EXPECT_EQ(MainForm->CurrentFileName, file);
+    EXPECT_EQ(MainForm->document().fileName(), file);
 }
 
 TEST_F(SaveTarget, WithoutAFileNameSpeichernIsSpeichernUnter)
@@ -159,7 +159,7 @@ TEST_F(SaveTarget, WithoutAFileNameSpeichernIsSpeichernUnter)
     MainForm->Speichern1Click();
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(loadsAsOwnFile(path(QStringLiteral("anlage1.zav"))));
-    EXPECT_EQ(MainForm->CurrentFileName, path(QStringLiteral("anlage1.zav")));
+    EXPECT_EQ(MainForm->document().fileName(), path(QStringLiteral("anlage1.zav")));
     /* The confirmation stands beside the panels, which say what they said before. */
     EXPECT_EQ(confirmation(), QStringLiteral("Gespeichert: anlage1.zav"));
     EXPECT_EQ(MainForm->StatusBar1->panelText(0), QString());
@@ -187,9 +187,9 @@ TEST_F(SaveTarget, AHistoryEntryLeavesNoFileForSpeichern)
 
     MainForm->OpenHistoryEntry(entryPath);
     EXPECT_EQ(MainForm->FloatSpinEdit_r_max->value(), 55.5);
-    EXPECT_EQ(MainForm->CurrentFileName, QString());
+    EXPECT_EQ(MainForm->document().fileName(), QString());
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), QStringLiteral("Verlauf: 2026-12-01 08-00-00 gelesen"));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Filename")), QStringLiteral("Verlauf: 2026-12-01 08-00-00 gelesen"));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Filename")), QStringLiteral("Verlauf: 2026-12-01 08-00-00 gelesen"));
 
     /* "Speichern" asks for a name; cancelled, neither the file nor the entry changed. */
     MainForm->Speichern1Click();
@@ -201,9 +201,9 @@ TEST_F(SaveTarget, AHistoryEntryLeavesNoFileForSpeichern)
     /* Saved under a new name, that name is the window's file again. */
     dialogAnswer = path(QStringLiteral("neu"));
     MainForm->Speichern1Click();
-    EXPECT_EQ(MainForm->CurrentFileName, path(QStringLiteral("neu.zav")));
+    EXPECT_EQ(MainForm->document().fileName(), path(QStringLiteral("neu.zav")));
     EXPECT_EQ(MainForm->StatusBar1->panelText(1), path(QStringLiteral("neu.zav")));
-    EXPECT_EQ(frReport1GetValue(*MainForm, QStringLiteral("Filename")), path(QStringLiteral("neu.zav")));
+    EXPECT_EQ(frReport1GetValue(MainForm->document(), QStringLiteral("Filename")), path(QStringLiteral("neu.zav")));
     EXPECT_EQ(readFile(file), saved);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

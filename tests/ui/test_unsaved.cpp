@@ -14,7 +14,7 @@
 #include "base/Settings.h"
 #include "base/Version.h"
 #include "config/ConfigFile.h"
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 #include "ui/NoticeBar.h"
 #include "ui/TIntroForm.h"
 #include "ui/TKommunikationForm.h"
@@ -161,7 +161,7 @@ TEST_F(Unsaved, ClosingTheWindowAsksAndFollowsTheAnswer)
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path("neu.zav"));
-        MainForm->CurrentFileName.clear();
+        MainForm->document().setFileName({});
         stack()->clear();
         MainForm->show();
         MainForm->FloatSpinEdit_r_max->setValue(100);
@@ -202,7 +202,7 @@ TEST_F(Unsaved, ReadingOpeningAndAnotherTypeAskFirst)
     EXPECT_TRUE(testport::takeWrites().isEmpty()) << "\"Lesen\" called off: nothing sent";
     answers = {Answer::Cancel};
     MainForm->ffnen1Click();
-    EXPECT_EQ(MainForm->CurrentFileName, QString()) << "\"Öffnen\" called off: no file";
+    EXPECT_EQ(MainForm->document().fileName(), QString()) << "\"Öffnen\" called off: no file";
     answers = {Answer::Cancel};
     IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
     IntroForm->CB_GereateauswahlChange();
@@ -227,7 +227,7 @@ TEST_F(Unsaved, ClosingTheProgramAsksOnceBesideForcedOutputs)
 {
     MainForm->BtnSetFrq->click();
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(MainForm->forcedOutputs().any());
+    ASSERT_TRUE(MainForm->document().forcedOutputs().any());
     MainForm->FloatSpinEdit_r_max->setValue(60);
     bool closed = false;
     QObject::connect(IntroForm, &TIntroForm::closed, [&closed] { closed = true; });
@@ -237,7 +237,7 @@ TEST_F(Unsaved, ClosingTheProgramAsksOnceBesideForcedOutputs)
     ASSERT_TRUE(QTest::qWaitFor([&closed] { return closed; }, 5000));
     EXPECT_EQ(savedQuestions(), 1);
     EXPECT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(MainForm->forcedOutputs().any());
+    EXPECT_FALSE(MainForm->document().forcedOutputs().any());
 }
 
 TEST_F(Unsaved, UndoAndRedoOverAClampingRangeChangeRestoreEveryThreshold)

@@ -1,10 +1,9 @@
-#include "ui/ConfigUndo.h"
+#include "document/ConfigUndo.h"
 
 #include <QUndoCommand>
 
 #include "base/ItemTexts.h"
 #include "base/Messages.h"
-#include "ui/ModelBinding.h"
 
 namespace {
 /* Typed changes of one item in a row merge into one step; picks and checks never merge. */
@@ -45,14 +44,10 @@ private:
     bool m_pushed = false;
 };
 
-ConfigUndo::ConfigUndo(QObject* parent, config::ConfigModel& model, ModelBinding& binding, std::function<int()> deviceCode)
-    : QObject(parent), m_model(model), m_binding(binding), m_deviceCode(std::move(deviceCode)), m_committed(model)
+ConfigUndo::ConfigUndo(QObject* parent, config::ConfigModel& model, std::function<int()> deviceCode)
+    : QObject(parent), m_model(model), m_deviceCode(std::move(deviceCode)), m_committed(model)
 {
     m_stack.setUndoLimit(kUndoLimit);
-    connect(&m_binding, &ModelBinding::edited, this, &ConfigUndo::userEdited);
-    /* What the program does to the model without a step (showing a type's sheets, applying the range
-       on opening, a calibration value) is the ground the next step starts from. */
-    connect(&m_binding, &ModelBinding::pushed, this, [this] { m_committed = m_model; });
 }
 
 ConfigUndo::~ConfigUndo() { m_stack.blockSignals(true); }
@@ -107,5 +102,5 @@ void ConfigUndo::restore(const config::ConfigModel& snapshot)
     if (next.sheets() != m_model.sheets())
         next.start(m_deviceCode());
     m_model = next;
-    m_binding.push(false, true);
+    emit restored();
 }
