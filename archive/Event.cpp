@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kHeader = "konfig-event";
 
-constexpr std::array<std::string_view, 6> kKindKeys{"read", "written", "loaded", "loopcheck", "note", "hidden"};
+constexpr std::array<std::string_view, 7> kKindKeys{"read", "written", "loaded", "loopcheck", "note", "hidden", "point"};
 constexpr std::array<std::string_view, 2> kOriginKeys{"program", "imported"};
 
 /* Escaped, a value holds no line break, no "=" and no "|": lines split at the first "=", changes at "|". */
@@ -151,7 +151,7 @@ constexpr std::array<Field, 12> kTextFields{{
     {"detail", &Event::detail},
 }};
 
-constexpr std::array<std::string_view, 8> kFixedKeys{"id", "workstation", "sequence", "kind", "origin", "device", "time", "offset"};
+constexpr std::array<std::string_view, 9> kFixedKeys{"id", "workstation", "sequence", "kind", "origin", "device", "interval", "time", "offset"};
 
 bool knownKey(std::string_view key)
 {
@@ -245,6 +245,7 @@ std::string canonicalBytes(const Event& e)
     line(out, "kind", kindKey(e.kind));
     line(out, "origin", originKey(e.origin));
     line(out, "device", std::to_string(e.deviceCode));
+    line(out, "interval", std::to_string(e.intervalMonths));
     line(out, "time", utcText(e.at.utcMilliseconds));
     line(out, "offset", offsetText(e.at.offsetMinutes));
     for (const Field& f : kTextFields)
@@ -335,6 +336,12 @@ std::variant<Event, ParseError> parseCanonical(std::string_view bytes)
     if (!device || *device < 0 || *device > 255)
         return bad(ParseProblem::BadLine);
     e.deviceCode = *device;
+    if (auto err = take("interval", text))
+        return *err;
+    const auto interval = number<int>(text);
+    if (!interval || *interval < 0 || *interval > kMaxIntervalMonths)
+        return bad(ParseProblem::BadLine);
+    e.intervalMonths = *interval;
     if (auto err = take("time", text))
         return *err;
     const auto utc = utcOfText(text);

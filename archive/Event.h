@@ -26,6 +26,7 @@ enum class EventKind : std::uint8_t {
     LoopCheck,   ///< a loop check ended
     Note,        ///< a free note
     Hidden,      ///< another event is hidden from the lists (it stays stored)
+    Point,       ///< the point's plant, location or check interval set
 };
 
 /// Where an event came from.
@@ -57,6 +58,9 @@ struct ItemChange {
     friend bool operator==(const ItemChange&, const ItemChange&) = default;
 };
 
+/// Longest check interval, in months (ten years).
+inline constexpr int kMaxIntervalMonths = 120;
+
 /// A moment: milliseconds since 1970 in UTC, and the workstation's offset from UTC then.
 struct Moment {
     std::int64_t utcMilliseconds = 0;
@@ -75,6 +79,7 @@ struct Event {
     std::string plant;
     std::string location;
     int deviceCode = 0;
+    int intervalMonths = 0;       ///< the point's check interval as set then; 0: none
     std::string port;             ///< the unit's port
     Moment at;
     std::string user;             ///< login name

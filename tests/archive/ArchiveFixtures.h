@@ -16,6 +16,7 @@ inline Event sampleEvent()
     e.plant = "Wasserwerk Süd";
     e.location = "Reinwasser Ablauf";
     e.deviceCode = 8;
+    e.intervalMonths = 12;
     e.port = "USB 1-2.3";
     e.at = {1'797'565'512'345, 60};   // 2026-12-18T03:45:12.345Z, local offset one hour
     e.user = "mweber";

@@ -17,6 +17,7 @@ constexpr std::string_view kSampleBytes =
     "kind=written\n"
     "origin=program\n"
     "device=8\n"
+    "interval=12\n"
     "time=2026-12-18T03:45:12.345Z\n"
     "offset=+01:00\n"
     "point=WW-LF-101\n"
@@ -93,24 +94,25 @@ TEST(ArchiveEvent, BytesThatAreNotTheOneFormAreRefusedWithTheirLine)
         {"empty", "", ParseProblem::NotAnEvent, 1},
         {"another file", "[Device]\nMessbereich=3\n", ParseProblem::NotAnEvent, 1},
         {"newer version", withLine(s, "konfig-event 1", "konfig-event 2"), ParseProblem::NewerVersion, 1},
-        {"no final line break", s.substr(0, s.size() - 1), ParseProblem::BadLine, 25},
-        {"unknown escape", withLine(s, "\\nnach", "\\qnach"), ParseProblem::BadLine, 17},
-        {"cut escape", withLine(s, "note=\n", "note=\\\n"), ParseProblem::BadLine, 18},
-        {"upper-case hex", withLine(s, "note=\n", "note=\\x0A\n"), ParseProblem::BadLine, 18},
+        {"no final line break", s.substr(0, s.size() - 1), ParseProblem::BadLine, 26},
+        {"unknown escape", withLine(s, "\\nnach", "\\qnach"), ParseProblem::BadLine, 18},
+        {"cut escape", withLine(s, "note=\n", "note=\\\n"), ParseProblem::BadLine, 19},
+        {"upper-case hex", withLine(s, "note=\n", "note=\\x0A\n"), ParseProblem::BadLine, 19},
         {"escape of a printable", withLine(s, "note=\n", "note=\\x41\n"), ParseProblem::NotCanonical, 0},
         {"line feed as hex", withLine(s, "\\nnach", "\\x0anach"), ParseProblem::NotCanonical, 0},
-        {"field missing", withLine(s, "host=laptop-7\n", ""), ParseProblem::OutOfOrder, 16},
+        {"field missing", withLine(s, "host=laptop-7\n", ""), ParseProblem::OutOfOrder, 17},
         {"fields swapped", withLine(s, "user=mweber\nusername=M. Weber\n", "username=M. Weber\nuser=mweber\n"),
-         ParseProblem::OutOfOrder, 14},
-        {"unknown key", withLine(s, "detail=\n", "detail=\nsignature=x\n"), ParseProblem::UnknownKey, 22},
-        {"item after change", s + "item.X=1\n", ParseProblem::OutOfOrder, 26},
-        {"change without bar", withLine(s, "100.0|120.0", "100.0"), ParseProblem::BadLine, 25},
+         ParseProblem::OutOfOrder, 15},
+        {"unknown key", withLine(s, "detail=\n", "detail=\nsignature=x\n"), ParseProblem::UnknownKey, 23},
+        {"item after change", s + "item.X=1\n", ParseProblem::OutOfOrder, 27},
+        {"change without bar", withLine(s, "100.0|120.0", "100.0"), ParseProblem::BadLine, 26},
         {"sequence with sign", withLine(s, "sequence=7", "sequence=+7"), ParseProblem::BadLine, 4},
         {"sequence with zero", withLine(s, "sequence=7", "sequence=07"), ParseProblem::NotCanonical, 0},
         {"unknown kind", withLine(s, "kind=written", "kind=erased"), ParseProblem::BadLine, 5},
         {"device out of range", withLine(s, "device=8", "device=256"), ParseProblem::BadLine, 7},
-        {"29 February 2026", withLine(s, "2026-12-18", "2026-02-29"), ParseProblem::BadLine, 8},
-        {"offset beyond 18 h", withLine(s, "+01:00", "+19:00"), ParseProblem::BadLine, 9},
+        {"interval beyond ten years", withLine(s, "interval=12", "interval=121"), ParseProblem::BadLine, 8},
+        {"29 February 2026", withLine(s, "2026-12-18", "2026-02-29"), ParseProblem::BadLine, 9},
+        {"offset beyond 18 h", withLine(s, "+01:00", "+19:00"), ParseProblem::BadLine, 10},
         {"not UTF-8", withLine(s, "Süd", "S\xfc" "d"), ParseProblem::BadLine, 0},
         {"overlong UTF-8", withLine(s, "Süd", "S\xc0\xaf" "d"), ParseProblem::BadLine, 0},
     };

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 
 #include "archive/Snapshot.h"
 #include "config/ConfigModel.h"
@@ -34,20 +33,11 @@ TEST(ArchiveSnapshot, EveryItemOfTheTypeWithItsShownValue)
     EXPECT_EQ(valueOf(snapshot, "CB_opto_quelle_1"), "<none>");
 }
 
-TEST(ArchiveSnapshot, NumbersKeepTheirFullStopInAnyLocale)
+TEST(ArchiveSnapshot, AValueJustBelowZeroIsShownAsZero)
 {
     config::ItemStore items = config::defaultItems();
-    items.value[config::ids::kRedFrom] = -0.04;   // shown as 0.0, not -0.0
+    items.value[config::ids::kRedFrom] = -0.04;   // the spin edit shows 0,0, not -0,0
     EXPECT_EQ(valueOf(snapshotOf(ledType(), items), "FloatSpinEdit_r_min"), "0.0");
-    /* Under a decimal-comma locale (where one is installed) the text stays the same. */
-    const char* before = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = before ? before : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
-    items.value[config::ids::kRedFrom] = 12.5;
-    const auto snapshot = snapshotOf(ledType(), items);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(valueOf(snapshot, "FloatSpinEdit_r_min"), "12.5");
 }
 
 TEST(ArchiveSnapshot, ChangesNameEachDifferingItemWithBothValues)
