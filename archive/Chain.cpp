@@ -41,13 +41,15 @@ std::optional<EventHeader> eventHeader(std::string_view canonical)
     return EventHeader{std::string(*id), std::string(*workstation), n};
 }
 
+bool hashFits(const StoredEvent& event) { return chainHash(event.previous, event.canonical) == event.hash; }
+
 bool ChainVerifier::fail(ChainProblem problem, const StoredEvent& event)
 {
     m_fault = ChainFault{problem, std::string(event.id), std::string(event.workstation), event.sequence};
     return false;
 }
 
-bool ChainVerifier::add(const StoredEvent& event)
+bool ChainVerifier::add(const StoredEvent& event, std::optional<bool> knownFit)
 {
     if (m_fault)
         return false;
@@ -62,7 +64,7 @@ bool ChainVerifier::add(const StoredEvent& event)
         return fail(ChainProblem::SequenceGap, event);
     if (event.previous != head.hash)
         return fail(ChainProblem::PreviousMismatch, event);
-    if (chainHash(event.previous, event.canonical) != event.hash)
+    if (!(knownFit ? *knownFit : hashFits(event)))
         return fail(ChainProblem::HashMismatch, event);
     head = {event.sequence, event.hash};
     return true;

@@ -38,6 +38,9 @@ struct ChainFault {
     std::uint64_t sequence = 0;
 };
 
+/// Whether the event's hash is SHA-256 over its previous hash and its bytes.
+bool hashFits(const StoredEvent& event);
+
 /// The id, workstation and sequence number written inside canonical bytes (their second to fourth
 /// lines), read without the whole event; nothing when they are not there in that form.
 struct EventHeader {
@@ -52,7 +55,9 @@ std::optional<EventHeader> eventHeader(std::string_view canonical);
 class ChainVerifier {
 public:
     /// Checks the next event; false once a fault was found (later events are not looked at).
-    bool add(const StoredEvent& event);
+    /// knownFit: whether the event's hash is that of its previous hash and bytes, when the caller
+    /// already knows (computed in parallel); computed here otherwise.
+    bool add(const StoredEvent& event, std::optional<bool> knownFit = std::nullopt);
     const std::optional<ChainFault>& fault() const { return m_fault; }
     std::uint64_t checked() const { return m_checked; }
 

@@ -269,7 +269,7 @@ std::string canonicalBytes(const Event& e)
     return out;
 }
 
-std::variant<Event, ParseError> parseCanonical(std::string_view bytes)
+std::variant<Event, ParseError> parseCanonical(std::string_view bytes, FormCheck check)
 {
     Reader r(bytes);
     const auto bad = [&r](ParseProblem p) { return ParseError{p, r.lineNumber()}; };
@@ -394,7 +394,7 @@ std::variant<Event, ParseError> parseCanonical(std::string_view bytes)
         e.changes.push_back({std::move(*control), std::move(*before), std::move(*after)});
     }
     /* One event, one form: anything that reads but writes back otherwise would hash otherwise. */
-    if (canonicalBytes(e) != bytes)
+    if (check == FormCheck::Exact && canonicalBytes(e) != bytes)
         return ParseError{ParseProblem::NotCanonical, 0};
     return e;
 }

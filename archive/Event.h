@@ -115,8 +115,13 @@ struct ParseError {
     ParseProblem problem = ParseProblem::BadLine;
     std::size_t line = 0;   ///< 1-based
 };
-/// The event of canonical bytes; only the exact canonical form is taken.
-std::variant<Event, ParseError> parseCanonical(std::string_view bytes);
+/// How closely parseCanonical looks.
+enum class FormCheck : std::uint8_t {
+    Exact,      ///< only the one canonical form is taken (what a hash is checked against)
+    Readable,   ///< bytes that read are taken (events a store has already checked, for listing)
+};
+/// The event of canonical bytes.
+std::variant<Event, ParseError> parseCanonical(std::string_view bytes, FormCheck check = FormCheck::Exact);
 
 using Hash = std::array<std::uint8_t, 32>;
 /// The hash before a workstation's first event: all zero.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 namespace store {
 namespace {
@@ -32,6 +33,8 @@ constexpr std::array<Migration, 2> kMigrations{{
             time_utc INTEGER NOT NULL,
             offset_minutes INTEGER NOT NULL,
             user_name TEXT NOT NULL,
+            reason TEXT NOT NULL,
+            changes INTEGER NOT NULL,
             canonical BLOB NOT NULL,
             previous BLOB NOT NULL,
             hash BLOB NOT NULL,
@@ -141,7 +144,7 @@ int userVersion(sqlite3* db, int& version)
 /* The event of a row's canonical bytes; a row whose bytes do not read is left to verify() to name. */
 std::optional<archive::Event> eventOfRow(const Statement& s, int column)
 {
-    const auto parsed = archive::parseCanonical(s.text(column));
+    const auto parsed = archive::parseCanonical(s.text(column), archive::FormCheck::Readable);
     if (const auto* e = std::get_if<archive::Event>(&parsed))
         return *e;
     return std::nullopt;
@@ -288,8 +291,8 @@ std::variant<archive::Event, StoreError> ArchiveStore::append(archive::Event eve
     const archive::Hash hash = archive::chainHash(previous, bytes);
     {
         Statement insert(m_db, "INSERT INTO events(id, workstation, sequence, kind, point, device, time_utc, "
-                               "offset_minutes, canonical, previous, hash, plant, location, interval_months, user_name) "
-                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+                               "offset_minutes, canonical, previous, hash, plant, location, interval_months, user_name, reason, changes) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
         if (insert.prepared() != SQLITE_OK)
             return fail(insert.prepared());
         insert.bind(1, event.id).bind(2, event.workstation).bind(3, static_cast<std::int64_t>(event.sequence));
@@ -298,6 +301,7 @@ std::variant<archive::Event, StoreError> ArchiveStore::append(archive::Event eve
         insert.bindBlob(9, bytes.data(), bytes.size()).bindBlob(10, previous.data(), previous.size());
         insert.bindBlob(11, hash.data(), hash.size()).bind(12, event.plant).bind(13, event.location);
         insert.bind(14, std::int64_t{event.intervalMonths}).bind(15, event.userName.empty() ? event.user : event.userName);
+        insert.bind(16, event.reason).bind(17, static_cast<std::int64_t>(event.changes.size()));
         if (rc = insert.step(); rc != SQLITE_DONE)
             return fail(rc);
     }
@@ -364,6 +368,25 @@ std::variant<std::vector<archive::Event>, StoreError> ArchiveStore::timeline(std
     return out;
 }
 
+std::variant<std::vector<TimelineEntry>, StoreError> ArchiveStore::entries(std::string_view point, std::size_t limit)
+{
+    Statement s(m_db, "SELECT id, kind, time_utc, offset_minutes, user_name, reason, changes, workstation FROM events "
+                      "WHERE point = ?1 ORDER BY rowid DESC LIMIT ?2");
+    if (s.prepared() != SQLITE_OK)
+        return error(s.prepared());
+    s.bind(1, point).bind(2, limit > 0 ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+    std::vector<TimelineEntry> out;
+    int rc = 0;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back({std::string(s.text(0)), archive::kindOfKey(s.text(1)).value_or(archive::EventKind::Note),
+                       {s.integer(2), static_cast<int>(s.integer(3))}, std::string(s.text(4)), std::string(s.text(5)),
+                       static_cast<std::size_t>(s.integer(6)), std::string(s.text(7))});
+    if (rc != SQLITE_DONE)
+        return error(rc);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 std::variant<std::optional<archive::Event>, StoreError> ArchiveStore::lastOf(std::string_view point,
                                                                              std::initializer_list<archive::EventKind> kinds)
 {
@@ -400,22 +423,52 @@ std::variant<std::optional<archive::Event>, StoreError> ArchiveStore::event(std:
 
 std::variant<VerifyResult, StoreError> ArchiveStore::verify(const std::function<void(std::uint64_t)>& progress)
 {
-    /* Storage order: a workstation's events must come in sequence order, so swapped rows show. */
+    /* Storage order: a workstation's events must come in sequence order, so swapped rows show. The
+       hashes, the bulk of the work, are computed in parallel a batch at a time; the chain is then
+       walked in order, so the first event that does not fit is the one named. */
     Statement s(m_db, "SELECT canonical, previous, hash, id, workstation, sequence FROM events ORDER BY rowid");
     if (s.prepared() != SQLITE_OK)
         return error(s.prepared());
+    struct Row {
+        std::string canonical, id, workstation;
+        archive::Hash previous{}, hash{};
+        std::uint64_t sequence = 0;
+        archive::StoredEvent view() const { return {canonical, previous, hash, id, workstation, sequence}; }
+    };
+    constexpr std::size_t kBatch = 8192;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<Row> rows(kBatch);
+    std::vector<char> fits(kBatch);
     archive::ChainVerifier v;
-    int rc = 0;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        const archive::StoredEvent e{s.text(0), s.hash(1), s.hash(2), s.text(3), s.text(4),
-                                     static_cast<std::uint64_t>(s.integer(5))};
-        if (!v.add(e))
-            return VerifyResult{v.checked(), v.fault()};
-        if (progress && v.checked() % 10'000 == 0)
-            progress(v.checked());
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        std::size_t n = 0;
+        while (n < kBatch && (rc = s.step()) == SQLITE_ROW) {
+            Row& r = rows[n++];
+            r.canonical = s.text(0);
+            r.previous = s.hash(1);
+            r.hash = s.hash(2);
+            r.id = s.text(3);
+            r.workstation = s.text(4);
+            r.sequence = static_cast<std::uint64_t>(s.integer(5));
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return error(rc);
+        std::vector<std::thread> pool;
+        for (unsigned w = 0; w < workers; ++w)
+            pool.emplace_back([&, w] {
+                for (std::size_t i = w; i < n; i += workers)
+                    fits[i] = archive::hashFits(rows[i].view());
+            });
+        for (std::thread& t : pool)
+            t.join();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!v.add(rows[i].view(), fits[i] != 0))
+                return VerifyResult{v.checked(), v.fault()};
+            if (progress && v.checked() % 10'000 == 0)
+                progress(v.checked());
+        }
     }
-    if (rc != SQLITE_DONE)
-        return error(rc);
     return VerifyResult{v.checked(), std::nullopt};
 }
 

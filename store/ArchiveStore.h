@@ -55,6 +55,17 @@ struct PointSummary {
     std::optional<archive::Moment> lastCheck;
 };
 
+/// An event as a point's timeline lists it, without its configuration.
+struct TimelineEntry {
+    std::string id;
+    archive::EventKind kind = archive::EventKind::Note;
+    archive::Moment at;
+    std::string user;          ///< display name, or the login without one
+    std::string reason;
+    std::size_t changes = 0;   ///< items changed since the point's previous event
+    std::string workstation;
+};
+
 /// What verify() found: the events checked and the first that does not fit.
 struct VerifyResult {
     std::uint64_t checked = 0;
@@ -85,6 +96,8 @@ public:
     std::variant<std::vector<PointSummary>, StoreError> points();
     /// A point's events in the order they were stored; the last `limit` only when limit > 0.
     std::variant<std::vector<archive::Event>, StoreError> timeline(std::string_view point, std::size_t limit = 0);
+    /// The same as entries for a list, read without taking each event apart.
+    std::variant<std::vector<TimelineEntry>, StoreError> entries(std::string_view point, std::size_t limit = 0);
     /// The point's last event of one of the kinds, or nothing.
     std::variant<std::optional<archive::Event>, StoreError> lastOf(std::string_view point,
                                                                    std::initializer_list<archive::EventKind> kinds);

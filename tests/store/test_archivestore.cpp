@@ -60,6 +60,12 @@ TEST_F(ArchiveStoreTest, EventsChainUpAndSurviveReopening)
     EXPECT_EQ(timeline[1].kind, EventKind::LoopCheck);
     EXPECT_EQ(timeline[1].configuration, event("x").configuration);
     EXPECT_EQ(std::get<std::vector<archive::Event>>(s->timeline("WW-LF-101", 1)).front().kind, EventKind::LoopCheck);
+    const auto entries = std::get<std::vector<store::TimelineEntry>>(s->entries("WW-LF-102"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].reason, "Grenzwert");
+    EXPECT_EQ(entries[0].user, "M. Weber");
+    EXPECT_EQ(entries[0].kind, EventKind::Written);
+    EXPECT_EQ(entries[0].workstation, workstation);
     const auto last = std::get<std::optional<archive::Event>>(s->lastOf("WW-LF-102", {EventKind::Read, EventKind::Written}));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->reason, "Grenzwert");
@@ -125,7 +131,7 @@ TEST_F(ArchiveStoreTest, AnOlderSchemaIsMigratedWithItsEventsKept)
         const archive::Hash hash = archive::chainHash(archive::kNoHash, bytes);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO events VALUES('old-1','ws-old',1,'loopcheck','WW-LF-101','Werk','Halle',0,8,"
-                               "1797565512345,60,'M. Weber',?1,?2,?3)", -1, &st, nullptr);
+                               "1797565512345,60,'M. Weber','',0,?1,?2,?3)", -1, &st, nullptr);
         sqlite3_bind_blob(st, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(st, 2, archive::kNoHash.data(), 32, SQLITE_TRANSIENT);
         sqlite3_bind_blob(st, 3, hash.data(), 32, SQLITE_TRANSIENT);
