@@ -399,6 +399,26 @@ std::variant<Event, ParseError> parseCanonical(std::string_view bytes, FormCheck
     return e;
 }
 
+bool isUtf8(std::string_view bytes) { return validUtf8(bytes); }
+
+std::string asUtf8(std::string_view bytes)
+{
+    if (validUtf8(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xc0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3f));
+        }
+    }
+    return out;
+}
+
 Hash chainHash(const Hash& previous, std::string_view canonical)
 {
     sha256_ctx ctx;

@@ -133,6 +133,10 @@ Hash chainHash(const Hash& previous, std::string_view canonical);
 std::string hashHex(const Hash& hash);
 std::optional<Hash> hashOfHex(std::string_view hex);
 
+/// Whether bytes are well-formed UTF-8; and the text of bytes that may not be (taken as Latin-1 then).
+bool isUtf8(std::string_view bytes);
+std::string asUtf8(std::string_view bytes);
+
 /// "2026-12-18T03:45:12.345Z" for a UTC time in milliseconds, and back.
 std::string utcText(std::int64_t utcMilliseconds);
 std::optional<std::int64_t> utcOfText(std::string_view text);
