@@ -308,52 +308,30 @@ std::variant<Event, ParseError> parseCanonical(std::string_view bytes, FormCheck
         into = std::move(std::get<std::string>(v));
         return std::nullopt;
     };
-    if (auto err = take("id", e.id))
+    /* A field read by a parser that gives nothing for a value out of its form. */
+    const auto takeAs = [&](std::string_view key, const auto& parse, auto& into) -> std::optional<ParseError> {
+        if (auto err = take(key, text))
+            return err;
+        const auto value = parse(text);
+        if (!value)
+            return bad(ParseProblem::BadLine);
+        into = *value;
+        return std::nullopt;
+    };
+    const auto inRange = [](int low, int high) {
+        return [low, high](std::string_view t) {
+            const auto v = number<int>(t);
+            return v && *v >= low && *v <= high ? v : std::nullopt;
+        };
+    };
+    std::optional<ParseError> err;
+    (err = take("id", e.id)) || (err = take("workstation", e.workstation)) ||
+        (err = takeAs("sequence", number<std::uint64_t>, e.sequence)) || (err = takeAs("kind", kindOfKey, e.kind)) ||
+        (err = takeAs("origin", originOfKey, e.origin)) || (err = takeAs("device", inRange(0, 255), e.deviceCode)) ||
+        (err = takeAs("interval", inRange(0, kMaxIntervalMonths), e.intervalMonths)) ||
+        (err = takeAs("time", utcOfText, e.at.utcMilliseconds)) || (err = takeAs("offset", offsetOfText, e.at.offsetMinutes));
+    if (err)
         return *err;
-    if (auto err = take("workstation", e.workstation))
-        return *err;
-    if (auto err = take("sequence", text))
-        return *err;
-    const auto sequence = number<std::uint64_t>(text);
-    if (!sequence)
-        return bad(ParseProblem::BadLine);
-    e.sequence = *sequence;
-    if (auto err = take("kind", text))
-        return *err;
-    const auto kind = kindOfKey(text);
-    if (!kind)
-        return bad(ParseProblem::BadLine);
-    e.kind = *kind;
-    if (auto err = take("origin", text))
-        return *err;
-    const auto origin = originOfKey(text);
-    if (!origin)
-        return bad(ParseProblem::BadLine);
-    e.origin = *origin;
-    if (auto err = take("device", text))
-        return *err;
-    const auto device = number<int>(text);
-    if (!device || *device < 0 || *device > 255)
-        return bad(ParseProblem::BadLine);
-    e.deviceCode = *device;
-    if (auto err = take("interval", text))
-        return *err;
-    const auto interval = number<int>(text);
-    if (!interval || *interval < 0 || *interval > kMaxIntervalMonths)
-        return bad(ParseProblem::BadLine);
-    e.intervalMonths = *interval;
-    if (auto err = take("time", text))
-        return *err;
-    const auto utc = utcOfText(text);
-    if (!utc)
-        return bad(ParseProblem::BadLine);
-    e.at.utcMilliseconds = *utc;
-    if (auto err = take("offset", text))
-        return *err;
-    const auto offset = offsetOfText(text);
-    if (!offset)
-        return bad(ParseProblem::BadLine);
-    e.at.offsetMinutes = *offset;
     for (const Field& f : kTextFields)
         if (auto err = take(f.key, e.*f.text))
             return *err;
