@@ -3,7 +3,7 @@
 #   ./scripts/fuzz.sh            30 seconds per target
 #   ./scripts/fuzz.sh 3600       an hour per target
 #   ./scripts/fuzz.sh 60 zav     only the named targets (reply payload ini zav numbers catalog
-#                                catalogwriter template)
+#                                catalogwriter template event)
 # Builds with clang into build-fuzz/. New inputs go to build-fuzz/corpus/<target>/ (the committed seeds
 # in fuzz/corpus/ are only read); an input that breaks a property is saved in build-fuzz/crashes/<target>/.
 set -euo pipefail
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(reply payload ini zav numbers catalog catalogwriter template)
+[ ${#targets[@]} -eq 0 ] && targets=(reply payload ini zav numbers catalog catalogwriter template event)
 
 ./scripts/install-deps.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

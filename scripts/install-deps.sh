@@ -8,6 +8,7 @@ packages=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libhidapi-hidraw0
   libsimpleini-dev libgettextpo-dev gettext iso-codes qt6-translations-l10n i18nspector
+  nettle-dev libsqlite3-dev sqlite3
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils
