@@ -13,11 +13,6 @@ namespace {
 
 using namespace ids;
 
-constexpr std::array<ItemId, 12> kThresholds{kRedFrom,       kRedTo,       kGreenFrom,    kGreenTo,
-                                             kPiezoFrom,     kPiezoTo,     kRelayFrom,    kRelayTo,
-                                             kOpto1.from,    kOpto1.to,    kOpto2.from,   kOpto2.to};
-constexpr std::array<ItemId, 6> kRangeLimited{kRedFrom, kRedTo, kGreenFrom, kGreenTo, kPiezoFrom, kPiezoTo};
-
 constexpr double kDegreesMaximum = 100;
 constexpr std::string_view kDegrees = "°C";
 constexpr std::string_view kDesignUnit = "µS";
@@ -130,7 +125,7 @@ ConfigModel::ConfigModel(const ItemTable& table)
         m_minimum[i] = row ? row->minimum : 0;   // the buttons without a row: 0 .. 1
         m_maximum[i] = row ? row->maximum : 1;
     }
-    for (ItemId t : kThresholds)
+    for (ItemId t : kThresholdItems)
         m_unit[t] = kDesignUnit;
     m_sheets = sheet::kConfig | sheet::kConfig1S | sheet::kTemperature | sheet::kLed | sheet::kRelay | sheet::kOpto1
                | sheet::kOpto2 | sheet::kPiezo | sheet::kAnalog1 | sheet::kAnalog2;
@@ -321,7 +316,7 @@ void ConfigModel::applyMeasuringRange()
         if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_items.value[kRange1S])))
             m_range.fullScale = r->fullScale;
     }
-    for (ItemId id : kRangeLimited) {
+    for (ItemId id : kRangeLimitedItems) {
         setMaximum(id, m_range.fullScale);
         m_unit[id] = m_range.unit;
     }

@@ -262,6 +262,35 @@ constexpr std::array<ItemId, 5> kSources{kRelaySource, kOpto1.source, kOpto2.sou
 constexpr std::array<ItemId, 3> kFunctions{kRelayFunction, kOpto1.function, kOpto2.function};
 } // namespace ids
 
+/// The ids of the table's rows that satisfy `pred`, in table order; N is their number.
+template <std::size_t N, class Pred>
+consteval std::array<ItemId, N> itemsWhere(Pred pred)
+{
+    std::array<ItemId, N> out{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kItems.size(); ++i)
+        if (pred(kItems[i]))
+            out[at++] = i;
+    if (at != N)
+        throw "item count differs";
+    return out;
+}
+
+template <class Pred>
+consteval std::size_t countItemsWhere(Pred pred)
+{
+    return static_cast<std::size_t>(std::count_if(kItems.begin(), kItems.end(), pred));
+}
+
+/// The switching points, and those of them the measuring range's full scale limits (the LEDs' and
+/// the acoustic signal's: measured in the range's unit whatever the source).
+inline constexpr auto isThresholdRow = [](const ConfigItem& i) { return i.kind == ItemKind::Threshold; };
+inline constexpr auto isRangeLimitedRow = [](const ConfigItem& i) {
+    return i.kind == ItemKind::Threshold && i.unit == ItemUnit::Range;
+};
+inline constexpr auto kThresholdItems = itemsWhere<countItemsWhere(isThresholdRow)>(isThresholdRow);
+inline constexpr auto kRangeLimitedItems = itemsWhere<countItemsWhere(isRangeLimitedRow)>(isRangeLimitedRow);
+
 /// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
 using ColourValue = std::int32_t;
 
