@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <map>
 
-#include "base/CliTexts.h"
-#include "base/ItemTexts.h"
-#include "base/Messages.h"
-#include "base/Texts.h"
+#include "i18n/Text.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/PoCatalog.h"
 #include "i18n/PoTranslator.h"
@@ -54,14 +51,6 @@ const i18n::PoReadResult& readCatalog(const std::string& path)
     if (it == read.end())
         it = read.emplace(path, i18n::readPoFile(path)).first;
     return it->second;
-}
-
-/* Every translatable text takes its value from the installed translators. */
-void refreshTexts()
-{
-    setAllTranslatedTexts([](const TranslatableText& t) {
-        return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
-    });
 }
 
 /* Windows are told of a change by posted events; delivering them now lets the whole interface change
@@ -139,6 +128,7 @@ bool SwitchLanguage(const QString& code, QStringList* log)
 
     if (!qtBefore().recorded)
         qtBefore() = {true, i18n::installedQtTranslations()};
+    rememberShownTexts();
     auto* next = new i18n::PoTranslator(read.catalog, code, path, QCoreApplication::instance());
     if (installed()) {
         QCoreApplication::removeTranslator(installed());
@@ -146,7 +136,6 @@ bool SwitchLanguage(const QString& code, QStringList* log)
     }
     QCoreApplication::installTranslator(next);
     installed() = next;
-    refreshTexts();
     i18n::installQtTranslations(code);
     retranslateWindowsNow();
     reportUnknownKeys(*next, read.catalog, path, log);
@@ -157,11 +146,11 @@ QString CurrentLanguage() { return installed() ? installed()->languageCode() : Q
 
 void ResetLanguage()
 {
+    rememberShownTexts();
     if (installed()) {
         QCoreApplication::removeTranslator(installed());
         delete installed();
     }
-    refreshTexts();
     if (qtBefore().recorded)
         i18n::installQtTranslations(qtBefore().language);
     retranslateWindowsNow();
@@ -169,15 +158,12 @@ void ResetLanguage()
 
 std::vector<i18n::KeyText> ProgramKeyTable()
 {
+    /* The report engine's rows are known keys of its windows (ui/ReportWindow.cpp) and come with them. */
+    const TextRow* engine = engineTextRows().data();
     std::vector<i18n::KeyText> keys;
-    for (const auto& t : translatableTexts())
-        keys.push_back({translationKey(t.id).toStdString(), t.german});
-    for (const auto& m : messageTexts())
-        keys.push_back({messageKey(m.id).toStdString(), m.german});
-    for (auto& k : itemTextKeys())
-        keys.push_back(std::move(k));
-    for (const auto& t : cliTexts())
-        keys.push_back({cliTextKey(t.id).toStdString(), t.german});
+    for (const TextRow& row : textTable())
+        if (&row < engine || &row >= engine + engineTextRows().size())
+            keys.push_back({row.key, row.german});
     for (auto& k : i18n::registeredWindowKeys())
         keys.push_back(std::move(k));
     return keys;

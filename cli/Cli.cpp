@@ -146,7 +146,6 @@ public:
         if (m_catalog.language().isEmpty())
             return;
         m_catalog.remove();
-        resetTranslatedTexts();
     }
 
     /// Chooses the language; a --lang without a catalog is a usage fault. A catalog that cannot be
@@ -175,9 +174,6 @@ public:
             return {};
         case i18n::InstalledCatalog::Result::Installed: break;
         }
-        setAllTranslatedTexts([](const TranslatableText& t) {
-            return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
-        });
         return {};
     }
 

@@ -259,7 +259,7 @@ void InstallReportHandlers(TMainForm& window)
     /* Preview and designer are made on demand and put in their texts themselves; their keys are the
        program's all the time. */
     std::vector<i18n::KeyText> keys;
-    for (const auto& t : report::engineTexts())
+    for (const auto& t : engineTextRows())
         keys.push_back({t.key, t.german});
     i18n::addKnownKeys(QStringLiteral("report"), std::move(keys));
     window.OnDruckenClick = [&window] { BtnDruckenClick(window); };
