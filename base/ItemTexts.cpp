@@ -26,6 +26,27 @@ QString itemUnit(config::ItemId id, const QString& rangeUnit, bool temperature)
     return u ? text(unitTextId(static_cast<std::size_t>(u - config::kUnitTexts.data()))) : QString();
 }
 
+QStringList itemChoiceTexts(config::ItemId id)
+{
+    QStringList texts;
+    if (id >= config::kItems.size())
+        return texts;
+    const config::ChoiceList& list = config::kItems[id].choices;
+    for (TextId t : list.texts)
+        texts << text(t);
+    for (std::string_view f : list.fixed)
+        texts << QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
+    return texts;
+}
+
+QString itemChoiceText(config::ItemId id, int index)
+{
+    if (index < 0)
+        return {};
+    const QStringList texts = itemChoiceTexts(id);
+    return index < texts.size() ? texts[index] : QString::number(index);
+}
+
 std::vector<i18n::KeyText> itemTextKeys()
 {
     std::vector<i18n::KeyText> keys;

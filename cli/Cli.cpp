@@ -576,7 +576,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
         return f;
     const config::PayloadResult built = model.payload(*type);
     if (built.payload.empty())
-        return {FileFault, QString::fromStdString(built.reason)};
+        return {FileFault, reasonText(built.reason)};
     m_unitNumber = number;
     if (Failure f = request(protocol::RequestKind::WriteConfiguration,
                             protocol::argumentBytes(std::span(built.payload).subspan(1)), cl(Cl::writeconfig)))

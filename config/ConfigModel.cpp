@@ -31,20 +31,28 @@ int itemCount(const ItemTable& table, ItemId id)
 }
 
 /* A delay is a whole number of seconds from 0 to 255; anything else would reach the device changed. */
-bool readDelay(const std::string& text, std::string_view field, int& target, std::string& reason)
+bool readDelay(const std::string& text, const Reason::Argument& field, int& target, Reason& reason)
 {
     const auto value = delaySeconds(text, Blanks::TextEdit);
     if (!value) {
-        reason = "„" + text + "“ ist keine gültige ganze Zahl (" + std::string(field) + "). Es wurde nichts gesendet.";
+        reason = {textId(Ms::delaynotwhole), {text, field}};
         return false;
     }
     if (*value < 0 || *value > 255) {
-        reason = std::string(field) + ": " + std::to_string(*value)
-                 + " liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.";
+        reason = {textId(Ms::delayoutofrange), {field, std::to_string(*value)}};
         return false;
     }
     target = *value;
     return true;
+}
+
+/* The program's items are named by their caption's row, a test table's added ones by their caption. */
+Reason::Argument captionOf(const ItemTable& table, ItemId id)
+{
+    const ConfigItem* row = table.row(id);
+    if (id < kItems.size() && row && row->caption == kItems[id].caption)
+        return captionTextId(id);
+    return std::string(row ? row->caption : std::string_view());
 }
 
 ItemId cellButtonOf(CellConstant c)
@@ -472,13 +480,13 @@ PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
             continue;
         const ItemId id = f.items[0];
         int seconds = 0;
-        if (!readDelay(m_items.text[id], m_table->row(id)->caption, seconds, result.reason))
+        if (!readDelay(m_items.text[id], captionOf(*m_table, id), seconds, result.reason))
             return result;
         values[id] = seconds;
     }
     result.payload = encodeItems(type, values, *m_table);
     if (result.payload.empty())
-        result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
+        result.reason = {textId(Ms::norange), {}};
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "config/TextTable.h"
 
 #include <array>
+#include <ostream>
 
 #include "config/Items.h"
 
@@ -138,3 +139,28 @@ const TextRow& textRow(TextId id)
     const auto at = static_cast<std::size_t>(id);
     return at < kTable.size() ? kTable[at] : kNoRow;
 }
+
+std::string germanText(const Reason& reason)
+{
+    if (!reason.text)
+        return {};
+    const std::string_view pattern = textRow(*reason.text).german;
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        std::size_t n = 0, end = i + 1;
+        while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9')
+            n = n * 10 + static_cast<std::size_t>(pattern[end++] - '0');
+        if (pattern[i] != '%' || end == i + 1 || n == 0 || n > reason.arguments.size()) {
+            out += pattern[i];
+            continue;
+        }
+        const Reason::Argument& a = reason.arguments[n - 1];
+        out += std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : textRow(std::get<TextId>(a)).german;
+        i = end - 1;
+    }
+    return out;
+}
+
+bool operator==(const Reason& reason, std::string_view german) { return germanText(reason) == german; }
+
+std::ostream& operator<<(std::ostream& out, const Reason& reason) { return out << germanText(reason); }

@@ -4,8 +4,13 @@
 /// them in one table (textTable()); a text is looked up by its TextId with one lookup
 /// (i18n/Text.h). The short typed forms Rs, Ms, Cl and Et name rows of that one table.
 #include <cstddef>
+#include <iosfwd>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 // clang-format off
 /* Texts of the start, log and communication windows and their dialogs (keys of the former units). */
@@ -201,7 +206,10 @@
     X(loopcolresult,      "rsschleifespalteergebnis", "Ergebnis") \
     X(loopcsvfailed,      "rsschleifecsvfehler",   "Schleifenprüfung: der Bericht wurde nicht in „%1“ abgelegt: %2") \
     X(notregular,         "rskeinedatei",          "Das ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket.") \
-    X(historylink,        "rsverlaufverweis",      "„%1“ ist ein symbolischer Verweis; durch ihn wird nichts geschrieben")
+    X(historylink,        "rsverlaufverweis",      "„%1“ ist ein symbolischer Verweis; durch ihn wird nichts geschrieben") \
+    X(delaynotwhole,      "rsverzoegerungkeinezahl", "„%1“ ist keine gültige ganze Zahl (%2). Es wurde nichts gesendet.") \
+    X(delayoutofrange,    "rsverzoegerungbereich", "%1: %2 liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.") \
+    X(norange,            "rskeinmessbereich",     "Kein Messbereich gewählt. Es wurde nichts gesendet.")
 
 /* The messages of konfigsoftware-cli: kommandozeile.<identifier>. */
 #define KONFIG_CLI_TEXTS(X) \
@@ -463,3 +471,24 @@ TextId unitTextId(std::size_t unit);
 
 /// The row of an id; the table's size or more names no row (an empty key and text).
 const TextRow& textRow(TextId id);
+
+/// A sentence for the user that pure code gives: a row of the text table and the texts for its
+/// placeholders %1, %2, … in order. The edge translates it (reasonText, i18n/Text.h); an argument
+/// that is a row itself (an item's caption) is translated too.
+struct Reason {
+    using Argument = std::variant<std::string, TextId>;
+
+    std::optional<TextId> text;
+    std::vector<Argument> arguments;
+
+    bool empty() const noexcept { return !text; }
+    friend bool operator==(const Reason&, const Reason&) = default;
+};
+
+/// The reason in German, as the table holds its texts (logs, the pure code's tests); empty for none.
+std::string germanText(const Reason& reason);
+
+/// Whether the reason reads `german` in German.
+bool operator==(const Reason& reason, std::string_view german);
+
+std::ostream& operator<<(std::ostream& out, const Reason& reason);

@@ -30,6 +30,17 @@ QString text(TextId id)
     return i18n::translated(row.key, row.german);
 }
 
+QString reasonText(const Reason& reason)
+{
+    if (!reason.text)
+        return {};
+    QString out = text(*reason.text);
+    for (const Reason::Argument& a : reason.arguments)
+        out = out.arg(std::holds_alternative<std::string>(a) ? QString::fromStdString(std::get<std::string>(a))
+                                                             : text(std::get<TextId>(a)));
+    return out;
+}
+
 QString textKey(TextId id) { return QString::fromLatin1(textRow(id).key); }
 
 bool setTranslatedText(const QString& key, const QString& value)

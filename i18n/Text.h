@@ -10,6 +10,10 @@
 /// installed translators give for its key, else its German text.
 QString text(TextId id);
 
+/// A reason of the pure code in the language in force: its text with its arguments filled in, the
+/// arguments that are rows translated too; empty for none.
+QString reasonText(const Reason& reason);
+
 /// The text's catalog key ("meldungen.rsnichtgeladen").
 QString textKey(TextId id);
 

@@ -206,7 +206,7 @@ QString CompareWindow::shownText(const config::CompareRow& row, std::size_t side
         const int index = static_cast<int>(value->number);
         if (index < 0)
             return QStringLiteral("–");
-        return ChoiceText ? ChoiceText(row.item, index) : QString::number(index);
+        return itemChoiceText(row.item, index);
     }
     case config::ItemKind::Flag:
     case config::ItemKind::Option: return ms(value->number != 0 ? Ms::yes : Ms::no);
