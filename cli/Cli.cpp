@@ -90,18 +90,7 @@ std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<
 
 /// Why bytes are no configuration file, in the language in force, worded as the file menu words it;
 /// empty when they are one.
-QString foreignText(std::string_view bytes)
-{
-    const config::ForeignFile foreign = config::classifyForeignFile(bytes);
-    switch (foreign.kind) {
-    case config::ForeignFile::Kind::None: return {};
-    case config::ForeignFile::Kind::TooLarge: return ms(Ms::toolarge).arg(foreign.size).arg(config::kMaxConfigFileBytes);
-    case config::ForeignFile::Kind::NulBytes: return ms(Ms::nulbytes);
-    case config::ForeignFile::Kind::OtherEncoding:
-        return ms(Ms::encoding).arg(QString::fromUtf8(foreign.encoding.data(), static_cast<qsizetype>(foreign.encoding.size())));
-    }
-    return {};
-}
+QString foreignText(std::string_view bytes) { return reasonText(config::foreignFileReason(bytes)); }
 
 QString typeName(const config::DeviceTypeInfo& type)
 {

@@ -156,8 +156,9 @@ bool CompareWindow::SetFile(const QString& fileName)
         const auto loaded = config::loadConfigFile(*type, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                                                    GetFileVersion().toStdString());
         if (!loaded.items) {
-            const std::string why = loaded.refusal.empty() ? "Type=" + loaded.header.type : loaded.refusal;
-            m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), QString::fromStdString(why));
+            const QString why = loaded.refusal.empty() ? QString::fromStdString("Type=" + loaded.header.type)
+                                                       : reasonText(loaded.refusal);
+            m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), why);
         } else {
             /* The file as the configuration window would show it after loading it. */
             m_file = std::make_unique<config::ConfigModel>();

@@ -81,3 +81,31 @@ TEST(Reasons, NoReasonReadsEmpty)
     EXPECT_TRUE(reasonText(r.reason).isEmpty());
     EXPECT_EQ(germanText(r.reason), "");
 }
+
+TEST(Reasons, AnEnglishUserReadsWhyAFileIsRefusedInEnglish)
+{
+    const std::string utf16{"\xFF\xFE[\0P\0r\0o\0g\0]\0", 14};
+    struct FileCase {
+        const char* name;
+        Reason reason;
+        const char* german;
+        const char* english;
+    };
+    const FileCase cases[] = {
+        {"TooLarge", config::tooLargeReason(1048577),
+         "Die Datei ist 1048577 Bytes groß; eine Konfigurationsdatei hat höchstens 1048576 Bytes (1 MB).",
+         "The file is 1048577 bytes large; a configuration file has at most 1048576 bytes (1 MB)."},
+        {"Utf16", config::foreignFileReason(utf16), "Die Datei ist kein 8-Bit-Text, sondern UTF-16 LE.",
+         "The file is no 8-bit text but UTF-16 LE."},
+        {"EightBit", config::foreignFileReason("[Prog]\r\nType=Konfigsoftware\r\n"), "", ""},
+    };
+    const auto read = i18n::readPoFile(std::string(KONFIG_SOURCE_DIR) + "/languages/konfigsoftware.en.po");
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    i18n::PoTranslator english(read.catalog, "en", {});
+    for (const auto& c : cases) {
+        EXPECT_EQ(germanText(c.reason), c.german) << c.name;
+        QCoreApplication::installTranslator(&english);
+        EXPECT_EQ(reasonText(c.reason), QString::fromUtf8(c.english)) << c.name;
+        QCoreApplication::removeTranslator(&english);
+    }
+}
