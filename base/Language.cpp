@@ -18,35 +18,36 @@
 #include "i18n/WindowTexts.h"
 
 namespace {
-LanguageSource& chosenSource()
-{
-    static LanguageSource source;
-    return source;
-}
-
-QPointer<i18n::PoTranslator>& installed()
-{
-    static QPointer<i18n::PoTranslator> translator;
-    return translator;
-}
-
 /* Qt's translation in force before the first switch, which a reset restores. */
 struct QtBefore {
     bool recorded = false;
     QString language;
 };
-QtBefore& qtBefore()
+
+/* The language is the whole program's, as Qt's installed translators are: the folder chosen, the
+   catalog installed, Qt's translation before the first switch, and each catalog file as read. */
+struct LanguageState {
+    LanguageSource chosen;
+    QPointer<i18n::PoTranslator> installed;
+    QtBefore qtBefore;
+    std::map<std::string, i18n::PoReadResult> read;
+};
+
+LanguageState& state()
 {
-    static QtBefore before;
-    return before;
+    static LanguageState s;
+    return s;
 }
 
+LanguageSource& chosenSource() { return state().chosen; }
+QPointer<i18n::PoTranslator>& installed() { return state().installed; }
+QtBefore& qtBefore() { return state().qtBefore; }
 
 /* Each catalog file is read once per run: the parser keeps some memory of every file it reads, and a
    switch back and forth needs nothing new. An unusable file stays unusable until the next start. */
 const i18n::PoReadResult& readCatalog(const std::string& path)
 {
-    static std::map<std::string, i18n::PoReadResult> read;
+    auto& read = state().read;
     auto it = read.find(path);
     if (it == read.end())
         it = read.emplace(path, i18n::readPoFile(path)).first;
