@@ -13,7 +13,7 @@
 #include <vector>
 
 // clang-format off
-/* Texts of the start, log and communication windows and their dialogs (keys of the former units). */
+/* Texts of the start, log and communication windows and their dialogs: unit_qz_helper.* and kommunikation.*. */
 #define KONFIG_RS_TEXTS(X) \
     X(konfiguration, "unit_qz_helper.rskonfiguration", "Konfiguration") \
     X(zk, "unit_qz_helper.rszk", "ZK") \
@@ -445,8 +445,9 @@ enum class Et {
 #undef KONFIG_TEXT_ID
 
 namespace texts {
-/// Where each part of the table begins: the fixed texts, then the items' captions, their units and
-/// the texts of their lists (config/ItemTexts.h), then the command-line tool's and the report's.
+/// Where the first parts of the table begin: the windows' texts, the messages, then the items'
+/// captions and fixed units (their list texts are rows named in config/Items.h), then the
+/// command-line tool's and the report engine's texts.
 inline constexpr std::size_t kRsBegin = 0;
 inline constexpr std::size_t kMsBegin = kRsBegin + static_cast<std::size_t>(Rs::Count);
 inline constexpr std::size_t kItemsBegin = kMsBegin + static_cast<std::size_t>(Ms::Count);
