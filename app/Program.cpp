@@ -83,10 +83,6 @@ void connectHistoryAndCompare(const ProgramWindows& w)
         const auto* state = deviceState();
         return state ? CompareWindow::DeviceColumnTitle(state->direction, state->at) : QString();
     };
-    compare->ChoiceText = [main](config::ItemId id, int index) {
-        const auto* box = qobject_cast<const QComboBox*>(main->ItemControl(id));
-        return box && index < box->count() ? box->itemText(index) : QString::number(index);
-    };
     compare->Apply = [main](const config::DeviceTypeInfo& type, std::span<const config::FileValue> values) {
         ApplyFileValues(*main, type, values, ms(Ms::steptakeover), false);
     };

@@ -1,39 +1,18 @@
 #include "base/ItemTexts.h"
 
-#include <cctype>
-
 #include "base/Messages.h"
 #include "config/ConfigChanges.h"
 #include "config/ConfigModel.h"
-#include "i18n/PoTranslator.h"
-
-namespace {
-/* Keys are lower case, as the windows' keys are. */
-std::string captionKey(config::ItemId id)
-{
-    std::string key = "elemente." + std::string(config::itemName(id));
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-std::string unitKey(const config::UnitText& u) { return "einheiten." + std::string(u.key); }
-
-QString translatedText(const std::string& key, std::string_view german)
-{
-    return i18n::translated(key.c_str(), std::string(german).c_str());
-}
-} // namespace
+#include "i18n/Text.h"
 
 QString itemCaption(config::ItemId id)
 {
-    const std::string_view german = config::itemCaption(id);
-    return german.empty() ? QString() : translatedText(captionKey(id), german);
+    return config::itemCaption(id).empty() ? QString() : text(captionTextId(id));
 }
 
 QString itemCaptionKey(config::ItemId id)
 {
-    return config::itemName(id).empty() ? QString() : QString::fromStdString(captionKey(id));
+    return config::itemName(id).empty() ? QString() : textKey(captionTextId(id));
 }
 
 QString itemUnit(config::ItemId id, const QString& rangeUnit, bool temperature)
@@ -43,17 +22,38 @@ QString itemUnit(config::ItemId id, const QString& rangeUnit, bool temperature)
     const config::ItemUnit unit = config::kItems[id].unit;
     if (unit == config::ItemUnit::Range || (unit == config::ItemUnit::RangeOrDegrees && !temperature))
         return rangeUnit;
-    const config::UnitText* text = config::unitText(unit);
-    return text ? translatedText(unitKey(*text), text->german) : QString();
+    const config::UnitText* u = config::unitText(unit);
+    return u ? text(unitTextId(static_cast<std::size_t>(u - config::kUnitTexts.data()))) : QString();
+}
+
+QStringList itemChoiceTexts(config::ItemId id)
+{
+    QStringList texts;
+    if (id >= config::kItems.size())
+        return texts;
+    const config::ChoiceList& list = config::kItems[id].choices;
+    for (TextId t : list.texts)
+        texts << text(t);
+    for (std::string_view f : list.fixed)
+        texts << QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
+    return texts;
+}
+
+QString itemChoiceText(config::ItemId id, int index)
+{
+    if (index < 0)
+        return {};
+    const QStringList texts = itemChoiceTexts(id);
+    return index < texts.size() ? texts[index] : QString::number(index);
 }
 
 std::vector<i18n::KeyText> itemTextKeys()
 {
     std::vector<i18n::KeyText> keys;
     for (config::ItemId id = 0; id < config::kModelItemCount; ++id)
-        keys.push_back({captionKey(id), std::string(config::itemCaption(id))});
-    for (const auto& u : config::kUnitTexts)
-        keys.push_back({unitKey(u), std::string(u.german)});
+        keys.push_back({textRow(captionTextId(id)).key, textRow(captionTextId(id)).german});
+    for (std::size_t u = 0; u < config::kUnitTexts.size(); ++u)
+        keys.push_back({textRow(unitTextId(u)).key, textRow(unitTextId(u)).german});
     return keys;
 }
 

@@ -24,6 +24,14 @@ QString itemCaptionKey(config::ItemId id);
 /// fixed unit of the others, and an empty text for items without unit.
 QString itemUnit(config::ItemId id, const QString& rangeUnit, bool temperature = false);
 
+/// A drop-down list's item texts in the language in force, from the item table; empty for an item
+/// that is no list.
+QStringList itemChoiceTexts(config::ItemId id);
+
+/// The text of a list's item `index`: its text from the item table, empty for no selection
+/// (negative), its number for an index the list does not have.
+QString itemChoiceText(config::ItemId id, int index);
+
 /// Every item caption and fixed unit with its German text, for the translation template.
 std::vector<i18n::KeyText> itemTextKeys();
 

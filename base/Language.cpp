@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <map>
 
-#include "base/CliTexts.h"
-#include "base/ItemTexts.h"
-#include "base/Messages.h"
-#include "base/Texts.h"
+#include "i18n/Text.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/PoCatalog.h"
 #include "i18n/PoTranslator.h"
@@ -21,47 +18,40 @@
 #include "i18n/WindowTexts.h"
 
 namespace {
-LanguageSource& chosenSource()
-{
-    static LanguageSource source;
-    return source;
-}
-
-QPointer<i18n::PoTranslator>& installed()
-{
-    static QPointer<i18n::PoTranslator> translator;
-    return translator;
-}
-
 /* Qt's translation in force before the first switch, which a reset restores. */
 struct QtBefore {
     bool recorded = false;
     QString language;
 };
-QtBefore& qtBefore()
+
+/* The language is the whole program's, as Qt's installed translators are: the folder chosen, the
+   catalog installed, Qt's translation before the first switch, and each catalog file as read. */
+struct LanguageState {
+    LanguageSource chosen;
+    QPointer<i18n::PoTranslator> installed;
+    QtBefore qtBefore;
+    std::map<std::string, i18n::PoReadResult> read;
+};
+
+LanguageState& state()
 {
-    static QtBefore before;
-    return before;
+    static LanguageState s;
+    return s;
 }
 
+LanguageSource& chosenSource() { return state().chosen; }
+QPointer<i18n::PoTranslator>& installed() { return state().installed; }
+QtBefore& qtBefore() { return state().qtBefore; }
 
 /* Each catalog file is read once per run: the parser keeps some memory of every file it reads, and a
    switch back and forth needs nothing new. An unusable file stays unusable until the next start. */
 const i18n::PoReadResult& readCatalog(const std::string& path)
 {
-    static std::map<std::string, i18n::PoReadResult> read;
+    auto& read = state().read;
     auto it = read.find(path);
     if (it == read.end())
         it = read.emplace(path, i18n::readPoFile(path)).first;
     return it->second;
-}
-
-/* Every translatable text takes its value from the installed translators. */
-void refreshTexts()
-{
-    setAllTranslatedTexts([](const TranslatableText& t) {
-        return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
-    });
 }
 
 /* Windows are told of a change by posted events; delivering them now lets the whole interface change
@@ -139,6 +129,7 @@ bool SwitchLanguage(const QString& code, QStringList* log)
 
     if (!qtBefore().recorded)
         qtBefore() = {true, i18n::installedQtTranslations()};
+    rememberShownTexts();
     auto* next = new i18n::PoTranslator(read.catalog, code, path, QCoreApplication::instance());
     if (installed()) {
         QCoreApplication::removeTranslator(installed());
@@ -146,7 +137,6 @@ bool SwitchLanguage(const QString& code, QStringList* log)
     }
     QCoreApplication::installTranslator(next);
     installed() = next;
-    refreshTexts();
     i18n::installQtTranslations(code);
     retranslateWindowsNow();
     reportUnknownKeys(*next, read.catalog, path, log);
@@ -157,11 +147,11 @@ QString CurrentLanguage() { return installed() ? installed()->languageCode() : Q
 
 void ResetLanguage()
 {
+    rememberShownTexts();
     if (installed()) {
         QCoreApplication::removeTranslator(installed());
         delete installed();
     }
-    refreshTexts();
     if (qtBefore().recorded)
         i18n::installQtTranslations(qtBefore().language);
     retranslateWindowsNow();
@@ -169,15 +159,12 @@ void ResetLanguage()
 
 std::vector<i18n::KeyText> ProgramKeyTable()
 {
+    /* The report engine's rows are known keys of its windows (ui/ReportWindow.cpp) and come with them. */
+    const TextRow* engine = engineTextRows().data();
     std::vector<i18n::KeyText> keys;
-    for (const auto& t : translatableTexts())
-        keys.push_back({translationKey(t.id).toStdString(), t.german});
-    for (const auto& m : messageTexts())
-        keys.push_back({messageKey(m.id).toStdString(), m.german});
-    for (auto& k : itemTextKeys())
-        keys.push_back(std::move(k));
-    for (const auto& t : cliTexts())
-        keys.push_back({cliTextKey(t.id).toStdString(), t.german});
+    for (const TextRow& row : textTable())
+        if (&row < engine || &row >= engine + engineTextRows().size())
+            keys.push_back({row.key, row.german});
     for (auto& k : i18n::registeredWindowKeys())
         keys.push_back(std::move(k));
     return keys;

@@ -49,8 +49,7 @@ QString CurrentLanguage();
 /// the windows follow at once.
 void ResetLanguage();
 
-/// The program's key table: every translatable text with its German default, the program's messages
-/// (Messages.h), the item captions and units (ItemTexts.h), the command-line tool's messages
-/// (CliTexts.h), then the texts of the
-/// registered windows. The translation template is written from it.
+/// The program's key table: every row of the text table (config/TextTable.h) with its German text but
+/// the report engine's, then the texts of the registered windows (the report engine's among them).
+/// The translation template is written from it.
 std::vector<i18n::KeyText> ProgramKeyTable();

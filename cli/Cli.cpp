@@ -91,18 +91,7 @@ std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<
 
 /// Why bytes are no configuration file, in the language in force, worded as the file menu words it;
 /// empty when they are one.
-QString foreignText(std::string_view bytes)
-{
-    const config::ForeignFile foreign = config::classifyForeignFile(bytes);
-    switch (foreign.kind) {
-    case config::ForeignFile::Kind::None: return {};
-    case config::ForeignFile::Kind::TooLarge: return ms(Ms::toolarge).arg(foreign.size).arg(config::kMaxConfigFileBytes);
-    case config::ForeignFile::Kind::NulBytes: return ms(Ms::nulbytes);
-    case config::ForeignFile::Kind::OtherEncoding:
-        return ms(Ms::encoding).arg(QString::fromUtf8(foreign.encoding.data(), static_cast<qsizetype>(foreign.encoding.size())));
-    }
-    return {};
-}
+QString foreignText(std::string_view bytes) { return reasonText(config::foreignFileReason(bytes)); }
 
 QString typeName(const config::DeviceTypeInfo& type)
 {
@@ -147,7 +136,6 @@ public:
         if (m_catalog.language().isEmpty())
             return;
         m_catalog.remove();
-        resetTranslatedTexts();
     }
 
     /// Chooses the language; a --lang without a catalog is a usage fault. A catalog that cannot be
@@ -176,9 +164,6 @@ public:
             return {};
         case i18n::InstalledCatalog::Result::Installed: break;
         }
-        setAllTranslatedTexts([](const TranslatableText& t) {
-            return i18n::translated(translationKey(t.id).toUtf8().constData(), t.german);
-        });
         return {};
     }
 
@@ -586,7 +571,7 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
         return f;
     const config::PayloadResult built = document.model().payload(*type);
     if (built.payload.empty())
-        return {FileFault, QString::fromStdString(built.reason)};
+        return {FileFault, reasonText(built.reason)};
     m_unitNumber = number;
     if (Failure f = request(protocol::RequestKind::WriteConfiguration,
                             protocol::argumentBytes(config::checkedData(built.payload)), cl(Cl::writeconfig)))

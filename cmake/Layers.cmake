@@ -1,7 +1,7 @@
 # The folders are layers, lowest first. A file may include from its own folder and from folders below
 # it, never from one above; the pure folders include no Qt. Configuring fails on a break of either
 # rule, naming the file and the include, so a folder cycle cannot come back unnoticed.
-set(KONFIG_LAYERS protocol config archive store report i18n hid sim base charts link document cli ui app)
+set(KONFIG_LAYERS protocol config archive store i18n report hid sim base charts link document cli ui app)
 set(KONFIG_PURE_LAYERS protocol config archive)
 # Pure parts of folders that also hold a Qt library.
 set(KONFIG_PURE_FILES report/TemplatePath.h report/TemplatePath.cpp report/Variables.h report/Variables.cpp

@@ -100,12 +100,12 @@ TakeOver takeOver(const DeviceTypeInfo& type, const ItemStore& source, std::span
     if (!saved.ok()) {
         if (saved.error)
             return {{}, std::string(saved.error->section) + "/" + std::string(saved.error->key) + ": " + saved.error->text};
-        return {{}, saved.valueError.empty() ? saved.foreignFile : saved.valueError};
+        return {{}, saved.valueError.empty() ? germanText(saved.foreignFile) : saved.valueError};
     }
     const LoadResult loaded = loadConfigFile(type, saved.bytes, programVersion, table);
     TakeOver out;
     if (!loaded.items)
-        return {{}, loaded.refusal};
+        return {{}, germanText(loaded.refusal)};
     for (const FileValue& v : *loaded.items)
         if (!v.colour && chosenOrGroupChosen(v.item, chosen))
             out.values.push_back(v);

@@ -302,18 +302,15 @@ SaveResult saveConfigFile(const DeviceTypeInfo& type, const ItemStore& items, st
     /* A file this program could not load again is not written. */
     if (result.bytes.size() > kMaxConfigFileBytes) {
         result.grownSize = result.bytes.size();
-        result.foreignFile = "Gespeichert hätte die Datei " + std::to_string(result.bytes.size())
-                             + " Bytes; eine Konfigurationsdatei hat höchstens " + std::to_string(kMaxConfigFileBytes)
-                             + " Bytes (1 MB).";
+        result.foreignFile = {textId(Ms::savedtoolarge), {std::to_string(result.bytes.size()), std::to_string(kMaxConfigFileBytes)}};
         result.bytes.clear();
     }
     return result;
 }
 
-std::string tooLargeReason(std::uint64_t size)
+Reason tooLargeReason(std::uint64_t size)
 {
-    return "Die Datei ist " + std::to_string(size) + " Bytes groß; eine Konfigurationsdatei hat höchstens "
-           + std::to_string(kMaxConfigFileBytes) + " Bytes (1 MB).";
+    return {textId(Ms::toolarge), {std::to_string(size), std::to_string(kMaxConfigFileBytes)}};
 }
 
 ForeignFile classifyForeignFile(std::string_view bytes)
@@ -329,16 +326,14 @@ ForeignFile classifyForeignFile(std::string_view bytes)
     return {Kind::OtherEncoding, 0, encodingName(encoding)};
 }
 
-std::string foreignFileReason(std::string_view bytes)
+Reason foreignFileReason(std::string_view bytes)
 {
     const ForeignFile foreign = classifyForeignFile(bytes);
     switch (foreign.kind) {
     case ForeignFile::Kind::None: return {};
     case ForeignFile::Kind::TooLarge: return tooLargeReason(foreign.size);
-    case ForeignFile::Kind::NulBytes:
-        return "Die Datei ist kein 8-Bit-Text: sie hat NUL-Bytes in ihrer ersten Zeile oder einem Abschnittskopf.";
-    case ForeignFile::Kind::OtherEncoding:
-        return "Die Datei ist kein 8-Bit-Text, sondern " + std::string(foreign.encoding) + ".";
+    case ForeignFile::Kind::NulBytes: return {textId(Ms::nulbytes), {}};
+    case ForeignFile::Kind::OtherEncoding: return {textId(Ms::encoding), {std::string(foreign.encoding)}};
     }
     return {};
 }

@@ -25,7 +25,7 @@ namespace config {
 inline constexpr std::uint64_t kMaxConfigFileBytes = 1U << 20;
 
 /// Why a file of `size` bytes is refused unread: "Die Datei ist 52428800 Bytes groß; ...".
-std::string tooLargeReason(std::uint64_t size);
+Reason tooLargeReason(std::uint64_t size);
 
 /// What makes the bytes of a file no configuration file that may be read or written back.
 struct ForeignFile {
@@ -42,7 +42,7 @@ ForeignFile classifyForeignFile(std::string_view bytes);
 /// Why the bytes of a file are no configuration file that may be read or written back, or empty
 /// when they may be: more than kMaxConfigFileBytes, or no 8-bit text (a UTF-16 or UTF-32 file).
 /// Saving over such a file would corrupt it, so it is never written back.
-std::string foreignFileReason(std::string_view bytes);
+Reason foreignFileReason(std::string_view bytes);
 
 /* ---- Saving ---- */
 
@@ -87,7 +87,7 @@ struct SaveResult {
     std::optional<DelayTextError> error;   ///< set when a delay text cannot be converted
     /// Set when the existing file may not be written back (foreignFileReason): the caller leaves
     /// it as it is and asks for another name.
-    std::string foreignFile;
+    Reason foreignFile;
     /// Set when a text of the window cannot stand in the file as one value (a line break in it).
     std::string valueError;
     /// With foreignFile set because the new file would be too large: its size in bytes; else 0.
@@ -147,7 +147,7 @@ struct LoadResult {
     std::optional<std::vector<FileValue>> items;   ///< empty when the file is rejected
     /// Set, with verdict Rejected, for a file that is refused for what it is (foreignFileReason)
     /// before its header is looked at; the message shows this instead of the header's type.
-    std::string refusal;
+    Reason refusal;
 };
 
 /// Reads a configuration file for device type `type`. Any bytes are accepted; a missing file is

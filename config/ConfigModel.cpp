@@ -13,11 +13,6 @@ namespace {
 
 using namespace ids;
 
-constexpr std::array<ItemId, 12> kThresholds{kRedFrom,       kRedTo,       kGreenFrom,    kGreenTo,
-                                             kPiezoFrom,     kPiezoTo,     kRelayFrom,    kRelayTo,
-                                             kOpto1.from,    kOpto1.to,    kOpto2.from,   kOpto2.to};
-constexpr std::array<ItemId, 6> kRangeLimited{kRedFrom, kRedTo, kGreenFrom, kGreenTo, kPiezoFrom, kPiezoTo};
-
 constexpr double kDegreesMaximum = 100;
 constexpr std::string_view kDegrees = "°C";
 constexpr std::string_view kDesignUnit = "µS";
@@ -36,20 +31,28 @@ int itemCount(const ItemTable& table, ItemId id)
 }
 
 /* A delay is a whole number of seconds from 0 to 255; anything else would reach the device changed. */
-bool readDelay(const std::string& text, std::string_view field, int& target, std::string& reason)
+bool readDelay(const std::string& text, const Reason::Argument& field, int& target, Reason& reason)
 {
     const auto value = delaySeconds(text, Blanks::TextEdit);
     if (!value) {
-        reason = "„" + text + "“ ist keine gültige ganze Zahl (" + std::string(field) + "). Es wurde nichts gesendet.";
+        reason = {textId(Ms::delaynotwhole), {text, field}};
         return false;
     }
     if (*value < 0 || *value > 255) {
-        reason = std::string(field) + ": " + std::to_string(*value)
-                 + " liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.";
+        reason = {textId(Ms::delayoutofrange), {field, std::to_string(*value)}};
         return false;
     }
     target = *value;
     return true;
+}
+
+/* The program's items are named by their caption's row, a test table's added ones by their caption. */
+Reason::Argument captionOf(const ItemTable& table, ItemId id)
+{
+    const ConfigItem* row = table.row(id);
+    if (id < kItems.size() && row && row->caption == kItems[id].caption)
+        return captionTextId(id);
+    return std::string(row ? row->caption : std::string_view());
 }
 
 ItemId cellButtonOf(CellConstant c)
@@ -130,7 +133,7 @@ ConfigModel::ConfigModel(const ItemTable& table)
         m_minimum[i] = row ? row->minimum : 0;   // the buttons without a row: 0 .. 1
         m_maximum[i] = row ? row->maximum : 1;
     }
-    for (ItemId t : kThresholds)
+    for (ItemId t : kThresholdItems)
         m_unit[t] = kDesignUnit;
     m_sheets = sheet::kConfig | sheet::kConfig1S | sheet::kTemperature | sheet::kLed | sheet::kRelay | sheet::kOpto1
                | sheet::kOpto2 | sheet::kPiezo | sheet::kAnalog1 | sheet::kAnalog2;
@@ -321,7 +324,7 @@ void ConfigModel::applyMeasuringRange()
         if (const MeasuringRange* r = findRange(HeaderForm::OneS, static_cast<int>(m_items.value[kRange1S])))
             m_range.fullScale = r->fullScale;
     }
-    for (ItemId id : kRangeLimited) {
+    for (ItemId id : kRangeLimitedItems) {
         setMaximum(id, m_range.fullScale);
         m_unit[id] = m_range.unit;
     }
@@ -477,13 +480,13 @@ PayloadResult ConfigModel::payload(const DeviceTypeInfo& type) const
             continue;
         const ItemId id = f.items[0];
         int seconds = 0;
-        if (!readDelay(m_items.text[id], m_table->row(id)->caption, seconds, result.reason))
+        if (!readDelay(m_items.text[id], captionOf(*m_table, id), seconds, result.reason))
             return result;
         values[id] = seconds;
     }
     result.payload = encodeItems(type, values, *m_table);
     if (result.payload.empty())
-        result.reason = "Kein Messbereich gewählt. Es wurde nichts gesendet.";
+        result.reason = {textId(Ms::norange), {}};
     return result;
 }
 

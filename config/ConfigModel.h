@@ -84,7 +84,7 @@ struct ItemLimits {
 /// The payload of a "W" request, or why there is none (a text for the user).
 struct PayloadResult {
     std::vector<std::uint8_t> payload;
-    std::string reason;   ///< empty when payload holds the request
+    Reason reason;        ///< empty when payload holds the request
 };
 
 /// The calibration value a "T" reply carries.

@@ -37,35 +37,37 @@ struct DeviceTypeInfo {
     std::string_view reportName;     ///< name in printed reports
     HeaderForm header;
     Layout layout;
-    int payloadLength;               ///< length of the "W" payload, kind byte and checksum included
     bool is1000mS;                   ///< live values of these types ignore the range bits
     unsigned sheets;                 ///< sheet:: bits shown for this type
     int activePage;                  ///< page selected when the sheets are shown
     ConfigLog log;                   ///< its configuration log lines
     /// File-name prefix of its report templates; the 1000mS LED type shares the TQ family's templates.
     std::string_view reportTemplatePrefix;
+
+    /// Length of the "W" payload, kind byte and checksum included: its layout's (config/Payload.h).
+    constexpr int payloadLength() const noexcept;
 };
 
 inline constexpr std::array<DeviceTypeInfo, 7> kDeviceTypes{{
-    {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, 53, false,
+    {0, "KRT-LED", 1, "KRT-LED ", "KRT-LED", HeaderForm::Standard, Layout::LedRelay, false,
      sheet::kConfig | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 0,
      {.sentCrcToIntro = true, .receivedEndValue = true, .receivedCrcSoll = true}, "krt_lf_led_"},
-    {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, 36, false,
+    {1, "KRT-2x Analog", 8, "KRT-2x Analog", "KRT-2x Analog", HeaderForm::Standard, Layout::LedAnalog, false,
      sheet::kConfig | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 0,
      {.receivedCrcSoll = true}, "krt_lf_2i_"},
-    {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto, 32,
+    {2, "KRT-2x Optorelais", 3, "KRT-2x Optorelais", "KRT-2x Optorelais", HeaderForm::Standard, Layout::Opto,
      false, sheet::kConfig | sheet::kOpto1 | sheet::kOpto2, 0,
      {.sentEndValue = true, .sentCrcAsKonfig = true, .receivedEndValue = true}, "krt_lf_opto_"},
     {3, "KRT-2x Analog 1000mS", 7, "KRT-2x Analog 1000mS", "KRT-2x Analog 1000mS", HeaderForm::OneS,
-     Layout::LedAnalog, 36, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1,
+     Layout::LedAnalog, true, sheet::kConfig1S | sheet::kLed | sheet::kAnalog1 | sheet::kAnalog2, 1,
      {.sentEndValue = true, .receivedEndValue = true}, "krt_lf_2i_"},
-    {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, 53, true,
+    {4, "KRT-LED-1000mS", 11, "KRT-LED 1000mS", "KRT-LED 1000mS", HeaderForm::OneS, Layout::LedRelay, true,
      sheet::kConfig1S | sheet::kLed | sheet::kRelay | sheet::kPiezo | sheet::kAnalog1, 1,
      {.sentCrcToIntro = true, .receivedEndValue = true, .receivedCrcSoll = true}, "tq_lf_led_"},
-    {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, 20, false,
+    {5, "TQ47 / TQRB58", 9, "TQ-2x Analog", "TQ47", HeaderForm::Standard, Layout::Analog, false,
      sheet::kConfig | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 0,
      {}, "tq_lf_2i_"},
-    {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, 20, true,
+    {6, "TQ47-1000mS", 10, "TQ-2x Analog 1000mS", "TQ47 1000mS", HeaderForm::OneS, Layout::Analog, true,
      sheet::kConfig1S | sheet::kTemperature | sheet::kAnalog1 | sheet::kAnalog2, 1,
      {.sentEndValue = true, .analogEnds = true, .receivedEndValue = true}, "tq_lf_2i_"},
 }};

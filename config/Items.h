@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "config/DeviceTypes.h"
+#include "config/Ranges.h"
+#include "config/TextTable.h"
 
 namespace config {
 
@@ -97,6 +99,38 @@ struct ReportField {
     constexpr bool inReport() const noexcept { return !name.empty(); }
 };
 
+/// The texts of a drop-down list's items, in item order: rows of the text table, translated when
+/// shown, or texts shown as they stand (range names, current ranges).
+struct ChoiceList {
+    std::span<const TextId> texts{};
+    std::span<const std::string_view> fixed{};
+
+    constexpr std::size_t size() const noexcept { return texts.empty() ? fixed.size() : texts.size(); }
+};
+
+namespace choices {
+template <std::size_t N>
+constexpr std::array<std::string_view, N> rangeTexts(const std::array<MeasuringRange, N>& ranges)
+{
+    std::array<std::string_view, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = ranges[i].listText;
+    return out;
+}
+
+inline constexpr auto kStandardRangeTexts = rangeTexts(kStandardRanges);
+inline constexpr auto kOneSRangeTexts = rangeTexts(kOneSRanges);
+inline constexpr std::array<TextId, 2> kSourceTexts{textId(Rs::quellelf), textId(Rs::quelletemp)};
+inline constexpr std::array<TextId, 2> kFunctionTexts{textId(Rs::funktionsp), textId(Rs::funktionpf)};
+inline constexpr std::array<std::string_view, 2> kCurrentRangeTexts{"0..20mA", "4..20mA"};
+
+inline constexpr ChoiceList kStandardRange{{}, kStandardRangeTexts};
+inline constexpr ChoiceList kOneSRange{{}, kOneSRangeTexts};
+inline constexpr ChoiceList kSource{kSourceTexts};
+inline constexpr ChoiceList kFunction{kFunctionTexts};
+inline constexpr ChoiceList kCurrentRange{{}, kCurrentRangeTexts};
+} // namespace choices
+
 struct ConfigItem {
     std::string_view control;
     ItemKind kind;
@@ -110,6 +144,7 @@ struct ConfigItem {
                                   ///< messages call it: German, as the window labels it; translated by
                                   ///< the key "elemente.<control>" (lower case)
     ReportField report{};         ///< its report variable
+    ChoiceList choices{};         ///< a drop-down list's item texts
 };
 
 inline constexpr double kThresholdDesignMaximum = 5000;
@@ -118,14 +153,14 @@ inline constexpr double kCellCorrectionLimit = 20.0;
 inline constexpr double kCableCompensationLimit = 100.0;
 
 inline constexpr std::array<ConfigItem, 52> kItems{{
-    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0, file::kRange, "Messbereich Auswahl"},
+    {"CB_Messbereich", ItemKind::Choice, ItemUnit::None, 0, 19, 10, 0, file::kRange, "Messbereich Auswahl", {}, choices::kStandardRange},
     {"RB_ZK_1", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {}, "Zellkonstante ZK 1"},
     {"RB_ZK_01", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {}, "Zellkonstante ZK 01"},
     {"RB_ZK_001", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, {}, "Zellkonstante ZK 001"},
     {"RB_TK_NAT", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::kCompensationNatural, "Temperaturkompensation TK-Nat"},
     {"RB_TK_LIN", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::kCompensationLinear, "Temperaturkompensation TK-Lin"},
     {"SE_TK_LIN", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::kCoefficient, "Temperaturkompensation"},
-    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0, file::oneS(file::kRange), "Messbereich Auswahl 1S"},
+    {"CB_Messbereich_1S", ItemKind::Choice, ItemUnit::None, 0, 6, 3, 0, file::oneS(file::kRange), "Messbereich Auswahl 1S", {}, choices::kOneSRange},
     {"RB_TK_NAT_1S", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, file::oneS(file::kCompensationNatural), "Temperaturkompensation TK-Nat 1S"},
     {"RB_TK_LIN_1S", ItemKind::Option, ItemUnit::None, 0, 1, 0, 0, file::oneS(file::kCompensationLinear), "Temperaturkompensation TK-Lin 1S"},
     {"SE_TK_LIN_1S", ItemKind::Coefficient, ItemUnit::Percent, 0, 6, 0, 1, file::oneS(file::kCoefficient), "Temperaturkompensation 1S"},
@@ -141,28 +176,28 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"FloatSpinEdit_piezo_max", ItemKind::Threshold, ItemUnit::Range, 0, kThresholdDesignMaximum, 100, 1, {file::kPiezo, "Bis", 3, 200}, "Signalgeber bis", {"PIEZO_Aus", ReportForm::Value, 29}},
     {"edit_piezo_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 8, 0, {file::kPiezo, "VerzEin", 4, 0, FileForm::DelayNumber}, "Einschaltverzögerung Signalgeber", {"PIEZO_VerzEin", ReportForm::Seconds, 30}},
     {"edit_piezo_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kPiezo, "VerzAus", 5, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Signalgeber", {"PIEZO_VerzAus", ReportForm::Seconds, 31}},
-    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, "Relais Quelle", {"REL1_Quelle", ReportForm::Source, 20}},
-    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, "Relais Funktion", {"REL1_Funktion", ReportForm::Function, 21}},
+    {"CB_relias_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "quelle", 1, 0, FileForm::ZeroOrOne}, "Relais Quelle", {"REL1_Quelle", ReportForm::Source, 20}, choices::kSource},
+    {"CB_relais_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Funktion", 2, 0, FileForm::ZeroOrOne}, "Relais Funktion", {"REL1_Funktion", ReportForm::Function, 21}, choices::kFunction},
     {"CB_Relais_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kRelay, "Invertiert", 7, 0}, "Relais Invertiert"},
     {"FloatSpinEdit_relais_min", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 20, 1, {file::kRelay, "von", 3, 120}, "Relais von"},
     {"FloatSpinEdit_relais_max", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 100, 1, {file::kRelay, "bis", 4, 160}, "Relais bis"},
     {"edit_relais_verz_ein", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzEin", 5, 0, FileForm::DelayNumber}, "Einschaltverzögerung Relais"},
     {"edit_relais_verz_aus", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kRelay, "VerzAus", 6, 0, FileForm::DelayNumber}, "Ausschaltverzögerung Relais"},
-    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, "Optokoppler 1 Quelle", {"Opto1_Quelle", ReportForm::Source, 22}},
-    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, "Optokoppler 1 Funktion", {"Opto1_Funktion", ReportForm::Function, 23}},
+    {"CB_opto_quelle_1", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "quelle", 1, 0}, "Optokoppler 1 Quelle", {"Opto1_Quelle", ReportForm::Source, 22}, choices::kSource},
+    {"CB_opto1_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Funktion", 2, 0}, "Optokoppler 1 Funktion", {"Opto1_Funktion", ReportForm::Function, 23}, choices::kFunction},
     {"CB_Opto1_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto1, "Invertiert", 7, 0}, "Optokoppler 1 Invertiert"},
     {"RB_Opto1_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto1, "Out1k", 8, 0}, "Optokoppler 1 1kHz"},
     {"FloatSpinEdit_opto_min_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto1, "von", 3, 120}, "Optokoppler 1 von"},
     {"FloatSpinEdit_opto_max_1", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 5000, 1, {file::kOpto1, "bis", 4, 100}, "Optokoppler 1 bis"},
     {"edit_opto_verz_ein1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzEin", 5, 0, FileForm::DelayText}, "Einschaltverzögerung Optokoppler 1"},
     {"edit_opto_verz_aus1", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto1, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 1"},
-    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, "Analogausgang 1 Quelle", {"ANALQuelle", ReportForm::Source, 16}},
-    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, "Analogausgang 1 0..20mA / 4..20mA", {"ANALSignal", ReportForm::Signal, 17}},
-    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, "Analogausgang 2 Quelle", {"ANALQuelle2", ReportForm::Source, 18}},
-    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, "Analogausgang 2 0..20mA / 4..20mA", {"ANALSignal2", ReportForm::Signal, 19}},
+    {"CB_analog1_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 1, 0, {file::kAnalog1, "Quelle", 1, 1}, "Analogausgang 1 Quelle", {"ANALQuelle", ReportForm::Source, 16}, choices::kSource},
+    {"CB_Analog1Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog1, "Scale", 2, 0}, "Analogausgang 1 0..20mA / 4..20mA", {"ANALSignal", ReportForm::Signal, 17}, choices::kCurrentRange},
+    {"CB_analog2_quelle", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Quelle", 1, 1}, "Analogausgang 2 Quelle", {"ANALQuelle2", ReportForm::Source, 18}, choices::kSource},
+    {"CB_Analog2Out", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kAnalog2, "Scale", 2, 0}, "Analogausgang 2 0..20mA / 4..20mA", {"ANALSignal2", ReportForm::Signal, 19}, choices::kCurrentRange},
     {"FSE_ZK", ItemKind::Calibration, ItemUnit::Percent, -kCellCorrectionLimit, kCellCorrectionLimit, 0, 1, {}, "ZK Abgleich"},
-    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, "Optokoppler 2 Quelle", {"Opto2_Quelle", ReportForm::Source, 24}},
-    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, "Optokoppler 2 Funktion", {"Opto2_Funktion", ReportForm::Function, 25}},
+    {"CB_opto_quelle_2", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "quelle", 1, 0}, "Optokoppler 2 Quelle", {"Opto2_Quelle", ReportForm::Source, 24}, choices::kSource},
+    {"CB_opto2_funktion", ItemKind::Choice, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Funktion", 2, 0}, "Optokoppler 2 Funktion", {"Opto2_Funktion", ReportForm::Function, 25}, choices::kFunction},
     {"CB_Opto2_Invert", ItemKind::Flag, ItemUnit::None, 0, 1, 0, 0, {file::kOpto2, "Invertiert", 7, 0}, "Optokoppler 2 Invertiert"},
     {"RB_Opto2_1k", ItemKind::Option, ItemUnit::None, 0, 1, 1, 0, {file::kOpto2, "Out1k", 8, 0}, "Optokoppler 2 1kHz"},
     {"FloatSpinEdit_opto_min_2", ItemKind::Threshold, ItemUnit::RangeOrDegrees, 0, kThresholdDesignMaximum, 4000, 1, {file::kOpto2, "von", 3, 60}, "Optokoppler 2 von"},
@@ -171,6 +206,16 @@ inline constexpr std::array<ConfigItem, 52> kItems{{
     {"edit_opto_verz_aus2", ItemKind::Delay, ItemUnit::Seconds, 0, 255, 0, 0, {file::kOpto2, "VerzAus", 6, 0, FileForm::DelayText}, "Ausschaltverzögerung Optokoppler 2"},
     {"FSE_TKOMP", ItemKind::Calibration, ItemUnit::Ohm, -kCableCompensationLimit, kCableCompensationLimit, 0, 1, {}, "Kabelkompensation"},
 }};
+
+constexpr bool everyListHasItsTexts()
+{
+    for (const ConfigItem& i : kItems)
+        if ((i.kind == ItemKind::Choice) != (i.choices.size() != 0)
+            || (i.kind == ItemKind::Choice && i.choices.size() != static_cast<std::size_t>(i.maximum) + 1))
+            return false;
+    return true;
+}
+static_assert(everyListHasItsTexts(), "a list's texts differ from its number of items");
 
 /// An item's position: the index in kItems, or one of the two ids after it (the opto-couplers'
 /// "100Hz" buttons, which share their group's key and byte with the "1kHz" buttons).
@@ -261,6 +306,35 @@ constexpr OptoIds kOpto2{itemId("CB_opto_quelle_2"), itemId("CB_opto2_funktion")
 constexpr std::array<ItemId, 5> kSources{kRelaySource, kOpto1.source, kOpto2.source, kAnalog1Source, kAnalog2Source};
 constexpr std::array<ItemId, 3> kFunctions{kRelayFunction, kOpto1.function, kOpto2.function};
 } // namespace ids
+
+/// The ids of the table's rows that satisfy `pred`, in table order; N is their number.
+template <std::size_t N, class Pred>
+consteval std::array<ItemId, N> itemsWhere(Pred pred)
+{
+    std::array<ItemId, N> out{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kItems.size(); ++i)
+        if (pred(kItems[i]))
+            out[at++] = i;
+    if (at != N)
+        throw "item count differs";
+    return out;
+}
+
+template <class Pred>
+consteval std::size_t countItemsWhere(Pred pred)
+{
+    return static_cast<std::size_t>(std::count_if(kItems.begin(), kItems.end(), pred));
+}
+
+/// The switching points, and those of them the measuring range's full scale limits (the LEDs' and
+/// the acoustic signal's: measured in the range's unit whatever the source).
+inline constexpr auto isThresholdRow = [](const ConfigItem& i) { return i.kind == ItemKind::Threshold; };
+inline constexpr auto isRangeLimitedRow = [](const ConfigItem& i) {
+    return i.kind == ItemKind::Threshold && i.unit == ItemUnit::Range;
+};
+inline constexpr auto kThresholdItems = itemsWhere<countItemsWhere(isThresholdRow)>(isThresholdRow);
+inline constexpr auto kRangeLimitedItems = itemsWhere<countItemsWhere(isRangeLimitedRow)>(isRangeLimitedRow);
 
 /// Colour of a colour panel as the toolkit's colour value: red + 256 * green + 65536 * blue.
 using ColourValue = std::int32_t;

@@ -132,10 +132,6 @@ std::optional<CurrentRange> currentRangeFromBits(std::uint8_t currentBits) noexc
 
 namespace {
 
-static_assert(wire::length(wire::kLedRelayLayout) == payloadLength(Layout::LedRelay));
-static_assert(wire::length(wire::kLedAnalogLayout) == payloadLength(Layout::LedAnalog));
-static_assert(wire::length(wire::kOptoLayout) == payloadLength(Layout::Opto));
-static_assert(wire::length(wire::kAnalogLayout) == payloadLength(Layout::Analog));
 
 const std::array<ItemId, 5>& idsOf(const WireField& f, HeaderForm form)
 {

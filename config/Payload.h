@@ -18,27 +18,10 @@ namespace config {
 inline constexpr std::uint8_t kKindWrite = 'W';
 inline constexpr std::uint8_t kKindRead = 'R';
 
-/// Payload length n of a layout, kind byte and checksum included.
-constexpr int payloadLength(Layout layout) noexcept
-{
-    switch (layout) {
-    case Layout::LedRelay: return 53;
-    case Layout::LedAnalog: return 36;
-    case Layout::Opto: return 32;
-    case Layout::Analog: return 20;
-    }
-    return 0;
-}
+/// Payload length n of a layout, kind byte and checksum included: the sum of its wire fields.
+constexpr int payloadLength(Layout layout) noexcept { return wire::length(kProgramItems.fields(layout)); }
 
-/// Every device type's payload length is the one of its layout.
-constexpr bool payloadLengthsFitLayouts() noexcept
-{
-    for (const DeviceTypeInfo& t : kDeviceTypes)
-        if (t.payloadLength != payloadLength(t.layout))
-            return false;
-    return true;
-}
-static_assert(payloadLengthsFitLayouts(), "a device type's payload length differs from its layout's");
+constexpr int DeviceTypeInfo::payloadLength() const noexcept { return config::payloadLength(layout); }
 
 /// Flag bits of the payload bytes.
 namespace bits {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/Payload.h"
 #include "protocol/Crc16.h"
 #include "protocol/Frame.h"
 #include "protocol/LittleEndian.h"
@@ -18,7 +19,7 @@ ConfigurationPayload configurationOf(const config::DeviceTypeInfo& type, std::sp
 {
     ConfigurationPayload c;
     c.type = &type;
-    c.length = std::min(static_cast<std::size_t>(type.payloadLength), reply.size() - kKind);
+    c.length = std::min(static_cast<std::size_t>(type.payloadLength()), reply.size() - kKind);
     std::copy_n(reply.begin() + kKind, c.length, c.bytes.begin());
     const auto payload = c.payload();
     const std::size_t n = c.length;

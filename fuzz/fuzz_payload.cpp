@@ -27,7 +27,7 @@ std::string hex(const Bytes& b)
 void checkReadWrite(fuzz::Reader& in)
 {
     const config::DeviceTypeInfo& type = config::kDeviceTypes[in.byte() % config::kDeviceTypes.size()];
-    const auto n = static_cast<std::size_t>(type.payloadLength);
+    const auto n = static_cast<std::size_t>(type.payloadLength());
     const fuzz::Input raw = in.bytes(in.byte() % 80);
     FUZZ_CHECK(config::readFields(type, raw).has_value() == (raw.size() == n), "");
 
@@ -74,7 +74,7 @@ void checkEncodedValues(fuzz::Reader& in)
     FUZZ_CHECK(p.empty() == !known, "range " + std::to_string(v[range]));
     if (p.empty())
         return;
-    FUZZ_CHECK(p.size() == static_cast<std::size_t>(type.payloadLength), "");
+    FUZZ_CHECK(p.size() == static_cast<std::size_t>(type.payloadLength()), "");
     const auto d = config::readFields(type, p);
     FUZZ_CHECK(d && d->checksumOk && d->kind == config::kKindWrite, hex(p));
     FUZZ_CHECK(d->first(config::Wire::Index) == static_cast<std::int32_t>(v[range]), hex(p));

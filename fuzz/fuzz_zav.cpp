@@ -97,8 +97,8 @@ KONFIG_FUZZ_TARGET(zav)
 
     /* Load: a foreign file is refused, anything else is read or rejected by its header. */
     const LoadResult loaded = loadConfigFile(type, file, kVersion);
-    const std::string foreign = foreignFileReason(file);
-    FUZZ_CHECK(loaded.refusal == foreign, loaded.refusal);
+    const Reason foreign = foreignFileReason(file);
+    FUZZ_CHECK(loaded.refusal == foreign, germanText(loaded.refusal));
     FUZZ_CHECK(loaded.items.has_value() == (loaded.verdict != HeaderVerdict::Rejected), "");
     ItemStore content = defaultItems();
     if (loaded.items)

@@ -24,9 +24,12 @@ qint64 monotonicMs()
 /* A row's progress text through the program's texts; a key that names none is shown as it stands. */
 QString textOfKey(std::string_view key)
 {
-    for (const TranslatableText& t : translatableTexts())
-        if (key == t.identifier)
-            return rs(t.id);
+    const auto rows = textTable().first(static_cast<std::size_t>(Rs::Count));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view k = rows[i].key;
+        if (k.substr(k.find('.') + 1) == key)
+            return rs(static_cast<Rs>(i));
+    }
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 

@@ -128,7 +128,7 @@ std::string itemText(const ReportInputs& in, ItemId id)
     case config::ReportForm::Value: return withRangeUnit(v, in);
     case config::ReportForm::Seconds: return in.items.text[id] + std::string(kDelaySuffix);
     case config::ReportForm::Source: return sourceText(in, id);
-    case config::ReportForm::Signal: return isItem0(in, id) ? "0..20mA" : "4..20mA";
+    case config::ReportForm::Signal: return std::string(config::choices::kCurrentRangeTexts[isItem0(in, id) ? 0 : 1]);
     case config::ReportForm::Function: return isItem0(in, id) ? switchingPointText(outputOf(id), in) : in.texts.funktionpf;
     case config::ReportForm::Enabled: return v != 0 ? in.texts.aktiviert : in.texts.deaktiviert;
     case config::ReportForm::Latching: return v != 0 ? in.texts.alarm : in.texts.normal;

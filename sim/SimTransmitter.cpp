@@ -75,7 +75,7 @@ LiveRange liveRange(std::uint8_t code, const Payload& config)
     const config::DeviceTypeInfo* type = config::deviceByCode(code);
     const auto form = type ? type->header : config::HeaderForm::Standard;
     LiveRange lr{&config::kStandardRanges[config::kDefaultStandardRange], 1, 0};
-    if (!type || config.size() != static_cast<std::size_t>(type->payloadLength))
+    if (!type || config.size() != static_cast<std::size_t>(type->payloadLength()))
         return lr;
     config::ItemValues items(*type);
     config::decodeItems(*type, config, items);
@@ -216,7 +216,7 @@ std::vector<std::uint8_t> SimTransmitter::configReply(std::uint8_t kind) const
 std::vector<protocol::HidReport> SimTransmitter::writeConfig(const Payload& request)
 {
     const config::DeviceTypeInfo* type = config::deviceByCode(m_code);
-    const bool fits = type && static_cast<int>(request.size()) == type->payloadLength
+    const bool fits = type && static_cast<int>(request.size()) == type->payloadLength()
                       && protocol::crc16Modbus(std::span(request).subspan(1)) == 0;
     if (!fits)
         return {reply(kError)};

@@ -156,8 +156,9 @@ bool CompareWindow::SetFile(const QString& fileName)
         const auto loaded = config::loadConfigFile(*type, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                                                    GetFileVersion().toStdString());
         if (!loaded.items) {
-            const std::string why = loaded.refusal.empty() ? "Type=" + loaded.header.type : loaded.refusal;
-            m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), QString::fromStdString(why));
+            const QString why = loaded.refusal.empty() ? QString::fromStdString("Type=" + loaded.header.type)
+                                                       : reasonText(loaded.refusal);
+            m_fileProblem = ms(Ms::notloaded).arg(QFileInfo(fileName).fileName(), why);
         } else {
             /* The file as the configuration window would show it after loading it. */
             m_file = std::make_unique<config::ConfigModel>();
@@ -206,7 +207,7 @@ QString CompareWindow::shownText(const config::CompareRow& row, std::size_t side
         const int index = static_cast<int>(value->number);
         if (index < 0)
             return QStringLiteral("–");
-        return ChoiceText ? ChoiceText(row.item, index) : QString::number(index);
+        return itemChoiceText(row.item, index);
     }
     case config::ItemKind::Flag:
     case config::ItemKind::Option: return ms(value->number != 0 ? Ms::yes : Ms::no);

@@ -45,8 +45,6 @@ public:
     std::function<const config::ConfigModel*()> DeviceConfiguration;
     /// The device column's title (DeviceColumnTitle); unset or empty: "Gerät".
     std::function<QString()> DeviceTitle;
-    /// The text a list item shows in the configuration window; unset: its index.
-    std::function<QString(config::ItemId, int index)> ChoiceText;
     /// Applies taken-over values to the configuration window as a loaded file's.
     std::function<void(const config::DeviceTypeInfo&, std::span<const config::FileValue>)> Apply;
     /// The file dialog: the chosen name, or empty when cancelled.

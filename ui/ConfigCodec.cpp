@@ -14,7 +14,7 @@ bool SendConfig(TMainForm& window, const config::DeviceTypeInfo& type)
 {
     const config::PayloadResult result = window.model().payload(type);
     if (result.payload.empty()) {
-        ShowMessage(QString::fromStdString(result.reason));
+        ShowMessage(reasonText(result.reason));
         return false;
     }
     const std::vector<std::uint8_t>& payload = result.payload;

@@ -39,17 +39,7 @@ std::string_view view(const QByteArray& bytes)
 QString tooLargeText(std::uint64_t size) { return ms(Ms::toolarge).arg(size).arg(kMaxConfigFileBytes); }
 
 /// Why bytes are no configuration file, in the language in force; empty when they are one.
-QString foreignText(std::string_view bytes)
-{
-    const ForeignFile foreign = classifyForeignFile(bytes);
-    switch (foreign.kind) {
-    case ForeignFile::Kind::None: return {};
-    case ForeignFile::Kind::TooLarge: return tooLargeText(foreign.size);
-    case ForeignFile::Kind::NulBytes: return ms(Ms::nulbytes);
-    case ForeignFile::Kind::OtherEncoding: return ms(Ms::encoding).arg(toQString(foreign.encoding));
-    }
-    return {};
-}
+QString foreignText(std::string_view bytes) { return reasonText(foreignFileReason(bytes)); }
 
 /// Why a file was not read at all: no regular file, or too large; empty when it was read or does not exist.
 QString refusalText(const files::FileRead& read)

@@ -12,6 +12,7 @@
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "ui/ProgramLog.h"
+#include "base/ItemTexts.h"
 #include "base/Texts.h"
 #include "base/Version.h"
 #include "ui/ConfigFileWindow.h"
@@ -44,10 +45,10 @@ std::string utf8(const QString& s) { return s.toStdString(); }
 report::ReportTexts translatedTexts()
 {
     report::ReportTexts t;
-    t.quellelf = utf8(rs(Rs::quellelf));
-    t.quelletemp = utf8(rs(Rs::quelletemp));
-    t.funktionsp = utf8(rs(Rs::funktionsp));
-    t.funktionpf = utf8(rs(Rs::funktionpf));
+    t.quellelf = utf8(itemChoiceText(config::ids::kRelaySource, 0));
+    t.quelletemp = utf8(itemChoiceText(config::ids::kRelaySource, 1));
+    t.funktionsp = utf8(itemChoiceText(config::ids::kRelayFunction, 0));
+    t.funktionpf = utf8(itemChoiceText(config::ids::kRelayFunction, 1));
     t.aktiviert = utf8(rs(Rs::aktiviert));
     t.deaktiviert = utf8(rs(Rs::deaktiviert));
     t.alarm = utf8(rs(Rs::alarm));
@@ -260,7 +261,7 @@ void InstallReportHandlers(TMainForm& window)
     /* Preview and designer are made on demand and put in their texts themselves; their keys are the
        program's all the time. */
     std::vector<i18n::KeyText> keys;
-    for (const auto& t : report::engineTexts())
+    for (const auto& t : engineTextRows())
         keys.push_back({t.key, t.german});
     i18n::addKnownKeys(QStringLiteral("report"), std::move(keys));
     window.OnDruckenClick = [&window] { BtnDruckenClick(window); };

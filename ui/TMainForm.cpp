@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "base/ItemTexts.h"
 #include "base/Messages.h"
 #include "base/SheetKeys.h"
 #include "base/WindowFit.h"
@@ -201,8 +202,7 @@ void TMainForm::buildConfigSheet()
     TabSheetConfig = new QWidget;
     auto* grid = new QGridLayout(TabSheetConfig);
     CB_Messbereich = choice(config::item("CB_Messbereich"));
-    for (const auto& r : config::kStandardRanges)
-        CB_Messbereich->addItem(toQString(r.listText));
+    CB_Messbereich->addItems(itemChoiceTexts(config::ids::kRange));
     CB_Messbereich->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich})), 0, 0);
 
@@ -228,8 +228,7 @@ void TMainForm::buildConfig1SSheet()
     TabSheetConfig1S = new QWidget;
     auto* grid = new QGridLayout(TabSheetConfig1S);
     CB_Messbereich_1S = choice(config::item("CB_Messbereich_1S"));
-    for (const auto& r : config::kOneSRanges)
-        CB_Messbereich_1S->addItem(toQString(r.listText));
+    CB_Messbereich_1S->addItems(itemChoiceTexts(config::ids::kRange1S));
     CB_Messbereich_1S->setCurrentIndex(TMainForm::DefaultIndex(CB_Messbereich_1S));
     grid->addWidget(group(QStringLiteral("Messbereich Auswahl"), row({CB_Messbereich_1S})), 0, 0);
     Button8 = new QPushButton(QStringLiteral("Feintuning"));
@@ -454,7 +453,7 @@ QWidget* TMainForm::buildAnalogSheet(int n)
     auto* sheet = new QWidget;
     auto* quelle = choice(n == 1 ? config::item("CB_analog1_quelle") : config::item("CB_analog2_quelle"));
     auto* out = choice(n == 1 ? config::item("CB_Analog1Out") : config::item("CB_Analog2Out"));
-    out->addItems({QStringLiteral("0..20mA"), QStringLiteral("4..20mA")});
+    out->addItems(itemChoiceTexts(n == 1 ? config::ids::kAnalog1Out : config::ids::kAnalog2Out));
     out->setCurrentIndex(TMainForm::DefaultIndex(out));
     auto* scale = new QLabel;
     auto* colour = colourPanel(n == 1 ? QColor(0, 255, 0) : QColor(255, 255, 0));

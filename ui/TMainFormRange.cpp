@@ -3,7 +3,7 @@
 // the translated lists and the window's handlers.
 #include <QAction>
 
-#include "base/Texts.h"
+#include "base/ItemTexts.h"
 #include "ui/ModelBinding.h"
 #include "ui/TMainForm.h"
 #include "link/DeviceSession.h"
@@ -85,12 +85,9 @@ void TMainForm::UpdateAnalogScaleLabels() { m_binding->push(); }
 
 void TMainForm::RefillTranslatedLists()
 {
-    const QStringList sources{rs(Rs::quellelf), rs(Rs::quelletemp)};
-    const QStringList functions{rs(Rs::funktionsp), rs(Rs::funktionpf)};
     /* The lists take their selection from the model again. */
-    for (config::ItemId id : config::ids::kSources)
-        fill(qobject_cast<QComboBox*>(ItemControl(id)), sources);
-    for (config::ItemId id : config::ids::kFunctions)
-        fill(qobject_cast<QComboBox*>(ItemControl(id)), functions);
+    for (config::ItemId id = 0; id < config::kItems.size(); ++id)
+        if (!config::kItems[id].choices.texts.empty())
+            fill(qobject_cast<QComboBox*>(ItemControl(id)), itemChoiceTexts(id));
     m_binding->push();
 }

@@ -71,3 +71,36 @@ TEST(ItemTexts, UnitsFollowTheRangeAndTheSource)
         EXPECT_EQ(itemUnit(c.id, "mS", c.temperature), QString::fromUtf8(c.unit))
             << config::itemName(c.id) << (c.temperature ? " temperature" : "");
 }
+
+TEST(ItemTexts, ListTextsComeFromTheItemTableInTheLanguageInForce)
+{
+    struct Case {
+        config::ItemId id;
+        int index;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {config::ids::kRelaySource, 1, "Temperatur", "Temperature"},
+        {config::ids::kOpto2.function, 1, "Impulse prop Messwert", "Pulses prop. to measured value"},
+        {config::ids::kAnalog1Out, 1, "4..20mA", "4..20mA"},
+        {config::ids::kRange, 0, "200mS", "200mS"},
+        {config::ids::kRange1S, 6, "10mS", "10mS"},
+        {config::ids::kRelaySource, -1, "", ""},
+        {config::ids::kRelaySource, 2, "2", "2"},
+        {config::ids::kRedFrom, 0, "0", "0"},
+    };
+    i18n::PoTranslator english(englishCatalog(), "en", {});
+    for (bool inEnglish : {false, true}) {
+        if (inEnglish)
+            QCoreApplication::installTranslator(&english);
+        for (const auto& c : cases)
+            EXPECT_EQ(itemChoiceText(c.id, c.index), QString::fromUtf8(inEnglish ? c.english : c.german))
+                << config::itemName(c.id) << " " << c.index << (inEnglish ? " en" : " de");
+    }
+    QCoreApplication::removeTranslator(&english);
+    for (config::ItemId id = 0; id < config::kItems.size(); ++id)
+        EXPECT_EQ(itemChoiceTexts(id).size(),
+                  config::kItems[id].kind == config::ItemKind::Choice ? static_cast<qsizetype>(config::kItems[id].maximum) + 1 : 0)
+            << config::itemName(id);
+}

@@ -18,10 +18,10 @@ TEST(TranslatableTexts, ThirtyNineHelperTextsAndOneCommunicationText)
 {
     std::set<QString> keys;
     int helper = 0;
-    for (const auto& t : translatableTexts()) {
-        keys.insert(translationKey(t.id));
-        helper += QString::fromLatin1(t.unit) == "unit_qz_helper";
-        EXPECT_TRUE(QString::fromLatin1(t.identifier).startsWith("rs"));
+    for (Rs id : translatableTexts()) {
+        keys.insert(translationKey(id));
+        helper += translationKey(id).section('.', 0, 0) == "unit_qz_helper";
+        EXPECT_TRUE(translationKey(id).section('.', 1).startsWith("rs"));
     }
     EXPECT_EQ(translatableTexts().size(), 40U);
     EXPECT_EQ(helper, 39);

@@ -762,7 +762,7 @@ TEST(ConfigFileFinding, FilesAboveOneMegabyteAreRefused)
     /* Saving over it would make a file too large to load again: not written either. */
     const SaveResult grown = saveConfigFile(type(1), initialFileContent(type(1)), atLimit, kVersion);
     EXPECT_TRUE(grown.bytes.empty());
-    EXPECT_EQ(grown.foreignFile.rfind("Gespeichert hätte die Datei 10", 0), 0u) << grown.foreignFile;
+    EXPECT_EQ(germanText(grown.foreignFile).rfind("Gespeichert hätte die Datei 10", 0), 0u) << grown.foreignFile;
     const std::string below = atLimit.substr(0, atLimit.size() - 4096);
     EXPECT_TRUE(saveConfigFile(type(1), initialFileContent(type(1)), below, kVersion).ok());
 

@@ -473,7 +473,7 @@ TEST_P(DefaultPayload, IsTheDefaultConfiguration)
     const auto& type = typeOf(GetParam().code);
     const auto p = started(type.code).payload(type);
     EXPECT_EQ(p.reason, "");
-    EXPECT_EQ(p.payload.size(), static_cast<std::size_t>(type.payloadLength));
+    EXPECT_EQ(p.payload.size(), static_cast<std::size_t>(type.payloadLength()));
     /* The opto-couplers' defaults 4000 and 5000 lie above the default range's 100 µS and read back as 100. */
     Items expected{type};
     for (const config::ids::OptoIds& o : {ids::kOpto1, ids::kOpto2})

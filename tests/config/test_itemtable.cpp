@@ -160,7 +160,7 @@ TEST_P(ItemTablePayload, EachFieldsItemsAreEncodedAndDecodedBack)
     m.start(type.code);
     const config::PayloadResult sent = m.payload(type);
     ASSERT_TRUE(sent.reason.empty()) << sent.reason;
-    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength);
+    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength());
 
     /* A window that starts with every item off its default takes each field's items from the payload. */
     ConfigModel b;
@@ -204,7 +204,7 @@ TEST_P(ItemTablePayload, TheFieldsFillTheLayoutsLength)
     int n = 3;
     for (const config::WireField& f : config::wireFields(type.layout))
         n += f.width();
-    EXPECT_EQ(n, type.payloadLength);
+    EXPECT_EQ(n, type.payloadLength());
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemTable, ItemTablePayload, testing::Values(1, 8, 3, 7, 11, 9, 10),
@@ -271,9 +271,9 @@ TEST_P(AddedRow, TravelsThroughFilePayloadAndModel)
     /* Payload: the test layout is the program's with the item's four bytes before the checksum. */
     const config::PayloadResult sent = m.payload(type);
     ASSERT_TRUE(sent.reason.empty()) << sent.reason;
-    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength + 4);
+    ASSERT_EQ(static_cast<int>(sent.payload.size()), type.payloadLength() + 4);
     const config::PayloadResult plainSent = plain.payload(type);
-    ASSERT_EQ(static_cast<int>(plainSent.payload.size()), type.payloadLength);
+    ASSERT_EQ(static_cast<int>(plainSent.payload.size()), type.payloadLength());
     EXPECT_TRUE(std::equal(plainSent.payload.begin(), plainSent.payload.end() - 2, sent.payload.begin()));
     EXPECT_EQ(config::configChecksum(sent.payload),
               sent.payload[sent.payload.size() - 2] | (sent.payload[sent.payload.size() - 1] << 8));

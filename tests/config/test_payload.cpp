@@ -44,12 +44,34 @@ TEST(Payload, KrtLedDefaultsGiveTheKnownBytes)
     EXPECT_EQ(configChecksum(kKrtLedDefault), 0x661A);
 }
 
+// The lengths the device firmware expects; the wire layouts must add up to them.
+TEST(Payload, EachLayoutsFieldsAddUpToTheDevicesLength)
+{
+    const struct {
+        Layout layout;
+        int length;
+    } cases[] = {{Layout::LedRelay, 53}, {Layout::LedAnalog, 36}, {Layout::Opto, 32}, {Layout::Analog, 20}};
+    for (const auto& c : cases)
+        EXPECT_EQ(payloadLength(c.layout), c.length) << static_cast<int>(c.layout);
+}
+
+// The derived sets hold exactly the table's switching points, and those limited by the range.
+TEST(Payload, TheThresholdSetsFollowTheItemTable)
+{
+    using namespace ids;
+    const std::vector<ItemId> thresholds(kThresholdItems.begin(), kThresholdItems.end());
+    EXPECT_EQ(thresholds, (std::vector<ItemId>{kRedFrom, kRedTo, kGreenFrom, kGreenTo, kPiezoFrom, kPiezoTo, kRelayFrom,
+                                               kRelayTo, kOpto1.from, kOpto1.to, kOpto2.from, kOpto2.to}));
+    const std::vector<ItemId> limited(kRangeLimitedItems.begin(), kRangeLimitedItems.end());
+    EXPECT_EQ(limited, (std::vector<ItemId>{kRedFrom, kRedTo, kGreenFrom, kGreenTo, kPiezoFrom, kPiezoTo}));
+}
+
 TEST(Payload, EveryTypeHasItsLengthAndAFittingChecksum)
 {
     for (const auto& t : kDeviceTypes) {
         const Bytes p = Items{t}.encode();
-        EXPECT_EQ(static_cast<int>(p.size()), t.payloadLength) << t.listText;
-        EXPECT_EQ(payloadLength(t.layout), t.payloadLength) << t.listText;
+        EXPECT_EQ(static_cast<int>(p.size()), t.payloadLength()) << t.listText;
+        EXPECT_EQ(payloadLength(t.layout), t.payloadLength()) << t.listText;
         EXPECT_EQ(p.front(), 'W') << t.listText;
         EXPECT_TRUE(checksumFits(p)) << t.listText;
     }
@@ -167,7 +189,7 @@ TEST(Payload, ItemsLandAtTheirOffsets)
         Items v{t};
         c.change(v);
         const Bytes p = v.encode();
-        ASSERT_EQ(static_cast<int>(p.size()), t.payloadLength) << c.name;
+        ASSERT_EQ(static_cast<int>(p.size()), t.payloadLength()) << c.name;
         ASSERT_LE(c.offset + c.expected.size(), p.size()) << c.name;
         EXPECT_EQ(Bytes(p.begin() + static_cast<long>(c.offset),
                         p.begin() + static_cast<long>(c.offset + c.expected.size())),
@@ -218,7 +240,7 @@ TEST(Payload, FieldsWriteBackTheirOwnBytes)
         EXPECT_EQ(writeFields(*d), p);
     }
     for (const auto& t : kDeviceTypes) {
-        const Bytes all(static_cast<std::size_t>(t.payloadLength), 0xA5);
+        const Bytes all(static_cast<std::size_t>(t.payloadLength()), 0xA5);
         EXPECT_EQ(writeFields(*readFields(t, all)), all) << t.listText;
     }
 }

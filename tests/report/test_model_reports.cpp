@@ -91,7 +91,7 @@ TEST(ModelWithoutWindow, ADelayThatIsNoNumberGivesAReasonAndNoPayload)
     model.setText("edit_relais_verz_aus", "x");
     const config::PayloadResult r = model.payload(type(1));
     EXPECT_TRUE(r.payload.empty());
-    EXPECT_NE(r.reason.find("Ausschaltverzögerung Relais"), std::string::npos) << r.reason;
+    EXPECT_NE(germanText(r.reason).find("Ausschaltverzögerung Relais"), std::string::npos) << r.reason;
 }
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
     {
         const auto result = modelFromControls().payload(*config::deviceByCode(code));
         if (result.payload.empty())
-            return QByteArray::fromStdString(result.reason);
+            return QByteArray::fromStdString(germanText(result.reason));
         const auto& p = result.payload;
         return QByteArray(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
     }

@@ -296,7 +296,7 @@ TEST_P(Writing, SendsExactlyOneFrameTheTransmitterStores)
     ASSERT_EQ(writes.size(), 1);
     const auto& type = *config::deviceByCode(c.code);
     const QByteArray report = writes[0].buffer.mid(1);
-    const int n = type.payloadLength;
+    const int n = type.payloadLength();
     EXPECT_EQ(static_cast<std::uint8_t>(report[2]), c.code);
     EXPECT_EQ(report[6], 'W');
     /* A fresh window holds the defaults, with thresholds limited to the range's full scale. */

@@ -224,8 +224,8 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
     choose(entryOf("en"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes") << "Qt's own texts follow";
 
-    for (const auto& t : translatableTexts())
-        EXPECT_EQ(rs(t.id), utf8(en.at(translationKey(t.id).toStdString()).msgstr)) << t.identifier;
+    for (Rs id : translatableTexts())
+        EXPECT_EQ(rs(id), utf8(en.at(translationKey(id).toStdString()).msgstr)) << translationKey(id).toStdString();
     for (QWidget* w : programWindows()) {
         ASSERT_FALSE(i18n::windowTexts(w).isEmpty()) << w->metaObject()->className();
         for (const auto& t : i18n::windowTexts(w)) {
@@ -270,8 +270,8 @@ TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
 
     choose(entryOf("de"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja");
-    for (const auto& t : translatableTexts())
-        EXPECT_EQ(rs(t.id), QString::fromUtf8(t.german)) << t.identifier;
+    for (Rs id : translatableTexts())
+        EXPECT_EQ(rs(id), QString::fromUtf8(textRow(textId(id)).german)) << translationKey(id).toStdString();
     for (QWidget* w : programWindows())
         for (const auto& t : i18n::windowTexts(w))
             if (t.key != "tmainform.caption") {

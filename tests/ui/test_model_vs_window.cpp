@@ -274,7 +274,7 @@ protected:
        indexes past the list, thresholds beyond every limit, and thresholds inside the range. */
     std::vector<std::uint8_t> randomPayload()
     {
-        std::vector<std::uint8_t> p(static_cast<std::size_t>(type().payloadLength));
+        std::vector<std::uint8_t> p(static_cast<std::size_t>(type().payloadLength()));
         for (auto& b : p)
             b = static_cast<std::uint8_t>(pick(0, 255));
         p[0] = 'R';
