@@ -8,11 +8,20 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "hid/HidPort.h"
 
-/// The one open device handle of the program (set and cleared by the reader thread).
-extern hid_device* DeviceHandle;
+/// What one component and its readers share: the port, the unit's one open handle (set and cleared by
+/// the reader thread), and the lock a reader holds for its whole run. A reader cut loose keeps it alive
+/// until it has closed its handle, even when the component is gone by then.
+struct HidUnitLink {
+    explicit HidUnitLink(HidPort& p) : port(p) {}
+    HidPort& port;
+    std::atomic<hid_device*> handle{nullptr};
+    std::mutex running;
+};
 
 class TUSBSettings {
 public:
@@ -45,6 +54,7 @@ private:
     void readReport(qint64& readCount);
 
     TEasyHID* m_owner;
+    std::shared_ptr<HidUnitLink> m_link;
     /* Set on the GUI thread when the owner gave up on this reader while inside one of its
        handlers: from then on the reader delivers nothing and only closes its handle. */
     std::atomic<bool> m_orphaned{false};
@@ -53,8 +63,16 @@ private:
 class TEasyHID : public QObject {
     Q_OBJECT
 public:
-    explicit TEasyHID(QObject* owner = nullptr);
+    /// port: what the component talks through; the system's hidapi library when none is given.
+    explicit TEasyHID(QObject* owner = nullptr, HidPort* port = nullptr);
     ~TEasyHID() override;
+
+    /// Talks through another port from the next StartReader on; a handle still open on the old port
+    /// is closed first. Call while no reader runs.
+    void setPort(HidPort& port);
+    HidPort& port() const { return m_link->port; }
+    /// The unit's handle and reader lock (for tests: it outlives the component).
+    const std::shared_ptr<HidUnitLink>& link() const { return m_link; }
 
     TUSBSettings& USBSettings() { return m_settings; }
     qint64 OutputReportByteLength = 64;
@@ -90,6 +108,7 @@ private:
     void closeIdleHandle(bool announce);
 
     TUSBSettings m_settings;
+    std::shared_ptr<HidUnitLink> m_link;
     bool m_connected = false;
     TUsbHidBackgroundThread* m_reader = nullptr;
     /* The reader whose notification is being handled right now, if any. */

@@ -8,22 +8,11 @@
 
 #include "protocol/Crc16.h"
 
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer c;
-        c.start();
-        return c;
-    }();
-    return clock.elapsed();
-}
-} // namespace
-
 DeviceSession::DeviceSession(QObject* parent)
     : QObject(parent), m_hid(new TEasyHID(this)), m_tickTimer(new QTimer(this)), m_pollTimer(new QTimer(this)),
-      m_now(monotonicMs)
+      m_now([this] { return m_clock.elapsed(); })
 {
+    m_clock.start();
     qRegisterMetaType<RequestFailure>();
     m_hid->USBSettings().VID = kVendorId;
     m_hid->USBSettings().PID = kProductId;

@@ -6,6 +6,7 @@
 /// It also polls the live values once a second, says when the device has gone silent, and runs small
 /// sequences of requests one after another. It knows no window; windows watch its signals.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -210,6 +211,7 @@ private:
 
     QTimer* m_pollTimer = nullptr;
     bool m_polling = false;
+    QElapsedTimer m_clock;     ///< the default time source: milliseconds since the session was made
     std::function<qint64()> m_now;
     qint64 m_answeredAt = 0;   ///< last valid live value, or when waiting for one began
     int m_silentSeconds = 0;

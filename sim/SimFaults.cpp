@@ -75,7 +75,7 @@ bool parseFaultList(std::string_view text, FaultSettings& settings, std::string*
     return ok;
 }
 
-void applyFaultsFromEnvironment()
+void applyFaultsFromEnvironment(SimHidPort& port)
 {
     const char* text = std::getenv("KONFIG_SIM_FAULTS");
     if (!text || !*text)
@@ -84,11 +84,11 @@ void applyFaultsFromEnvironment()
     std::string error;
     if (!parseFaultList(text, s, &error))
         qCWarning(lcSim, "KONFIG_SIM_FAULTS: %s", error.c_str());
-    withSimDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
+    port.withDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
     if (s.shortRead > 0)
-        simSetShortRead(s.shortRead);
+        port.setShortRead(s.shortRead);
     if (s.unplugged)
-        simSetPlugged(false);
+        port.setPlugged(false);
 }
 
 } // namespace sim

@@ -23,8 +23,10 @@ bool parseFaultList(std::string_view text, FaultSettings& settings, std::string*
 /// The names parseFaultList knows, for messages and the usage text.
 std::string_view faultListHelp();
 
-/// Applies KONFIG_SIM_FAULTS to the simulated device behind the HID port; a bad list is reported on
+class SimHidPort;
+
+/// Applies KONFIG_SIM_FAULTS to the simulated device behind this port; a bad list is reported on
 /// the program's diagnostic output and its valid entries are applied.
-void applyFaultsFromEnvironment();
+void applyFaultsFromEnvironment(SimHidPort& port);
 
 } // namespace sim

@@ -55,7 +55,8 @@ void duplicateWindowText()
 void unknownSimulatorFault()
 {
     qputenv("KONFIG_SIM_FAULTS", "keinfehler");
-    sim::applyFaultsFromEnvironment();
+    sim::SimHidPort simulator;
+    sim::applyFaultsFromEnvironment(simulator);
     qunsetenv("KONFIG_SIM_FAULTS");
 }
 
@@ -73,13 +74,10 @@ void singleInstanceNameTooLong()
 
 void readerStarted()
 {
-    setHidPort(&sim::simHidPort());
-    {
-        TEasyHID hid;
-        hid.StartReader();
-        hid.StopReader();
-    }
-    setHidPort(nullptr);
+    sim::SimHidPort simulator;
+    TEasyHID hid(nullptr, &simulator);
+    hid.StartReader();
+    hid.StopReader();
 }
 
 class LogCategories : public ::testing::TestWithParam<CategoryCase> {
