@@ -194,15 +194,13 @@ void DestroyWindows(ProgramWindows& w)
     w = {.simulator = w.simulator};
 }
 
-std::optional<int> simulatorCodeFromEnvironment(QString* error)
+std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error)
 {
     const QString value = qEnvironmentVariable("KONFIG_SIMULATOR").trimmed();
     if (value.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const int code = value.toInt(&ok);
-    if (ok && config::deviceByCode(code))
-        return code;
+    if (auto codes = sim::parseDeviceCodes(value.toStdString()))
+        return codes;
     if (error)
         *error = QStringLiteral("KONFIG_SIMULATOR=%1 ist kein Gerätecode (1, 3, 7, 8, 9, 10 oder 11); "
                                 "der Simulator bleibt aus.")
@@ -267,10 +265,16 @@ bool installTerminationHandlers()
 std::unique_ptr<sim::SimHidPort> chooseDevice()
 {
     QString error;
-    if (const auto code = simulatorCodeFromEnvironment(&error)) {
-        auto simulator = std::make_unique<sim::SimHidPort>(static_cast<std::uint8_t>(*code));
+    if (const auto codes = simulatorCodesFromEnvironment(&error)) {
+        auto simulator = std::make_unique<sim::SimHidPort>(*codes);
         sim::applyFaultsFromEnvironment(*simulator);
-        qCInfo(lcApp, "Simulierter Transmitter mit Gerätecode %d.", *code);
+        QStringList named;
+        for (const std::uint8_t code : *codes)
+            named << QString::number(code);
+        if (codes->size() == 1)
+            qCInfo(lcApp, "Simulierter Transmitter mit Gerätecode %d.", (*codes)[0]);
+        else
+            qCInfo(lcApp, "Simulierte Transmitter mit den Gerätecodes %s.", qPrintable(named.join(QStringLiteral(", "))));
         return simulator;
     }
     if (!error.isEmpty())

@@ -2,7 +2,9 @@
 /// Program start and end: the six windows, the HID library, the choice of device behind the HID port.
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class QApplication;
 class DeviceSession;
@@ -54,9 +56,9 @@ void ConnectWindows(const ProgramWindows& windows);
 /// simulator, which it does not own, stays).
 void DestroyWindows(ProgramWindows& windows);
 
-/// The device code KONFIG_SIMULATOR names, or nothing when it is unset or names no device code.
-/// error receives a message when it is set but unusable.
-std::optional<int> simulatorCodeFromEnvironment(QString* error);
+/// The device codes KONFIG_SIMULATOR names, one simulated unit each ("8" or "8,8,1"), or nothing when
+/// it is unset or an entry names no device code. error receives a message when it is set but unusable.
+std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error);
 
 /// A friendly explanation when no graphical display can be reached (no DISPLAY, WAYLAND_DISPLAY or
 /// QT_QPA_PLATFORM); empty when the program can start its windows.

@@ -29,24 +29,30 @@ int copyWide(const std::string& text, wchar_t* out, size_t maxlen)
     return 0;
 }
 
+std::wstring wide(const std::string& text)
+{
+    std::wstring out(text.size(), L'\0');
+    copyWide(text, out.data(), out.size() + 1);
+    return out;
+}
+
 } // namespace
 
-SimHidPort::SimHidPort(std::uint8_t deviceCode) : m_device(deviceCode) {}
+// ---------------------------------------------------------------------------------------------
+// One unit
 
-int SimHidPort::init()
+SimUnit::SimUnit(std::uint8_t deviceCode, std::string port) : m_port(std::move(port)), m_device(deviceCode) {}
+
+bool SimUnit::owns(const hid_device* dev) const
 {
-    return 0;
+    const auto* p = reinterpret_cast<const char*>(dev);
+    return p >= m_handleTokens.data() && p < m_handleTokens.data() + m_handleTokens.size();
 }
 
-int SimHidPort::exit()
-{
-    return 0;
-}
-
-hid_device* SimHidPort::open(unsigned short vendorId, unsigned short productId, const wchar_t*)
+hid_device* SimUnit::open()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_plugged || vendorId != kSimVendorId || productId != kSimProductId)
+    if (!m_plugged)
         return nullptr;
     m_handle = reinterpret_cast<hid_device*>(&m_handleTokens[m_opens++ % m_handleTokens.size()]);
     m_lost = false;
@@ -54,7 +60,7 @@ hid_device* SimHidPort::open(unsigned short vendorId, unsigned short productId, 
     return m_handle;
 }
 
-int SimHidPort::read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
+int SimUnit::read(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
 {
     std::unique_lock lock(m_mutex);
     if (!isOpen(dev))
@@ -84,44 +90,29 @@ int SimHidPort::read_timeout(hid_device* dev, unsigned char* data, size_t length
     return static_cast<int>(n);
 }
 
-/* What the transmitter changed, told outside the port's lock. */
-void SimHidPort::tell(const std::vector<std::string>& lines) const
-{
-    for (const auto& line : lines) {
-        if (m_logSink)
-            m_logSink(line);
-        else
-            qCInfo(lcSim, "%s", line.c_str());
-    }
-}
-
 /* The buffer is the report ID followed by the report; like the real HID layer, only length bytes
    go out and the rest of the 64-byte report is zero. */
-int SimHidPort::write(hid_device* dev, const unsigned char* data, size_t length)
+int SimUnit::write(hid_device* dev, const unsigned char* data, size_t length, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!isOpen(dev) || m_lost || data == nullptr || length == 0)
-            return -1;
-        protocol::HidReport report{};
-        const std::size_t n = std::min(length - 1, report.size());
-        std::copy_n(data + 1, n, report.begin());
-        for (const auto& r : m_device.handleRequest(report)) {
-            if (m_replies.size() >= kMaxQueued)
-                m_replies.pop_front();
-            m_replies.push_back(r);
-        }
-        lines = m_device.takeLog();
-        if (!lines.empty())
-            lines.push_back("Zustand: " + m_device.outputStateText());
-        m_replyQueued.notify_all();
+    std::lock_guard lock(m_mutex);
+    if (!isOpen(dev) || m_lost || data == nullptr || length == 0)
+        return -1;
+    protocol::HidReport report{};
+    const std::size_t n = std::min(length - 1, report.size());
+    std::copy_n(data + 1, n, report.begin());
+    for (const auto& r : m_device.handleRequest(report)) {
+        if (m_replies.size() >= kMaxQueued)
+            m_replies.pop_front();
+        m_replies.push_back(r);
     }
-    tell(lines);
+    lines = m_device.takeLog();
+    if (!lines.empty())
+        lines.push_back("Zustand: " + m_device.outputStateText());
+    m_replyQueued.notify_all();
     return static_cast<int>(length);
 }
 
-void SimHidPort::close(hid_device* dev)
+void SimUnit::close(hid_device* dev)
 {
     std::lock_guard lock(m_mutex);
     if (!isOpen(dev))
@@ -132,30 +123,19 @@ void SimHidPort::close(hid_device* dev)
     m_replyQueued.notify_all();
 }
 
-int SimHidPort::get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
+int SimUnit::string(hid_device* dev, const std::string& text, wchar_t* out, size_t maxlen)
 {
     std::lock_guard lock(m_mutex);
-    return isOpen(dev) && !m_lost ? copyWide(SimTransmitter::manufacturer(), string, maxlen) : -1;
+    return isOpen(dev) && !m_lost ? copyWide(text, out, maxlen) : -1;
 }
 
-int SimHidPort::get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
-{
-    std::lock_guard lock(m_mutex);
-    return isOpen(dev) && !m_lost ? copyWide(SimTransmitter::product(), string, maxlen) : -1;
-}
-
-void SimHidPort::withDevice(const std::function<void(SimTransmitter&)>& fn)
+void SimUnit::withDevice(const std::function<void(SimTransmitter&)>& fn)
 {
     std::lock_guard lock(m_mutex);
     fn(m_device);
 }
 
-void SimHidPort::setLogSink(std::function<void(const std::string&)> sink)
-{
-    m_logSink = std::move(sink);
-}
-
-void SimHidPort::setPlugged(bool plugged)
+void SimUnit::setPlugged(bool plugged)
 {
     std::lock_guard lock(m_mutex);
     m_plugged = plugged;
@@ -166,13 +146,19 @@ void SimHidPort::setPlugged(bool plugged)
     m_replyQueued.notify_all();
 }
 
-void SimHidPort::setShortRead(int bytes)
+bool SimUnit::isPlugged()
+{
+    std::lock_guard lock(m_mutex);
+    return m_plugged;
+}
+
+void SimUnit::setShortRead(int bytes)
 {
     std::lock_guard lock(m_mutex);
     m_shortRead = std::max(bytes, 0);
 }
 
-void SimHidPort::reset(std::uint8_t deviceCode)
+void SimUnit::reset(std::uint8_t deviceCode)
 {
     std::lock_guard lock(m_mutex);
     m_device = SimTransmitter(deviceCode);
@@ -182,6 +168,132 @@ void SimHidPort::reset(std::uint8_t deviceCode)
     m_lost = false;
     m_shortRead = 0;
     m_replyQueued.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The port with its units
+
+SimHidPort::SimHidPort(std::uint8_t deviceCode) : SimHidPort(std::vector<std::uint8_t>{deviceCode}) {}
+
+SimHidPort::SimHidPort(const std::vector<std::uint8_t>& deviceCodes)
+{
+    for (const std::uint8_t code : deviceCodes)
+        m_units.push_back(std::make_unique<SimUnit>(code, "SIM " + std::to_string(m_units.size() + 1)));
+    if (m_units.empty())
+        m_units.push_back(std::make_unique<SimUnit>(1, "SIM 1"));
+}
+
+int SimHidPort::init()
+{
+    return 0;
+}
+
+int SimHidPort::exit()
+{
+    return 0;
+}
+
+/* The units never change after construction, so a handle finds its unit without a lock. */
+SimUnit* SimHidPort::unitOf(const hid_device* dev) const
+{
+    for (const auto& u : m_units)
+        if (u->owns(dev))
+            return u.get();
+    return nullptr;
+}
+
+hid_device* SimHidPort::open(unsigned short vendorId, unsigned short productId, const wchar_t*)
+{
+    if (vendorId != kSimVendorId || productId != kSimProductId)
+        return nullptr;
+    for (const auto& u : m_units)
+        if (hid_device* h = u->open())
+            return h;
+    return nullptr;
+}
+
+int SimHidPort::read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->read(dev, data, length, milliseconds) : -1;
+}
+
+/* What a transmitter changed, told outside its unit's lock; with several units each line names its port. */
+void SimHidPort::tell(const SimUnit& unit, const std::vector<std::string>& lines) const
+{
+    for (const auto& text : lines) {
+        const std::string line = m_units.size() > 1 ? unit.port() + ": " + text : text;
+        if (m_logSink)
+            m_logSink(line);
+        else
+            qCInfo(lcSim, "%s", line.c_str());
+    }
+}
+
+int SimHidPort::write(hid_device* dev, const unsigned char* data, size_t length)
+{
+    SimUnit* u = unitOf(dev);
+    if (!u)
+        return -1;
+    std::vector<std::string> lines;
+    const int n = u->write(dev, data, length, lines);
+    tell(*u, lines);
+    return n;
+}
+
+void SimHidPort::close(hid_device* dev)
+{
+    if (SimUnit* u = unitOf(dev))
+        u->close(dev);
+}
+
+int SimHidPort::get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->string(dev, SimTransmitter::manufacturer(), string, maxlen) : -1;
+}
+
+int SimHidPort::get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->string(dev, SimTransmitter::product(), string, maxlen) : -1;
+}
+
+HidUnitInfo SimHidPort::info(const SimUnit& unit)
+{
+    return {unit.port(), unit.port(), kSimVendorId, kSimProductId, wide(SimTransmitter::manufacturer()),
+            wide(SimTransmitter::product())};
+}
+
+std::vector<HidUnitInfo> SimHidPort::enumerate(unsigned short vendorId, unsigned short productId)
+{
+    std::vector<HidUnitInfo> units;
+    const bool any = vendorId == 0 && productId == 0;
+    if (!any && (vendorId != kSimVendorId || productId != kSimProductId))
+        return units;
+    for (const auto& u : m_units)
+        if (u->isPlugged())
+            units.push_back(info(*u));
+    return units;
+}
+
+hid_device* SimHidPort::open_path(const char* path)
+{
+    for (const auto& u : m_units)
+        if (path && u->port() == path)
+            return u->open();
+    return nullptr;
+}
+
+std::optional<HidUnitInfo> SimHidPort::device_info(hid_device* dev)
+{
+    const SimUnit* u = unitOf(dev);
+    return u ? std::optional<HidUnitInfo>(info(*u)) : std::nullopt;
+}
+
+void SimHidPort::setLogSink(std::function<void(const std::string&)> sink)
+{
+    m_logSink = std::move(sink);
 }
 
 } // namespace sim
