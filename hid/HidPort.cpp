@@ -16,6 +16,24 @@ std::optional<HidUnitInfo> HidPort::device_info(hid_device*)
     return std::nullopt;
 }
 
+std::vector<HidUnitInfo> HidPort::listUnits(unsigned short vendorId, unsigned short productId)
+{
+    std::lock_guard lock(m_deviceListLock);
+    return enumerate(vendorId, productId);
+}
+
+hid_device* HidPort::openUnit(unsigned short vendorId, unsigned short productId, const std::string& path)
+{
+    std::lock_guard lock(m_deviceListLock);
+    return path.empty() ? open(vendorId, productId, nullptr) : open_path(path.c_str());
+}
+
+void HidPort::closeUnit(hid_device* dev)
+{
+    std::lock_guard lock(m_deviceListLock);
+    close(dev);
+}
+
 namespace {
 std::wstring wide(const wchar_t* s)
 {

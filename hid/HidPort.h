@@ -37,9 +37,12 @@ public:
     /// What an open handle's unit is (hid_get_device_info); nothing when the port cannot tell.
     virtual std::optional<HidUnitInfo> device_info(hid_device* dev);
 
-    /// Held around every enumeration, open and close, by every component on this port: the library
-    /// walks and changes its device list there, one caller at a time.
-    std::mutex& deviceListLock() { return m_deviceListLock; }
+    /// Enumeration, opening and closing, one at a time for every component on this port: the library
+    /// walks and changes its device list there. openUnit opens the unit at path, or with an empty
+    /// path the first unit with these IDs.
+    std::vector<HidUnitInfo> listUnits(unsigned short vendorId, unsigned short productId);
+    hid_device* openUnit(unsigned short vendorId, unsigned short productId, const std::string& path);
+    void closeUnit(hid_device* dev);
 
     /// The reader's pause before it first reports and before each attempt to open the device. 200 ms
     /// paces the operating system's enumeration of HID devices (each open enumerates them) and so

@@ -68,15 +68,14 @@ void TUsbHidBackgroundThread::run()
             readReport(readCount);
     }
 
-    if (hid_device* h = m_link->handle.exchange(nullptr))
-        port.close(h);
+    m_link->closeHandle();
 }
 
 void TUsbHidBackgroundThread::openDevice()
 {
     HidPort& port = m_link->port;
     msleep(port.openIntervalMs);
-    hid_device* h = port.open(VID, PID, nullptr);
+    hid_device* h = port.openUnit(VID, PID, Path);
     if (!h)
         return;
     m_link->handle.store(h);
@@ -111,8 +110,7 @@ void TUsbHidBackgroundThread::readReport(qint64& readCount)
         notify(&TEasyHID::threadStatus);
         // The window learns of the loss before the handle goes away, so it never writes to a closed one.
         notify(&TEasyHID::threadDisconnected);
-        if (hid_device* h = m_link->handle.exchange(nullptr))
-            m_link->port.close(h);
+        m_link->closeHandle();
         return;
     }
 
@@ -159,6 +157,7 @@ void TEasyHID::StartReader()
     m_reader = new TUsbHidBackgroundThread(this);
     m_reader->VID = m_settings.VID;
     m_reader->PID = m_settings.PID;
+    m_reader->Path = m_unitPath;
     m_reader->start();
 }
 
@@ -196,11 +195,12 @@ void TEasyHID::closeIdleHandle(bool announce)
         return;
     if (announce)
         showStatus(QStringLiteral("EasyHIDDevice wird erst noch gekillt."));
-    m_link->port.close(m_link->handle.exchange(nullptr));
+    m_link->closeHandle();
 }
 
 int TEasyHID::WriteReport(const std::uint8_t* buffer)
 {
+    std::lock_guard lock(m_link->inUse);
     hid_device* h = m_link->handle.load();
     if (!h)
         return -1;
@@ -209,12 +209,14 @@ int TEasyHID::WriteReport(const std::uint8_t* buffer)
 
 QString TEasyHID::GetProductString()
 {
+    std::lock_guard lock(m_link->inUse);
     hid_device* h = m_link->handle.load();
     return h ? deviceString(m_link->port, true, h) : QString();
 }
 
 QString TEasyHID::GetManufacturerString()
 {
+    std::lock_guard lock(m_link->inUse);
     hid_device* h = m_link->handle.load();
     return h ? deviceString(m_link->port, false, h) : QString();
 }

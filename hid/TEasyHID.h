@@ -14,13 +14,22 @@
 #include "hid/HidPort.h"
 
 /// What one component and its readers share: the port, the unit's one open handle (set and cleared by
-/// the reader thread), and the lock a reader holds for its whole run. A reader cut loose keeps it alive
-/// until it has closed its handle, even when the component is gone by then.
+/// the reader thread), the lock a reader holds for its whole run, and the lock held while the GUI
+/// thread uses the handle, which the reader takes before it closes it. A reader cut loose keeps this
+/// alive until it has closed its handle, even when the component is gone by then.
 struct HidUnitLink {
     explicit HidUnitLink(HidPort& p) : port(p) {}
     HidPort& port;
     std::atomic<hid_device*> handle{nullptr};
     std::mutex running;
+    std::mutex inUse;
+    /// Closes the handle, if one is open, once no other thread uses it.
+    void closeHandle()
+    {
+        std::lock_guard lock(inUse);
+        if (hid_device* h = handle.exchange(nullptr))
+            port.closeUnit(h);
+    }
 };
 
 class TUSBSettings {
@@ -40,6 +49,7 @@ public:
     qint64 LastReadResult = 0;
     quint16 VID = 0;
     quint16 PID = 0;
+    std::string Path;
     QString StatusText;
     QString RecvText;
 
@@ -75,6 +85,12 @@ public:
     const std::shared_ptr<HidUnitLink>& link() const { return m_link; }
 
     TUSBSettings& USBSettings() { return m_settings; }
+    /// The unit the reader opens, by the path enumeration lists it under; it never opens another.
+    /// Empty (the default): the first unit with the settings' IDs. Takes effect at the next StartReader.
+    void SetUnitPath(const std::string& path) { m_unitPath = path; }
+    const std::string& UnitPath() const { return m_unitPath; }
+    /// The units attached with the settings' IDs.
+    std::vector<HidUnitInfo> Units() const { return port().listUnits(m_settings.VID, m_settings.PID); }
     qint64 OutputReportByteLength = 64;
     bool IsConnected() const { return m_connected; }
     QString Version() const { return QStringLiteral("0.01b"); }
@@ -108,6 +124,7 @@ private:
     void closeIdleHandle(bool announce);
 
     TUSBSettings m_settings;
+    std::string m_unitPath;
     std::shared_ptr<HidUnitLink> m_link;
     bool m_connected = false;
     TUsbHidBackgroundThread* m_reader = nullptr;
