@@ -61,14 +61,15 @@ std::vector<i18n::KeyText> collectKeys()
 {
     QTemporaryDir noLanguages;
     setLanguageSource({noLanguages.path(), QString::fromLatin1(kName)});
-    sim::simSetPlugged(false);
-    setHidPort(&sim::simHidPort());
-    hidPort().init();
-    CreateWindows();
-    createdWindows().log->addSimulatorPanel();
+    sim::SimHidPort simulator;
+    simulator.setPlugged(false);
+    simulator.init();
+    ProgramWindows windows;
+    CreateWindows(windows, simulator);
+    windows.log->addSimulatorPanel(simulator);
     auto keys = ProgramKeyTable();
-    DestroyWindows();
-    hidPort().exit();
+    DestroyWindows(windows);
+    simulator.exit();
     return keys;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,17 +110,11 @@ void connectHistoryAndCompare(const ProgramWindows& w)
 }
 } // namespace
 
-ProgramWindows& createdWindows()
+void CreateWindows(ProgramWindows& w, HidPort& port)
 {
-    static ProgramWindows windows;
-    return windows;
-}
-
-void CreateWindows()
-{
-    ProgramWindows& w = createdWindows();
     w.programLog = new ProgramLog;
     w.session = new DeviceSession;
+    w.session->hid()->setPort(port);
     w.document = new ConfigDocument([session = w.session] { return session->selectedCode(); });
     w.intro = new TIntroForm(*w.session, *w.programLog);
     /* The start window's creation runs before the other windows exist, as it always has. */
@@ -173,9 +168,8 @@ void ConnectWindows(const ProgramWindows& w)
                      [window = w.cable] { ShowInFront(window); });
 }
 
-void DestroyWindows()
+void DestroyWindows(ProgramWindows& w)
 {
-    ProgramWindows& w = createdWindows();
     /* The start window first: it stops the reader that may still hand events to the other windows. */
     delete w.intro;
     delete w.compare;
@@ -189,18 +183,16 @@ void DestroyWindows()
     delete w.document;
     delete w.session;
     delete w.programLog;
-    w = {};
+    w = {.simulator = w.simulator};
 }
 
-std::optional<int> simulatorCodeFromEnvironment(QString* error)
+std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error)
 {
     const QString value = qEnvironmentVariable("KONFIG_SIMULATOR").trimmed();
     if (value.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const int code = value.toInt(&ok);
-    if (ok && config::deviceByCode(code))
-        return code;
+    if (auto codes = sim::parseDeviceCodes(value.toStdString()))
+        return codes;
     if (error)
         *error = QStringLiteral("KONFIG_SIMULATOR=%1 ist kein Gerätecode (1, 3, 7, 8, 9, 10 oder 11); "
                                 "der Simulator bleibt aus.")
@@ -221,6 +213,7 @@ QString missingDisplayMessage()
 }
 
 namespace {
+/* A signal handler can reach nothing but a global: the pipe's write end is all it touches. */
 int gSignalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
@@ -229,38 +222,56 @@ void onTerminationSignal(int)
     [[maybe_unused]] const auto n = ::write(gSignalPipe[0], &byte, 1);
 }
 
-/* SIGINT and SIGTERM close the start window as the user would, so the settings are written. */
-void closeOnTerminationSignals(QObject* parent)
+bool installTerminationHandlers();
+
+/* SIGINT and SIGTERM close the start window as the user would, so the settings are written. The pipe
+   and the handlers are set up once per process; the returned notifier lives as long as one run. */
+std::unique_ptr<QSocketNotifier> closeOnTerminationSignals(const ProgramWindows& windows)
 {
-    /* Once per process: the notifier lives as long as the application object. */
-    if (gSignalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+    if (gSignalPipe[0] < 0 && !installTerminationHandlers())
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [&windows] {
         char byte = 0;
         [[maybe_unused]] const auto n = ::read(gSignalPipe[1], &byte, 1);
-        if (TIntroForm* intro = createdWindows().intro)
+        if (TIntroForm* intro = windows.intro)
             intro->close();
     });
+    return notifier;
+}
+
+bool installTerminationHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return false;
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    return true;
 }
 
-void chooseDevice()
+/* The simulated transmitter KONFIG_SIMULATOR names, or nothing for the real hardware. */
+std::unique_ptr<sim::SimHidPort> chooseDevice()
 {
     QString error;
-    if (const auto code = simulatorCodeFromEnvironment(&error)) {
-        sim::simDevice().setDeviceCode(static_cast<std::uint8_t>(*code));
-        sim::applyFaultsFromEnvironment();
-        setHidPort(&sim::simHidPort());
-        qCInfo(lcApp, "Simulierter Transmitter mit Gerätecode %d.", *code);
-    } else if (!error.isEmpty()) {
-        qCWarning(lcApp, "%s", qPrintable(error));
+    if (const auto codes = simulatorCodesFromEnvironment(&error)) {
+        auto simulator = std::make_unique<sim::SimHidPort>(*codes);
+        sim::applyFaultsFromEnvironment(*simulator);
+        QStringList named;
+        for (const std::uint8_t code : *codes)
+            named << QString::number(code);
+        if (codes->size() == 1)
+            qCInfo(lcApp, "Simulierter Transmitter mit Gerätecode %d.", (*codes)[0]);
+        else
+            qCInfo(lcApp, "Simulierte Transmitter mit den Gerätecodes %s.", qPrintable(named.join(QStringLiteral(", "))));
+        return simulator;
     }
+    if (!error.isEmpty())
+        qCWarning(lcApp, "%s", qPrintable(error));
+    return nullptr;
 }
 
 /* Qt's own texts (file dialogs, colour dialog, Yes/No) in German, from the system's Qt translations;
@@ -286,9 +297,8 @@ QString HandedConfigFile(const QStringList& arguments)
     return {};
 }
 
-bool OpenHandedConfigFile(const QString& fileName)
+bool OpenHandedConfigFile(const ProgramWindows& w, const QString& fileName)
 {
-    const ProgramWindows& w = createdWindows();
     /* A hand-over read while the program ends (the start window closing, by the user or a signal; its
        session waits for the reader and lets posted calls run meanwhile) opens nothing: a window or message
        opened then would outlive the main loop and keep the program alive. */
@@ -322,7 +332,7 @@ namespace {
    and it opens once that is answered; a flood of hand-overs never stacks dialogs on each other. */
 class HandOverQueue : public QObject {
 public:
-    HandOverQueue()
+    explicit HandOverQueue(const ProgramWindows& windows) : m_windows(windows)
     {
         m_retry.setInterval(100);
         connect(&m_retry, &QTimer::timeout, this, [this] { openPending(); });
@@ -345,13 +355,14 @@ private:
         m_retry.stop();
         while (!m_pending.isEmpty() && !QApplication::activeModalWidget()) {
             m_opening = true;
-            OpenHandedConfigFile(std::exchange(m_pending, QString()));
+            OpenHandedConfigFile(m_windows, std::exchange(m_pending, QString()));
             m_opening = false;
         }
         if (!m_pending.isEmpty())
             m_retry.start();
     }
 
+    const ProgramWindows& m_windows;
     QString m_pending;
     bool m_opening = false;
     QTimer m_retry;
@@ -374,8 +385,10 @@ int installCheck()
 }
 } // namespace
 
-int RunProgram(QApplication& app, const std::function<void()>& started)
+int RunProgram(QApplication& app, const std::function<void()>& started, ProgramWindows* shownWindows)
 {
+    ProgramWindows ownWindows;
+    ProgramWindows& windows = shownWindows ? *shownWindows : ownWindows;
     QApplication::setApplicationName(QStringLiteral("Konfigurationssoftware"));
     /* Only closing the start window ends the program; progress, log and other windows come and go. */
     QApplication::setQuitOnLastWindowClosed(false);
@@ -384,7 +397,7 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
     pressFocusedButtonsWithEnter(app);
     installProgramNumberFormat();
     installQtGermanTexts();
-    closeOnTerminationSignals(&app);
+    const auto signalNotifier = closeOnTerminationSignals(windows);
 
     /* Of the command line only a configuration file counts; it travels with its full name, since a
        running instance may have another working folder. */
@@ -398,15 +411,16 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
         return 0;
     }
 
-    chooseDevice();
-    hidPort().init();
-    CreateWindows();
-    const ProgramWindows& windows = createdWindows();
-    if (&hidPort() == &sim::simHidPort())
-        windows.log->addSimulatorPanel();
+    const std::unique_ptr<sim::SimHidPort> simulator = chooseDevice();
+    HidPort& port = simulator ? *simulator : systemHidPort();
+    port.init();
+    windows.simulator = simulator.get();
+    CreateWindows(windows, port);
+    if (simulator)
+        windows.log->addSimulatorPanel(*simulator);
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
-    HandOverQueue handOvers;
+    HandOverQueue handOvers(windows);
     QObject::connect(&instance, &SingleInstance::otherInstance, &handOvers,
                      [&handOvers](const QStringList& arguments) { handOvers.hand(HandedConfigFile(arguments)); },
                      /* after the hand-over is read: the question about unsaved changes has a loop of its own */
@@ -421,7 +435,8 @@ int RunProgram(QApplication& app, const std::function<void()>& started)
         QMetaObject::invokeMethod(&app, started, Qt::QueuedConnection);
 
     const int rc = QApplication::exec();
-    DestroyWindows();
-    hidPort().exit();
+    DestroyWindows(windows);
+    windows.simulator = nullptr;
+    port.exit();
     return rc;
 }

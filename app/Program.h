@@ -2,7 +2,9 @@
 /// Program start and end: the six windows, the HID library, the choice of device behind the HID port.
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class QApplication;
 class DeviceSession;
@@ -17,6 +19,10 @@ class TAbgleichTempForm;
 class HistoryStore;
 class HistoryWindow;
 class CompareWindow;
+class HidPort;
+namespace sim {
+class SimHidPort;
+}
 
 /// What the program creates at start: the device session, the log channels and the six windows. Each
 /// window is handed the session and the log; what one window asks of another (open it, show a value,
@@ -37,24 +43,25 @@ struct ProgramWindows {
     HistoryStore* history = nullptr;
     HistoryWindow* historyWindow = nullptr;
     CompareWindow* compare = nullptr;
+    /// The simulated transmitter behind the session's port while the program simulates one (its log
+    /// window's panel acts on it); nullptr with real hardware. Owned by whoever runs the program.
+    sim::SimHidPort* simulator = nullptr;
 };
 
-/// Creates the session, the configuration document and the six windows in their fixed order (start
-/// window first, running its creation) and wires them together.
-void CreateWindows();
+/// Creates the session (talking through port), the configuration document and the six windows into
+/// windows, in their fixed order (start window first, running its creation), and wires them together.
+void CreateWindows(ProgramWindows& windows, HidPort& port);
 /// Connects what the windows ask of each other: the start window's questions and requests to the
 /// configuration window, both windows' "USB Log" to the log window, the fine-tuning windows' buttons.
 /// The only place that knows all windows.
 void ConnectWindows(const ProgramWindows& windows);
-/// Destroys them in reverse order, the document, the session and the log last.
-void DestroyWindows();
-/// What CreateWindows created (all null before and after): for the program's own start and end, and
-/// for tests that drive the windows.
-ProgramWindows& createdWindows();
+/// Destroys them in reverse order, the document, the session and the log last, and leaves windows
+/// empty (the simulator, which it does not own, stays).
+void DestroyWindows(ProgramWindows& windows);
 
-/// The device code KONFIG_SIMULATOR names, or nothing when it is unset or names no device code.
-/// error receives a message when it is set but unusable.
-std::optional<int> simulatorCodeFromEnvironment(QString* error);
+/// The device codes KONFIG_SIMULATOR names, one simulated unit each ("8" or "8,8,1"), or nothing when
+/// it is unset or an entry names no device code. error receives a message when it is set but unusable.
+std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error);
 
 /// A friendly explanation when no graphical display can be reached (no DISPLAY, WAYLAND_DISPLAY or
 /// QT_QPA_PLATFORM); empty when the program can start its windows.
@@ -69,9 +76,10 @@ QString HandedConfigFile(const QStringList& arguments);
 /// window of its device type: unsaved changes asked about first, the type chosen in the start window as
 /// if the user had picked it, the file loaded by the file menu's rules, the window to the front. False
 /// when nothing was loaded (the question cancelled, the type change refused, no windows).
-bool OpenHandedConfigFile(const QString& fileName);
+bool OpenHandedConfigFile(const ProgramWindows& windows, const QString& fileName);
 
 /// Everything the program does once its QApplication exists: number format, Qt's own German texts,
 /// single instance, device choice, windows, main loop, and the orderly end. started runs once the start
-/// window is shown (tests drive the program from there). Returns the exit code.
-int RunProgram(QApplication& app, const std::function<void()>& started = {});
+/// window is shown (tests drive the program from there). windows, when given, receives what the program
+/// creates while it runs (tests look at the windows through it). Returns the exit code.
+int RunProgram(QApplication& app, const std::function<void()>& started = {}, ProgramWindows* windows = nullptr);

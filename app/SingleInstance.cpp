@@ -131,12 +131,6 @@ struct SingleInstance::Incoming : QObject {
     QTimer timer;
 };
 
-HandOverLimits& handOverLimits()
-{
-    static HandOverLimits limits;
-    return limits;
-}
-
 QString defaultInstanceKey()
 {
     const QString key = qEnvironmentVariable("KONFIG_INSTANCE_KEY");
@@ -195,8 +189,8 @@ std::optional<QStringList> decodeHandOver(const QByteArray& body, int maxArgumen
     return arguments;
 }
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), m_key(key), m_limits(handOverLimits())
+SingleInstance::SingleInstance(const QString& key, HandOverLimits limits, QObject* parent)
+    : QObject(parent), m_key(key), m_limits(limits)
 {
 }
 

@@ -17,15 +17,13 @@ struct HandOverLimits {
     int maxConnections = 8;
 };
 
-/// The limits every SingleInstance created from now on uses (tests shorten the time).
-HandOverLimits& handOverLimits();
-
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     /// key names the instance; the user id is added, and the socket lies in the user's private runtime
     /// folder, so that users neither see nor reach each other.
-    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    /// limits: what one hand-over may be (tests shorten the time).
+    explicit SingleInstance(const QString& key, HandOverLimits limits = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     /// True when this process is to run: it is the first instance and now listens for later ones, or

@@ -17,6 +17,12 @@
 #include "sim/SimTransmitter.h"
 
 namespace {
+/* The simulated transmitter behind the benchmark's windows. */
+sim::SimHidPort& benchSimulator()
+{
+    static sim::SimHidPort simulator;
+    return simulator;
+}
 
 /* Replies as the simulated transmitter sends them, so that values move like a device's. */
 std::vector<protocol::HidReport> liveReplies(std::size_t count)
@@ -35,17 +41,15 @@ std::vector<protocol::HidReport> liveReplies(std::size_t count)
 struct Windows {
     Windows()
     {
-        sim::simSetPlugged(false); // nothing arrives except what the benchmark delivers
-        setHidPort(&sim::simHidPort());
-        CreateWindows();
+        benchSimulator().setPlugged(false); // nothing arrives except what the benchmark delivers
+        CreateWindows(createdWindows(), benchSimulator());
         IntroForm->TimerAutoget->stop();
         IntroForm->show(); // the chart replots as it would on screen
         LogForm->show();
     }
     ~Windows()
     {
-        DestroyWindows();
-        setHidPort(nullptr);
+        DestroyWindows(createdWindows());
     }
 };
 
@@ -125,10 +129,9 @@ void BM_WholeHistoryLiveReply(benchmark::State& state)
    Reports what a million polls leave behind in the process and in all memos. */
 void BM_PollMemory(benchmark::State& state)
 {
-    sim::simSetPlugged(true);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); // the benchmark delivers
-    setHidPort(&sim::simHidPort());
-    CreateWindows();
+    benchSimulator().setPlugged(true);
+    benchSimulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); // the benchmark delivers
+    CreateWindows(createdWindows(), benchSimulator());
     IntroForm->TimerAutoget->stop();
     IntroForm->show();
     LogForm->show();
@@ -151,9 +154,8 @@ void BM_PollMemory(benchmark::State& state)
         state.counters["bytes_per_poll"] = static_cast<double>(benchsupport::residentBytes() - rss0) / static_cast<double>(polls);
         state.counters["memo_bytes_per_poll"] = static_cast<double>(memoBytes) / static_cast<double>(polls);
     }
-    DestroyWindows();
-    setHidPort(nullptr);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
+    DestroyWindows(createdWindows());
+    benchSimulator().withDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
 }
 
 /* Memory of the memo alone: bytes per retained line after a million hex-dump lines. */

@@ -19,6 +19,12 @@
 #include "ui/TMainForm.h"
 
 namespace {
+/* The simulated transmitter behind the benchmark's windows. */
+sim::SimHidPort& benchSimulator()
+{
+    static sim::SimHidPort simulator;
+    return simulator;
+}
 
 constexpr std::string_view kVersion = "0.0.0.5";
 
@@ -57,18 +63,16 @@ struct Windows {
     QTemporaryDir dir;
     Windows()
     {
-        sim::simSetPlugged(false);
-        setHidPort(&sim::simHidPort());
+        benchSimulator().setPlugged(false);
         setMessageSink([](const QString&) {});
-        CreateWindows();
+        CreateWindows(createdWindows(), benchSimulator());
         IntroForm->TimerAutoget->stop();
         IntroForm->BitBtn1Click(); // "KRT-LED"
     }
     ~Windows()
     {
-        DestroyWindows();
+        DestroyWindows(createdWindows());
         setMessageSink({});
-        setHidPort(nullptr);
     }
     QString write(const std::string& name, const std::string& bytes) const
     {

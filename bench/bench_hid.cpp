@@ -32,9 +32,8 @@ void BM_ReconnectAfterReplug(benchmark::State& state)
 {
     fakehid::Device dev;
     fakehid::current() = &dev;
-    setHidPort(&fakehid::port());
     {
-        TEasyHID hid;
+        TEasyHID hid(nullptr, &fakehid::port());
         bool connected = false;
         bool lost = false;
         std::chrono::steady_clock::time_point connectedAt;
@@ -71,7 +70,6 @@ void BM_ReconnectAfterReplug(benchmark::State& state)
         }
         hid.StopReader();
     }
-    setHidPort(nullptr);
     fakehid::current() = nullptr;
 }
 

@@ -19,15 +19,20 @@
 #include "ui/TMainForm.h"
 
 namespace {
+/* The simulated transmitter behind the benchmark's windows. */
+sim::SimHidPort& benchSimulator()
+{
+    static sim::SimHidPort simulator;
+    return simulator;
+}
 
 struct Windows {
     Windows()
     {
         setLanguageSource({QStringLiteral(KONFIG_LANGUAGES), QStringLiteral("konfigsoftware")});
         setMessageSink([](const QString&) {});
-        sim::simSetPlugged(false);
-        setHidPort(&sim::simHidPort());
-        CreateWindows();
+        benchSimulator().setPlugged(false);
+        CreateWindows(createdWindows(), benchSimulator());
         IntroForm->TimerAutoget->stop();
         IntroForm->BitBtn1Click(); // shows the configuration window for "KRT-LED"
         for (QWidget* w : std::initializer_list<QWidget*>{IntroForm, LogForm, KommunikationForm, AbgleichZKForm,
@@ -37,8 +42,7 @@ struct Windows {
     }
     ~Windows()
     {
-        DestroyWindows();
-        setHidPort(nullptr);
+        DestroyWindows(createdWindows());
         ResetLanguage();
         setMessageSink({});
     }

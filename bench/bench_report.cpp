@@ -17,13 +17,18 @@
 #include "ui/TMainForm.h"
 
 namespace {
+/* The simulated transmitter behind the benchmark's windows. */
+sim::SimHidPort& benchSimulator()
+{
+    static sim::SimHidPort simulator;
+    return simulator;
+}
 
 struct Windows {
     Windows()
     {
-        sim::simSetPlugged(false);
-        setHidPort(&sim::simHidPort());
-        CreateWindows();
+        benchSimulator().setPlugged(false);
+        CreateWindows(createdWindows(), benchSimulator());
         IntroForm->TimerAutoget->stop();
         setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR));
         IntroForm->BitBtn1Click(); // "KRT-LED": the richest template, both charts with bands
@@ -32,8 +37,7 @@ struct Windows {
     ~Windows()
     {
         setReportProgramFolder({});
-        DestroyWindows();
-        setHidPort(nullptr);
+        DestroyWindows(createdWindows());
     }
 };
 

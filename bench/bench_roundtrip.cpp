@@ -17,9 +17,8 @@ namespace {
 
 void BM_RoundTripWriteToRecvData(benchmark::State& state)
 {
-    sim::simReset(1);
-    setHidPort(&sim::simHidPort());
-    TEasyHID hid;
+    sim::SimHidPort simulator(1);
+    TEasyHID hid(nullptr, &simulator);
     hid.USBSettings().VID = 58039;
     hid.USBSettings().PID = 9;
     bool received = false;
@@ -57,7 +56,6 @@ void BM_RoundTripWriteToRecvData(benchmark::State& state)
     state.counters["median_us"] = benchsupport::percentile(samples, 50) * 1e6;
     state.counters["p99_us"] = benchsupport::percentile(samples, 99) * 1e6;
     hid.StopReader();
-    setHidPort(nullptr);
 }
 
 } // namespace

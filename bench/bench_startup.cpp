@@ -25,13 +25,12 @@ namespace {
    the device's opening (the connection event) to the "M" frame, and the reader's start to that frame. */
 void BM_OpenedToFirstRequest(benchmark::State& state)
 {
-    sim::simReset(1);
-    sim::simSetPlugged(true);
-    setHidPort(&sim::simHidPort());
-    hidPort().init();
+    sim::SimHidPort simulator(1);
+    simulator.init();
     std::vector<double> opened, started;
     for (auto _ : state) {
         DeviceSession session;
+        session.hid()->setPort(simulator);
         session.setSelectedCode(1);
         QElapsedTimer clock;
         qint64 openedAt = -1, sentAt = -1;
@@ -60,8 +59,7 @@ void BM_OpenedToFirstRequest(benchmark::State& state)
     state.counters["opened_to_request_ms_median"] = benchsupport::percentile(opened, 50);
     state.counters["opened_to_request_ms_max"] = benchsupport::percentile(opened, 100);
     state.counters["reader_start_to_request_ms_median"] = benchsupport::percentile(started, 50);
-    hidPort().exit();
-    setHidPort(nullptr);
+    simulator.exit();
 }
 
 /* The whole program, as RunProgram starts it with the simulated transmitter: from the call to the first
@@ -70,8 +68,6 @@ void BM_ProgramStartToFirstLiveValue(benchmark::State& state)
 {
     qputenv("KONFIG_SIMULATOR", "1");
     qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-bench-startup-") + QByteArray::number(QCoreApplication::applicationPid()));
-    sim::simReset(1);
-    sim::simSetPlugged(true);
     auto* app = static_cast<QApplication*>(QCoreApplication::instance());
     std::vector<double> samples;
     for (auto _ : state) {
@@ -94,7 +90,7 @@ void BM_ProgramStartToFirstLiveValue(benchmark::State& state)
                 }
             });
             watch->start();
-        });
+        }, &createdWindows());
         if (firstValue < 0) {
             state.SkipWithError("no live value within 10 s");
             break;

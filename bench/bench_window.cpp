@@ -14,19 +14,23 @@
 #include "ui/TMainForm.h"
 
 namespace {
+/* The simulated transmitter behind the benchmark's windows. */
+sim::SimHidPort& benchSimulator()
+{
+    static sim::SimHidPort simulator;
+    return simulator;
+}
 
 struct Windows {
     Windows()
     {
-        sim::simSetPlugged(false);
-        setHidPort(&sim::simHidPort());
-        CreateWindows();
+        benchSimulator().setPlugged(false);
+        CreateWindows(createdWindows(), benchSimulator());
         IntroForm->TimerAutoget->stop();
     }
     ~Windows()
     {
-        DestroyWindows();
-        setHidPort(nullptr);
+        DestroyWindows(createdWindows());
     }
 };
 

@@ -268,19 +268,6 @@ bool waitUntil(const std::function<bool()>& done, QDeadlineTimer deadline, qint6
     return done();
 }
 
-/// The simulated transmitter's port for the tool. The reader's pause before opening paces the
-/// operating system's enumeration of real devices; the simulated one is a function call in this
-/// process, plugged in the moment the tool waits for a unit, so a short pause is enough and the tool
-/// does not wait 2 x 200 ms for it. Real devices keep the full pause (the system's port).
-const HidPort& simulatedPort()
-{
-    static const HidPort port = [] {
-        HidPort p = sim::simHidPort();
-        p.openIntervalMs = kSimOpenIntervalMs;
-        return p;
-    }();
-    return port;
-}
 
 /// One attached unit: what it told about itself and its configuration.
 struct Unit {
@@ -306,23 +293,30 @@ public:
             m_end = End::Failed;
             m_failure = f;
         });
-        if (o.sim) {
-            sim::simReset(static_cast<std::uint8_t>(o.sim));
-            sim::simSetPlugged(false);
-            setHidPort(&simulatedPort());
-        }
+        if (o.sim)
+            useSimulator();
     }
-    ~Tool()
-    {
-        m_session.close();
-        if (m_o.sim)
-            setHidPort(nullptr);
-    }
+    ~Tool() { m_session.close(); }
 
     int run();
 
 private:
     enum class End { None, Finished, Failed, TimedOut, Unplugged };
+
+    /* The simulated transmitter's port. The reader's pause before opening paces the operating system's
+       enumeration of real devices; the simulated one is a function call in this process, plugged in the
+       moment the tool waits for a unit, so a short pause is enough and the tool does not wait 2 x 200 ms
+       for it. Real devices keep the full pause (the system's port). */
+    void useSimulator()
+    {
+        if (!m_hooks.simulator)
+            m_ownSimulator = std::make_unique<sim::SimHidPort>();
+        m_sim = m_hooks.simulator ? m_hooks.simulator : m_ownSimulator.get();
+        m_sim->reset(static_cast<std::uint8_t>(m_o.sim));
+        m_sim->setPlugged(false);
+        m_sim->openIntervalMs = kSimOpenIntervalMs;
+        m_session.hid()->setPort(*m_sim);
+    }
 
     void say(const QString& line)
     {
@@ -370,6 +364,8 @@ private:
     QTextStream& m_out;
     QTextStream& m_err;
     const Hooks& m_hooks;
+    std::unique_ptr<sim::SimHidPort> m_ownSimulator;
+    sim::SimHidPort* m_sim = nullptr;
     DeviceSession m_session;
     std::vector<config::ReplyClass> m_replies;
     End m_end = End::None;
@@ -381,9 +377,9 @@ private:
 
 Failure Tool::attach(Unit& unit)
 {
-    if (m_o.sim) {
-        sim::simReset(static_cast<std::uint8_t>(m_o.sim));
-        sim::applyFaultsFromEnvironment();
+    if (m_sim) {
+        m_sim->reset(static_cast<std::uint8_t>(m_o.sim));
+        sim::applyFaultsFromEnvironment(*m_sim);
     }
     if (!m_session.hid()->reader())
         m_session.open();
@@ -435,8 +431,8 @@ Failure Tool::attach(Unit& unit)
 
 Failure Tool::detach()
 {
-    if (m_o.sim)
-        sim::simSetPlugged(false);
+    if (m_sim)
+        m_sim->setPlugged(false);
     if (!waitUntil([this] { return !m_session.isConnected(); }, QDeadlineTimer(m_o.timeoutS * 1000LL), m_hooks.waitedNs))
         return {TimedOut, cl(Cl::notunplugged).arg(m_o.timeoutS)};
     return {};

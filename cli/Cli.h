@@ -7,6 +7,9 @@
 #include <functional>
 
 class QTextStream;
+namespace sim {
+class SimHidPort;
+}
 
 namespace cli {
 
@@ -20,6 +23,8 @@ struct Hooks {
     qint64* waitedNs = nullptr;
     /// The folder of the translation catalogs; empty: the folder "languages" beside the tool.
     QString languageFolder;
+    /// The simulated transmitter --sim talks to; nullptr: the tool makes its own.
+    sim::SimHidPort* simulator = nullptr;
 };
 
 /// The usage text with an example per command, in the language in force; languages are the codes

@@ -8,35 +8,18 @@
 #include <mutex>
 #include <utility>
 
-hid_device* DeviceHandle = nullptr;
-
 namespace {
 
 constexpr int kReportSize = 64;
 constexpr int kReadTimeoutMs = 100;
 constexpr std::size_t kStringChars = 255;
 
-/* DeviceHandle is written by the reader and read by the GUI thread; every access goes through
-   these so that the two threads never tear the pointer. */
-hid_device* loadHandle() { return std::atomic_ref<hid_device*>(DeviceHandle).load(); }
-void storeHandle(hid_device* h) { std::atomic_ref<hid_device*>(DeviceHandle).store(h); }
-hid_device* takeHandle() { return std::atomic_ref<hid_device*>(DeviceHandle).exchange(nullptr); }
-
-/* Held by a reader for its whole run. Normally a reader has ended before the next one starts;
-   when a handler restarts the reader, the old one can only end after the handler returned, and
-   this keeps its successor from touching the shared handle until then. */
-std::mutex& readerRunMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-using StringGetter = int (*)(hid_device*, wchar_t*, std::size_t);
-
-QString deviceString(StringGetter getter, hid_device* dev)
+QString deviceString(HidPort& port, bool product, hid_device* dev)
 {
     wchar_t buf[kStringChars] = {};
-    if (getter(dev, buf, kStringChars) < 0)
+    const int rc = product ? port.get_product_string(dev, buf, kStringChars)
+                           : port.get_manufacturer_string(dev, buf, kStringChars);
+    if (rc < 0)
         return {};
     buf[kStringChars - 1] = L'\0';
     return QString::fromWCharArray(buf, static_cast<qsizetype>(std::wcslen(buf)));
@@ -48,7 +31,7 @@ QString deviceString(StringGetter getter, hid_device* dev)
 // Reader thread
 
 TUsbHidBackgroundThread::TUsbHidBackgroundThread(TEasyHID* owner)
-    : QThread(nullptr), m_owner(owner)
+    : QThread(nullptr), m_owner(owner), m_link(owner->m_link)
 {
     setObjectName(QStringLiteral("EasyHID reader"));
 }
@@ -65,46 +48,50 @@ void TUsbHidBackgroundThread::notify(void (TEasyHID::*handler)())
 
 void TUsbHidBackgroundThread::run()
 {
-    std::lock_guard<std::mutex> runLock(readerRunMutex());
+    /* Normally a reader has ended before the next one starts; when a handler restarts the reader, the
+       old one can only end after the handler returned, and this keeps its successor from touching
+       the unit's handle until then. */
+    std::lock_guard<std::mutex> runLock(m_link->running);
+    HidPort& port = m_link->port;
 
     StatusText = QStringLiteral("easy HID USB Running... away");
     notify(&TEasyHID::threadStatus);
     qint64 readCount = 0;
-    msleep(hidPort().openIntervalMs);
+    msleep(port.openIntervalMs);
     // Lets the window show "disconnected" shortly after start even when no device is there.
     notify(&TEasyHID::threadDisconnected);
 
     while (!isInterruptionRequested()) {
-        if (!loadHandle())
+        if (!m_link->handle.load())
             openDevice();
         else
             readReport(readCount);
     }
 
-    if (hid_device* h = takeHandle())
-        hidPort().close(h);
+    m_link->closeHandle();
 }
 
 void TUsbHidBackgroundThread::openDevice()
 {
-    msleep(hidPort().openIntervalMs);
-    hid_device* h = hidPort().open(VID, PID, nullptr);
+    HidPort& port = m_link->port;
+    msleep(port.openIntervalMs);
+    hid_device* h = port.openUnit(VID, PID, Path);
     if (!h)
         return;
-    storeHandle(h);
+    m_link->handle.store(h);
 
     StatusText = QStringLiteral("device is open, now going to read data from it");
     notify(&TEasyHID::threadStatus);
-    StatusText = QStringLiteral("Manufacturer: ") + deviceString(hidPort().get_manufacturer_string, h);
+    StatusText = QStringLiteral("Manufacturer: ") + deviceString(port, false, h);
     notify(&TEasyHID::threadStatus);
-    StatusText = QStringLiteral("Product: ") + deviceString(hidPort().get_product_string, h);
+    StatusText = QStringLiteral("Product: ") + deviceString(port, true, h);
     notify(&TEasyHID::threadStatus);
     notify(&TEasyHID::threadConnected);
 }
 
 void TUsbHidBackgroundThread::readReport(qint64& readCount)
 {
-    const int n = hidPort().read_timeout(loadHandle(), ReadBuffer, kReportSize, kReadTimeoutMs);
+    const int n = m_link->port.read_timeout(m_link->handle.load(), ReadBuffer, kReportSize, kReadTimeoutMs);
     LastReadResult = n;
 
     if (n == 0)
@@ -123,8 +110,7 @@ void TUsbHidBackgroundThread::readReport(qint64& readCount)
         notify(&TEasyHID::threadStatus);
         // The window learns of the loss before the handle goes away, so it never writes to a closed one.
         notify(&TEasyHID::threadDisconnected);
-        if (hid_device* h = takeHandle())
-            hidPort().close(h);
+        m_link->closeHandle();
         return;
     }
 
@@ -138,7 +124,18 @@ void TUsbHidBackgroundThread::readReport(qint64& readCount)
 // ---------------------------------------------------------------------------------------------
 // Component
 
-TEasyHID::TEasyHID(QObject* owner) : QObject(owner) {}
+TEasyHID::TEasyHID(QObject* owner, HidPort* port)
+    : QObject(owner), m_link(std::make_shared<HidUnitLink>(port ? *port : systemHidPort()))
+{
+}
+
+void TEasyHID::setPort(HidPort& port)
+{
+    if (&port == &m_link->port)
+        return;
+    closeIdleHandle(false);
+    m_link = std::make_shared<HidUnitLink>(port);
+}
 
 TEasyHID::~TEasyHID()
 {
@@ -160,6 +157,7 @@ void TEasyHID::StartReader()
     m_reader = new TUsbHidBackgroundThread(this);
     m_reader->VID = m_settings.VID;
     m_reader->PID = m_settings.PID;
+    m_reader->Path = m_unitPath;
     m_reader->start();
 }
 
@@ -192,32 +190,35 @@ void TEasyHID::retire(TUsbHidBackgroundThread* reader)
 /* Closes a handle that no reader owns. A reader that is still on its way out closes its own. */
 void TEasyHID::closeIdleHandle(bool announce)
 {
-    std::unique_lock<std::mutex> noReader(readerRunMutex(), std::try_to_lock);
-    if (!noReader.owns_lock() || !loadHandle())
+    std::unique_lock<std::mutex> noReader(m_link->running, std::try_to_lock);
+    if (!noReader.owns_lock() || !m_link->handle.load())
         return;
     if (announce)
         showStatus(QStringLiteral("EasyHIDDevice wird erst noch gekillt."));
-    hidPort().close(takeHandle());
+    m_link->closeHandle();
 }
 
 int TEasyHID::WriteReport(const std::uint8_t* buffer)
 {
-    hid_device* h = loadHandle();
+    std::lock_guard lock(m_link->inUse);
+    hid_device* h = m_link->handle.load();
     if (!h)
         return -1;
-    return hidPort().write(h, buffer, static_cast<std::size_t>(OutputReportByteLength));
+    return m_link->port.write(h, buffer, static_cast<std::size_t>(OutputReportByteLength));
 }
 
 QString TEasyHID::GetProductString()
 {
-    hid_device* h = loadHandle();
-    return h ? deviceString(hidPort().get_product_string, h) : QString();
+    std::lock_guard lock(m_link->inUse);
+    hid_device* h = m_link->handle.load();
+    return h ? deviceString(m_link->port, true, h) : QString();
 }
 
 QString TEasyHID::GetManufacturerString()
 {
-    hid_device* h = loadHandle();
-    return h ? deviceString(hidPort().get_manufacturer_string, h) : QString();
+    std::lock_guard lock(m_link->inUse);
+    hid_device* h = m_link->handle.load();
+    return h ? deviceString(m_link->port, false, h) : QString();
 }
 
 void TEasyHID::showStatus(const QString& text)

@@ -8,11 +8,29 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "hid/HidPort.h"
 
-/// The one open device handle of the program (set and cleared by the reader thread).
-extern hid_device* DeviceHandle;
+/// What one component and its readers share: the port, the unit's one open handle (set and cleared by
+/// the reader thread), the lock a reader holds for its whole run, and the lock held while the GUI
+/// thread uses the handle, which the reader takes before it closes it. A reader cut loose keeps this
+/// alive until it has closed its handle, even when the component is gone by then.
+struct HidUnitLink {
+    explicit HidUnitLink(HidPort& p) : port(p) {}
+    HidPort& port;
+    std::atomic<hid_device*> handle{nullptr};
+    std::mutex running;
+    std::mutex inUse;
+    /// Closes the handle, if one is open, once no other thread uses it.
+    void closeHandle()
+    {
+        std::lock_guard lock(inUse);
+        if (hid_device* h = handle.exchange(nullptr))
+            port.closeUnit(h);
+    }
+};
 
 class TUSBSettings {
 public:
@@ -31,6 +49,7 @@ public:
     qint64 LastReadResult = 0;
     quint16 VID = 0;
     quint16 PID = 0;
+    std::string Path;
     QString StatusText;
     QString RecvText;
 
@@ -45,6 +64,7 @@ private:
     void readReport(qint64& readCount);
 
     TEasyHID* m_owner;
+    std::shared_ptr<HidUnitLink> m_link;
     /* Set on the GUI thread when the owner gave up on this reader while inside one of its
        handlers: from then on the reader delivers nothing and only closes its handle. */
     std::atomic<bool> m_orphaned{false};
@@ -53,10 +73,24 @@ private:
 class TEasyHID : public QObject {
     Q_OBJECT
 public:
-    explicit TEasyHID(QObject* owner = nullptr);
+    /// port: what the component talks through; the system's hidapi library when none is given.
+    explicit TEasyHID(QObject* owner = nullptr, HidPort* port = nullptr);
     ~TEasyHID() override;
 
+    /// Talks through another port from the next StartReader on; a handle still open on the old port
+    /// is closed first. Call while no reader runs.
+    void setPort(HidPort& port);
+    HidPort& port() const { return m_link->port; }
+    /// The unit's handle and reader lock (for tests: it outlives the component).
+    const std::shared_ptr<HidUnitLink>& link() const { return m_link; }
+
     TUSBSettings& USBSettings() { return m_settings; }
+    /// The unit the reader opens, by the path enumeration lists it under; it never opens another.
+    /// Empty (the default): the first unit with the settings' IDs. Takes effect at the next StartReader.
+    void SetUnitPath(const std::string& path) { m_unitPath = path; }
+    const std::string& UnitPath() const { return m_unitPath; }
+    /// The units attached with the settings' IDs.
+    std::vector<HidUnitInfo> Units() const { return port().listUnits(m_settings.VID, m_settings.PID); }
     qint64 OutputReportByteLength = 64;
     bool IsConnected() const { return m_connected; }
     QString Version() const { return QStringLiteral("0.01b"); }
@@ -90,6 +124,8 @@ private:
     void closeIdleHandle(bool announce);
 
     TUSBSettings m_settings;
+    std::string m_unitPath;
+    std::shared_ptr<HidUnitLink> m_link;
     bool m_connected = false;
     TUsbHidBackgroundThread* m_reader = nullptr;
     /* The reader whose notification is being handled right now, if any. */

@@ -22,7 +22,7 @@ std::string shown(const std::string& s)
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            static const char* digits = "0123456789ABCDEF";
+            constexpr char digits[] = "0123456789ABCDEF";
             out += "\\x";
             out += digits[c >> 4];
             out += digits[c & 15];

@@ -2,20 +2,19 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QPointer>
 #include <QTranslator>
 
 namespace i18n {
 namespace {
-QPointer<QTranslator>& current()
+/* The translator is a child of the application object, found by its name; the language it holds is
+   its property. The application owns the one in force, so nothing else needs to. */
+constexpr char kName[] = "konfig-qt-translations";
+constexpr char kLanguage[] = "language";
+
+QTranslator* current()
 {
-    static QPointer<QTranslator> translator;
-    return translator;
-}
-QString& currentLanguage()
-{
-    static QString language;
-    return language;
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<QTranslator*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 } // namespace
 
@@ -25,21 +24,24 @@ bool installQtTranslations(const QString& lang)
         return false;
     auto* next = new QTranslator(QCoreApplication::instance());
     const bool loaded = next->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (current()) {
-        QCoreApplication::removeTranslator(current());
-        delete current();
+    if (QTranslator* before = current()) {
+        QCoreApplication::removeTranslator(before);
+        delete before;
     }
-    currentLanguage().clear();
     if (!loaded) {
         delete next;
         return false;
     }
+    next->setObjectName(QString::fromLatin1(kName));
+    next->setProperty(kLanguage, lang);
     QCoreApplication::installTranslator(next);
-    current() = next;
-    currentLanguage() = lang;
     return true;
 }
 
-QString installedQtTranslations() { return currentLanguage(); }
+QString installedQtTranslations()
+{
+    const QTranslator* t = current();
+    return t ? t->property(kLanguage).toString() : QString();
+}
 
 } // namespace i18n

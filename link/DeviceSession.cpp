@@ -11,16 +11,6 @@
 #include "protocol/Crc16.h"
 
 namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer c;
-        c.start();
-        return c;
-    }();
-    return clock.elapsed();
-}
-
 /* A row's progress text through the program's texts; a key that names none is shown as it stands. */
 QString textOfKey(std::string_view key)
 {
@@ -38,8 +28,9 @@ int kindNumber(protocol::RequestKind kind) { return static_cast<int>(kind); }
 
 DeviceSession::DeviceSession(QObject* parent)
     : QObject(parent), m_hid(new TEasyHID(this)), m_tickTimer(new QTimer(this)), m_pollTimer(new QTimer(this)),
-      m_now(monotonicMs)
+      m_now([this] { return m_clock.elapsed(); })
 {
+    m_clock.start();
     qRegisterMetaType<RequestFailure>();
     m_hid->USBSettings().VID = kVendorId;
     m_hid->USBSettings().PID = kProductId;

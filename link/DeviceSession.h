@@ -7,6 +7,7 @@
 /// sequences of requests one after another. It knows no window; windows watch its signals and
 /// subscribe to the kinds of reply they care about.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -291,6 +292,7 @@ private:
 
     QTimer* m_pollTimer = nullptr;
     bool m_polling = false;
+    QElapsedTimer m_clock;     ///< the default time source: milliseconds since the session was made
     std::function<qint64()> m_now;
     qint64 m_answeredAt = 0;   ///< last valid live value, or when waiting for one began
     int m_silentSeconds = 0;

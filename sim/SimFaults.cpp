@@ -53,6 +53,12 @@ std::string_view faultListHelp()
 
 bool parseFaultList(std::string_view text, FaultSettings& settings, std::string* error)
 {
+    return parseUnitFaultList(text, 1, 0, settings, error);
+}
+
+bool parseUnitFaultList(std::string_view text, std::size_t unit, std::size_t units, FaultSettings& settings,
+                        std::string* error)
+{
     settings = {};
     bool ok = true;
     while (!text.empty()) {
@@ -61,11 +67,20 @@ bool parseFaultList(std::string_view text, FaultSettings& settings, std::string*
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         if (entry.empty())
             continue;
-        const auto eq = entry.find('=');
+        const auto colon = entry.find(':');
+        const bool forOne = colon != std::string_view::npos;
+        int number = 0;
+        const bool unitKnown = !forOne || parseNumber(trim(entry.substr(0, colon)), 1,
+                                                      units ? static_cast<int>(units) : 999, number);
+        const std::string_view fault = forOne ? trim(entry.substr(colon + 1)) : entry;
+        const auto eq = fault.find('=');
         const bool hasValue = eq != std::string_view::npos;
-        const std::string_view name = trim(entry.substr(0, eq));
-        const std::string_view value = hasValue ? trim(entry.substr(eq + 1)) : std::string_view{};
-        if (applyEntry(name, value, hasValue, settings))
+        const std::string_view name = trim(fault.substr(0, eq));
+        const std::string_view value = hasValue ? trim(fault.substr(eq + 1)) : std::string_view{};
+        /* Another unit's entry is checked all the same, so that every unit's list names the same faults. */
+        FaultSettings other;
+        FaultSettings& target = !forOne || static_cast<std::size_t>(number) == unit ? settings : other;
+        if (unitKnown && applyEntry(name, value, hasValue, target))
             continue;
         if (ok && error)
             *error = "Unbekannter Simulatorfehler \"" + std::string(entry) + "\"; bekannt sind: " +
@@ -75,20 +90,23 @@ bool parseFaultList(std::string_view text, FaultSettings& settings, std::string*
     return ok;
 }
 
-void applyFaultsFromEnvironment()
+void applyFaultsFromEnvironment(SimHidPort& port)
 {
     const char* text = std::getenv("KONFIG_SIM_FAULTS");
     if (!text || !*text)
         return;
-    FaultSettings s;
-    std::string error;
-    if (!parseFaultList(text, s, &error))
-        qCWarning(lcSim, "KONFIG_SIM_FAULTS: %s", error.c_str());
-    withSimDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
-    if (s.shortRead > 0)
-        simSetShortRead(s.shortRead);
-    if (s.unplugged)
-        simSetPlugged(false);
+    for (std::size_t n = 1; n <= port.unitCount(); ++n) {
+        FaultSettings s;
+        std::string error;
+        if (!parseUnitFaultList(text, n, port.unitCount(), s, &error) && n == 1)
+            qCWarning(lcSim, "KONFIG_SIM_FAULTS: %s", error.c_str());
+        SimUnit& unit = port.unit(n);
+        unit.withDevice([&](SimTransmitter& t) { t.faults() = s.faults; });
+        if (s.shortRead > 0)
+            unit.setShortRead(s.shortRead);
+        if (s.unplugged)
+            unit.setPlugged(false);
+    }
 }
 
 } // namespace sim

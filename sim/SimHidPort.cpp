@@ -18,141 +18,6 @@ namespace {
 /// Replies nobody reads are dropped beyond this many, oldest first.
 constexpr std::size_t kMaxQueued = 32;
 
-struct PortState {
-    std::mutex mutex;
-    std::condition_variable replyQueued;
-    SimTransmitter device{1};
-    std::deque<protocol::HidReport> replies;
-    bool plugged = true;
-    hid_device* handle = nullptr; ///< the open handle, nullptr while closed
-    bool lost = false;            ///< unplugged while open: the handle's next read fails
-    int shortRead = 0;
-    unsigned opens = 0;
-};
-
-PortState& state()
-{
-    static PortState s;
-    return s;
-}
-
-/* Distinct fake handles for successive opens, so a stale handle is never mistaken for the new one. */
-std::array<char, 8> g_handleTokens{};
-
-bool isOpen(const PortState& s, hid_device* dev)
-{
-    return dev != nullptr && dev == s.handle;
-}
-
-int portInit()
-{
-    return 0;
-}
-
-int portExit()
-{
-    return 0;
-}
-
-hid_device* portOpen(unsigned short vendorId, unsigned short productId, const wchar_t*)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!s.plugged || vendorId != kSimVendorId || productId != kSimProductId)
-        return nullptr;
-    s.handle = reinterpret_cast<hid_device*>(&g_handleTokens[s.opens++ % g_handleTokens.size()]);
-    s.lost = false;
-    s.replies.clear();
-    return s.handle;
-}
-
-int portRead(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
-{
-    auto& s = state();
-    std::unique_lock lock(s.mutex);
-    if (!isOpen(s, dev))
-        return -1;
-    const auto ready = [&] { return !s.replies.empty() || s.lost || !isOpen(s, dev); };
-    if (milliseconds < 0)
-        s.replyQueued.wait(lock, ready);
-    else
-        s.replyQueued.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
-    if (!isOpen(s, dev))
-        return -1;
-    if (s.lost) {
-        s.handle = nullptr;
-        s.lost = false;
-        return -1;
-    }
-    if (s.replies.empty())
-        return 0;
-    const protocol::HidReport report = s.replies.front();
-    s.replies.pop_front();
-    std::size_t n = std::min(length, report.size());
-    if (s.shortRead > 0) {
-        n = std::min(n, static_cast<std::size_t>(s.shortRead));
-        s.shortRead = 0;
-    }
-    std::memcpy(data, report.data(), n);
-    return static_cast<int>(n);
-}
-
-std::function<void(const std::string&)>& logSink()
-{
-    static std::function<void(const std::string&)> sink;
-    return sink;
-}
-
-/* What the transmitter changed, told outside the port's lock. */
-void tell(const std::vector<std::string>& lines)
-{
-    for (const auto& line : lines) {
-        if (logSink())
-            logSink()(line);
-        else
-            qCInfo(lcSim, "%s", line.c_str());
-    }
-}
-
-/* The buffer is the report ID followed by the report; like the real HID layer, only length bytes
-   go out and the rest of the 64-byte report is zero. */
-int portWrite(hid_device* dev, const unsigned char* data, size_t length)
-{
-    auto& s = state();
-    std::vector<std::string> lines;
-    {
-        std::lock_guard lock(s.mutex);
-        if (!isOpen(s, dev) || s.lost || data == nullptr || length == 0)
-            return -1;
-        protocol::HidReport report{};
-        const std::size_t n = std::min(length - 1, report.size());
-        std::copy_n(data + 1, n, report.begin());
-        for (const auto& r : s.device.handleRequest(report)) {
-            if (s.replies.size() >= kMaxQueued)
-                s.replies.pop_front();
-            s.replies.push_back(r);
-        }
-        lines = s.device.takeLog();
-        if (!lines.empty())
-            lines.push_back("Zustand: " + s.device.outputStateText());
-        s.replyQueued.notify_all();
-    }
-    tell(lines);
-    return static_cast<int>(length);
-}
-
-void portClose(hid_device* dev)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!isOpen(s, dev))
-        return;
-    s.handle = nullptr;
-    s.lost = false;
-    s.replies.clear();
-    s.replyQueued.notify_all();
-}
-
 int copyWide(const std::string& text, wchar_t* out, size_t maxlen)
 {
     if (out == nullptr || maxlen == 0)
@@ -164,77 +29,271 @@ int copyWide(const std::string& text, wchar_t* out, size_t maxlen)
     return 0;
 }
 
-int portManufacturer(hid_device* dev, wchar_t* string, size_t maxlen)
+std::wstring wide(const std::string& text)
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return isOpen(s, dev) && !s.lost ? copyWide(SimTransmitter::manufacturer(), string, maxlen) : -1;
+    std::wstring out(text.size(), L'\0');
+    copyWide(text, out.data(), out.size() + 1);
+    return out;
 }
-
-int portProduct(hid_device* dev, wchar_t* string, size_t maxlen)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return isOpen(s, dev) && !s.lost ? copyWide(SimTransmitter::product(), string, maxlen) : -1;
-}
-
-const HidPort kSimPort{portInit,  portExit,  portOpen,         portRead,
-                       portWrite, portClose, portManufacturer, portProduct};
 
 } // namespace
 
-const HidPort& simHidPort()
+// ---------------------------------------------------------------------------------------------
+// One unit
+
+SimUnit::SimUnit(std::uint8_t deviceCode, std::string port) : m_port(std::move(port)), m_device(deviceCode) {}
+
+bool SimUnit::owns(const hid_device* dev) const
 {
-    return kSimPort;
+    const auto* p = reinterpret_cast<const char*>(dev);
+    return p >= m_handleTokens.data() && p < m_handleTokens.data() + m_handleTokens.size();
 }
 
-SimTransmitter& simDevice()
+hid_device* SimUnit::open()
 {
-    return state().device;
+    std::lock_guard lock(m_mutex);
+    if (!m_plugged)
+        return nullptr;
+    m_handle = reinterpret_cast<hid_device*>(&m_handleTokens[m_opens++ % m_handleTokens.size()]);
+    m_lost = false;
+    m_replies.clear();
+    return m_handle;
 }
 
-void withSimDevice(const std::function<void(SimTransmitter&)>& fn)
+int SimUnit::read(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    fn(s.device);
-}
-
-void simSetLogSink(std::function<void(const std::string&)> sink)
-{
-    logSink() = std::move(sink);
-}
-
-void simSetPlugged(bool plugged)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.plugged = plugged;
-    if (!plugged) {
-        s.lost = s.handle != nullptr;
-        s.replies.clear();
+    std::unique_lock lock(m_mutex);
+    if (!isOpen(dev))
+        return -1;
+    const auto ready = [&] { return !m_replies.empty() || m_lost || !isOpen(dev); };
+    if (milliseconds < 0)
+        m_replyQueued.wait(lock, ready);
+    else
+        m_replyQueued.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+    if (!isOpen(dev))
+        return -1;
+    if (m_lost) {
+        m_handle = nullptr;
+        m_lost = false;
+        return -1;
     }
-    s.replyQueued.notify_all();
+    if (m_replies.empty())
+        return 0;
+    const protocol::HidReport report = m_replies.front();
+    m_replies.pop_front();
+    std::size_t n = std::min(length, report.size());
+    if (m_shortRead > 0) {
+        n = std::min(n, static_cast<std::size_t>(m_shortRead));
+        m_shortRead = 0;
+    }
+    std::memcpy(data, report.data(), n);
+    return static_cast<int>(n);
 }
 
-void simSetShortRead(int bytes)
+/* The buffer is the report ID followed by the report; like the real HID layer, only length bytes
+   go out and the rest of the 64-byte report is zero. */
+int SimUnit::write(hid_device* dev, const unsigned char* data, size_t length, std::vector<std::string>& lines)
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.shortRead = std::max(bytes, 0);
+    std::lock_guard lock(m_mutex);
+    if (!isOpen(dev) || m_lost || data == nullptr || length == 0)
+        return -1;
+    protocol::HidReport report{};
+    const std::size_t n = std::min(length - 1, report.size());
+    std::copy_n(data + 1, n, report.begin());
+    for (const auto& r : m_device.handleRequest(report)) {
+        if (m_replies.size() >= kMaxQueued)
+            m_replies.pop_front();
+        m_replies.push_back(r);
+    }
+    lines = m_device.takeLog();
+    if (!lines.empty())
+        lines.push_back("Zustand: " + m_device.outputStateText());
+    m_replyQueued.notify_all();
+    return static_cast<int>(length);
 }
 
-void simReset(std::uint8_t deviceCode)
+void SimUnit::close(hid_device* dev)
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.device = SimTransmitter(deviceCode);
-    s.replies.clear();
-    s.plugged = true;
-    s.handle = nullptr;
-    s.lost = false;
-    s.shortRead = 0;
-    s.replyQueued.notify_all();
+    std::lock_guard lock(m_mutex);
+    if (!isOpen(dev))
+        return;
+    m_handle = nullptr;
+    m_lost = false;
+    m_replies.clear();
+    m_replyQueued.notify_all();
+}
+
+int SimUnit::string(hid_device* dev, const std::string& text, wchar_t* out, size_t maxlen)
+{
+    std::lock_guard lock(m_mutex);
+    return isOpen(dev) && !m_lost ? copyWide(text, out, maxlen) : -1;
+}
+
+void SimUnit::withDevice(const std::function<void(SimTransmitter&)>& fn)
+{
+    std::lock_guard lock(m_mutex);
+    fn(m_device);
+}
+
+void SimUnit::setPlugged(bool plugged)
+{
+    std::lock_guard lock(m_mutex);
+    m_plugged = plugged;
+    if (!plugged) {
+        m_lost = m_handle != nullptr;
+        m_replies.clear();
+    }
+    m_replyQueued.notify_all();
+}
+
+bool SimUnit::isPlugged()
+{
+    std::lock_guard lock(m_mutex);
+    return m_plugged;
+}
+
+void SimUnit::setShortRead(int bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_shortRead = std::max(bytes, 0);
+}
+
+void SimUnit::reset(std::uint8_t deviceCode)
+{
+    std::lock_guard lock(m_mutex);
+    m_device = SimTransmitter(deviceCode);
+    m_replies.clear();
+    m_plugged = true;
+    m_handle = nullptr;
+    m_lost = false;
+    m_shortRead = 0;
+    m_replyQueued.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The port with its units
+
+SimHidPort::SimHidPort(std::uint8_t deviceCode) : SimHidPort(std::vector<std::uint8_t>{deviceCode}) {}
+
+SimHidPort::SimHidPort(const std::vector<std::uint8_t>& deviceCodes)
+{
+    for (const std::uint8_t code : deviceCodes)
+        m_units.push_back(std::make_unique<SimUnit>(code, "SIM " + std::to_string(m_units.size() + 1)));
+    if (m_units.empty())
+        m_units.push_back(std::make_unique<SimUnit>(1, "SIM 1"));
+}
+
+int SimHidPort::init()
+{
+    return 0;
+}
+
+int SimHidPort::exit()
+{
+    return 0;
+}
+
+/* The units never change after construction, so a handle finds its unit without a lock. */
+SimUnit* SimHidPort::unitOf(const hid_device* dev) const
+{
+    for (const auto& u : m_units)
+        if (u->owns(dev))
+            return u.get();
+    return nullptr;
+}
+
+hid_device* SimHidPort::open(unsigned short vendorId, unsigned short productId, const wchar_t*)
+{
+    if (vendorId != kSimVendorId || productId != kSimProductId)
+        return nullptr;
+    for (const auto& u : m_units)
+        if (hid_device* h = u->open())
+            return h;
+    return nullptr;
+}
+
+int SimHidPort::read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->read(dev, data, length, milliseconds) : -1;
+}
+
+/* What a transmitter changed, told outside its unit's lock; with several units each line names its port. */
+void SimHidPort::tell(const SimUnit& unit, const std::vector<std::string>& lines) const
+{
+    for (const auto& text : lines) {
+        const std::string line = m_units.size() > 1 ? unit.port() + ": " + text : text;
+        if (m_logSink)
+            m_logSink(line);
+        else
+            qCInfo(lcSim, "%s", line.c_str());
+    }
+}
+
+int SimHidPort::write(hid_device* dev, const unsigned char* data, size_t length)
+{
+    SimUnit* u = unitOf(dev);
+    if (!u)
+        return -1;
+    std::vector<std::string> lines;
+    const int n = u->write(dev, data, length, lines);
+    tell(*u, lines);
+    return n;
+}
+
+void SimHidPort::close(hid_device* dev)
+{
+    if (SimUnit* u = unitOf(dev))
+        u->close(dev);
+}
+
+int SimHidPort::get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->string(dev, SimTransmitter::manufacturer(), string, maxlen) : -1;
+}
+
+int SimHidPort::get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    SimUnit* u = unitOf(dev);
+    return u ? u->string(dev, SimTransmitter::product(), string, maxlen) : -1;
+}
+
+HidUnitInfo SimHidPort::info(const SimUnit& unit)
+{
+    return {unit.port(), unit.port(), kSimVendorId, kSimProductId, wide(SimTransmitter::manufacturer()),
+            wide(SimTransmitter::product())};
+}
+
+std::vector<HidUnitInfo> SimHidPort::enumerate(unsigned short vendorId, unsigned short productId)
+{
+    std::vector<HidUnitInfo> units;
+    const bool any = vendorId == 0 && productId == 0;
+    if (!any && (vendorId != kSimVendorId || productId != kSimProductId))
+        return units;
+    for (const auto& u : m_units)
+        if (u->isPlugged())
+            units.push_back(info(*u));
+    return units;
+}
+
+hid_device* SimHidPort::open_path(const char* path)
+{
+    for (const auto& u : m_units)
+        if (path && u->port() == path)
+            return u->open();
+    return nullptr;
+}
+
+std::optional<HidUnitInfo> SimHidPort::device_info(hid_device* dev)
+{
+    const SimUnit* u = unitOf(dev);
+    return u ? std::optional<HidUnitInfo>(info(*u)) : std::nullopt;
+}
+
+void SimHidPort::setLogSink(std::function<void(const std::string&)> sink)
+{
+    m_logSink = std::move(sink);
 }
 
 } // namespace sim

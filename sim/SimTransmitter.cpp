@@ -133,6 +133,26 @@ std::optional<std::uint8_t> parseDeviceCode(std::string_view text)
     return static_cast<std::uint8_t>(value);
 }
 
+std::optional<std::vector<std::uint8_t>> parseDeviceCodes(std::string_view text)
+{
+    std::vector<std::uint8_t> codes;
+    while (true) {
+        const auto comma = text.find(',');
+        std::string_view entry = text.substr(0, comma);
+        while (!entry.empty() && entry.front() == ' ')
+            entry.remove_prefix(1);
+        while (!entry.empty() && entry.back() == ' ')
+            entry.remove_suffix(1);
+        const auto code = parseDeviceCode(entry);
+        if (!code)
+            return std::nullopt;
+        codes.push_back(*code);
+        if (comma == std::string_view::npos)
+            return codes;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 SimTransmitter::SimTransmitter(std::uint8_t deviceCode)
     : m_code(deviceCode)
 {

@@ -36,6 +36,10 @@ struct OutputTests {
 /// or nothing for any other text.
 std::optional<std::uint8_t> parseDeviceCode(std::string_view text);
 
+/// The device codes of a comma-separated list, one simulated unit each ("8,8,1"; blanks around an
+/// entry are allowed), or nothing when an entry is no device code or the list is empty.
+std::optional<std::vector<std::uint8_t>> parseDeviceCodes(std::string_view text);
+
 class SimTransmitter {
 public:
     /// deviceCode: 1, 3, 7, 8, 9, 10 or 11. Every device code starts with its default configuration.

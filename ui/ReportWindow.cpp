@@ -150,7 +150,7 @@ void setReportUserFolder(const QString& folder) { userFolderOverride() = folder;
 report::ReportUi& ReportDialogs()
 {
     static report::ReportUi ui = [] {
-        report::ReportUi u = report::defaultReportUi();
+        report::ReportUi u = report::completed({});
         u.message = [](QWidget*, const QString& text) { ShowMessage(text); };
         u.question = [](QWidget*, const QString& caption, const QString& text) { return AskYesNo(caption, text); };
         return u;

@@ -35,7 +35,8 @@ QString german(const char* name, const char* property = "caption")
 
 std::span<const SimulatorPanel::Text> SimulatorPanel::texts() { return kTexts; }
 
-SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(german("SimulatorPanel"), parent)
+SimulatorPanel::SimulatorPanel(sim::SimHidPort& port, QWidget* parent)
+    : QGroupBox(german("SimulatorPanel"), parent), m_port(port)
 {
     setObjectName(QStringLiteral("SimulatorPanel"));
     sim::FaultSettings start;
@@ -69,7 +70,7 @@ SimulatorPanel::SimulatorPanel(QWidget* parent) : QGroupBox(german("SimulatorPan
     connect(CBOtherCode, &QComboBox::currentIndexChanged, this, &SimulatorPanel::applyFaults);
     BtnShortRead = new QPushButton(german("BtnShortRead"), this);
     BtnShortRead->setObjectName(QStringLiteral("BtnShortRead"));
-    connect(BtnShortRead, &QPushButton::clicked, this, [] { sim::simSetShortRead(10); });
+    connect(BtnShortRead, &QPushButton::clicked, this, [this] { m_port.setShortRead(10); });
     BtnPlug = new QPushButton(plugCaption(), this);
     BtnPlug->setObjectName(QStringLiteral("BtnPlug"));
     connect(BtnPlug, &QPushButton::clicked, this, &SimulatorPanel::togglePlug);
@@ -96,13 +97,13 @@ void SimulatorPanel::applyFaults()
     f.errorReply = CBErrorReply->isChecked();
     f.bangReply = CBBangReply->isChecked();
     f.otherDeviceCode = CBOtherDevice->isChecked() ? CBOtherCode->currentData().toInt() : 0;
-    sim::withSimDevice([&f](sim::SimTransmitter& t) { t.faults() = f; });
+    m_port.withDevice([&f](sim::SimTransmitter& t) { t.faults() = f; });
 }
 
 void SimulatorPanel::togglePlug()
 {
     m_plugged = !m_plugged;
-    sim::simSetPlugged(m_plugged);
+    m_port.setPlugged(m_plugged);
     BtnPlug->setText(plugCaption());
 }
 

@@ -7,12 +7,15 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+namespace sim {
+class SimHidPort;
+}
 
 class SimulatorPanel : public QGroupBox {
     Q_OBJECT
 public:
-    /// Starts with the switches KONFIG_SIM_FAULTS set.
-    explicit SimulatorPanel(QWidget* parent = nullptr);
+    /// Acts on the simulated transmitter behind port; starts with the switches KONFIG_SIM_FAULTS set.
+    explicit SimulatorPanel(sim::SimHidPort& port, QWidget* parent = nullptr);
 
     QCheckBox* CBSilent = nullptr;
     QCheckBox* CBBadFrameCrc = nullptr;
@@ -41,5 +44,6 @@ public:
 private:
     void applyFaults();
     void togglePlug();
+    sim::SimHidPort& m_port;
     bool m_plugged = true;
 };

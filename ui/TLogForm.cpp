@@ -154,11 +154,11 @@ void TLogForm::Button2Click()
 void TLogForm::Button3Click() { m_session->stopPolling(); }
 void TLogForm::Button4Click() { m_session->startPolling(); }
 
-void TLogForm::addSimulatorPanel()
+void TLogForm::addSimulatorPanel(sim::SimHidPort& port)
 {
     if (SimPanel)
         return;
-    SimPanel = new SimulatorPanel(this);
+    SimPanel = new SimulatorPanel(port, this);
     static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
     /* The device list and the plug button show texts the panel sets itself; the plug button's two
        captions are texts of the panel. */

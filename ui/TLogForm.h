@@ -7,6 +7,10 @@
 
 #include "base/Controls.h"
 
+namespace sim {
+class SimHidPort;
+}
+
 class DeviceSession;
 class ProgramLog;
 namespace protocol {
@@ -44,7 +48,7 @@ public:
 
     /// The simulated transmitter's fault switches; only while simulating (nullptr otherwise).
     class SimulatorPanel* SimPanel = nullptr;
-    void addSimulatorPanel();
+    void addSimulatorPanel(sim::SimHidPort& port);
 
     /// Shows the window; the first time beside anchor (right of it, else left), not on top of it.
     void showBeside(const QWidget* anchor);

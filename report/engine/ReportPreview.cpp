@@ -398,18 +398,10 @@ QString reportFileBase(const QString& title)
     return base;
 }
 
-namespace {
-/* The folder a kind of file (by its suffix) was last saved in, for this run of the program. */
-QString& lastFolder(const QString& suffix)
-{
-    static std::map<QString, QString> folders;
-    return folders[suffix];
-}
-} // namespace
-
 QString ReportPreview::proposedName(const QString& suffix) const
 {
-    const QString folder = lastFolder(suffix);
+    const auto known = m_ui.saveFolders->find(suffix);
+    const QString folder = known != m_ui.saveFolders->end() ? known->second : QString();
     QString base = reportFileBase(m_report->title());
     if (base.isEmpty())
         base = et(Et::DefaultFileName);
@@ -442,7 +434,7 @@ bool ReportPreview::saveWith(const QString& title, const QString& filter, const 
         m_ui.message(this, error);
         return false;
     }
-    lastFolder(suffix) = QFileInfo(name).absolutePath();
+    (*m_ui.saveFolders)[suffix] = QFileInfo(name).absolutePath();
     statusBar()->showMessage(et(Et::PreviewSaved).arg(QDir::toNativeSeparators(name)));
     return true;
 }

@@ -35,6 +35,8 @@ ReportUi completed(ReportUi ui)
         ui.saveFileName = d.saveFileName;
     if (!ui.printDialog)
         ui.printDialog = d.printDialog;
+    if (!ui.saveFolders)
+        ui.saveFolders = std::make_shared<std::map<QString, QString>>();
     return ui;
 }
 

@@ -3,6 +3,8 @@
 /// the program routes messages through its own, tests answer dialogs without a modal loop.
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -19,6 +21,9 @@ struct ReportUi {
         saveFileName;
     /// The print dialog on a printer; false when cancelled.
     std::function<bool(QWidget* parent, QPrinter& printer)> printDialog;
+    /// The folder each kind of file (by its suffix) was last saved in, shared by every preview made
+    /// with this UI or a copy of it.
+    std::shared_ptr<std::map<QString, QString>> saveFolders;
 };
 
 /// Message boxes, the toolkit's file dialog and print dialog.

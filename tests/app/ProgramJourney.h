@@ -27,7 +27,6 @@ protected:
         qputenv("KONFIG_INSTANCE_KEY", m_instancePrefix + QByteArray::number(QCoreApplication::applicationPid()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-        sim::simReset(1);
     }
     void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
 
@@ -35,7 +34,7 @@ protected:
     int run(Journey& journey)
     {
         auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        const int rc = RunProgram(*app, [&journey] { journey.start(); });
+        const int rc = RunProgram(*app, [&journey] { journey.start(); }, &createdWindows());
         EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
         EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
         EXPECT_EQ(journey.quitAfter(), journey.lastStep()) << "only closing the start window ends the program";

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
                   createdWindows().historyWindow->close();
                   IntroForm->close();
               });
-    RunProgram(app, [&j] { j.start(); });
+    RunProgram(app, [&j] { j.start(); }, &createdWindows());
     if (!j.finished() || !saved) {
         std::fputs("the screenshots could not be taken\n", stderr);
         return 1;

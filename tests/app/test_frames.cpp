@@ -96,7 +96,6 @@ protected:
     {
         ProgramJourney::SetUp();
         qputenv("KONFIG_SIMULATOR", "8");
-        sim::simReset(8);
         setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR)); // the shipped templates in reports/
     }
     void TearDown() override

@@ -172,7 +172,7 @@ TEST_F(Journeys, ATimeOutEndsWithSchliessen)
     Journey j;
     j.then("Start", [] { return shown(IntroForm) && connected(); },
            [] {
-               sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+               simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
                click(IntroForm->BitBtn1);
            })
         .then("Lesen", [] { return shown(MainForm); }, [] { click(MainForm->BtnLesen); })
@@ -194,10 +194,10 @@ TEST_F(Journeys, ASilentDeviceIsNamedAndTheLogWindowStopsAndStartsThePolling)
     Journey j;
     j.then("the first live value is there; the device falls silent",
            [] { return shown(IntroForm) && connected() && IntroForm->Chart1LineMesswert->dataCount() > 0; },
-           [] { sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); })
+           [] { simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; }); })
         .then("the start window names the silence; the device answers again",
               [linkState] { return linkState().startsWith(QStringLiteral("Keine Antwort seit ")); },
-              [] { sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; }); })
+              [] { simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = false; }); })
         .then("the words are gone; USB Log", [linkState] { return linkState().isEmpty(); },
               [] {
                   IntroForm->PageControl1->setCurrentWidget(IntroForm->TabSheet3);
@@ -317,7 +317,7 @@ QWidget* openPreview()
 std::vector<std::uint8_t> storedConfiguration()
 {
     std::vector<std::uint8_t> stored;
-    sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(1); });
+    simulator().withDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(1); });
     return stored;
 }
 
@@ -334,7 +334,7 @@ TEST_F(Journeys, ReadEditWriteSaveAndPrintWithTheKeyboardAlone)
 {
     QTemporaryDir dir;
     const QString name = dir.path() + QStringLiteral("/tastatur");
-    const auto before = storedConfiguration();
+    const auto before = sim::SimTransmitter(1).storedConfig(1); // what the program's fresh simulator holds
     setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR)); // the shipped templates in reports/
     struct Row {
         QString what;                 ///< the key and what it must do

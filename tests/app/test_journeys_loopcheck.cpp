@@ -59,7 +59,6 @@ bool asksForReading(int row)
 TEST_F(LoopCheckJourney, TwoReadingsThenAbbrechenHandsTheOutputBack)
 {
     qputenv("KONFIG_SIMULATOR", "8"); // the program starts its simulated transmitter with this code
-    sim::simReset(8);
     std::vector<Bytes> wire;
     QStringList results;
     Journey j;
@@ -100,7 +99,6 @@ QMessageBox* cancelQuestion()
 TEST_F(LoopCheckJourney, EachOutputGoesBackBeforeTheNextAndLeavingAsks)
 {
     qputenv("KONFIG_SIMULATOR", "8");
-    sim::simReset(8);
     std::vector<Bytes> wire;
     QStringList handBackRow;
     Journey j;

@@ -126,7 +126,7 @@ protected:
     int run(Journey& journey)
     {
         auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        const int rc = RunProgram(*app, [&journey] { journey.start(); });
+        const int rc = RunProgram(*app, [&journey] { journey.start(); }, &createdWindows());
         EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
         EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
         return rc;
@@ -179,7 +179,7 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
     Journey j;
     j.then("the file of the command line", [] { return shown(IntroForm) && connected(); },
            [&] {
-               EXPECT_TRUE(OpenHandedConfigFile(HandedConfigFile({QStringLiteral("konfigsoftware"), QStringLiteral("-x"), analog})));
+               EXPECT_TRUE(OpenHandedConfigFile(createdWindows(), HandedConfigFile({QStringLiteral("konfigsoftware"), QStringLiteral("-x"), analog})));
            })
         .then("KRT-2x Analog with the file; change a threshold",
               [&] {
@@ -188,7 +188,7 @@ TEST_F(OpenFileJourneys, TheCommandLinesFileOpensAndAnAnsweredAbbrechenKeepsEver
               },
               [] { MainForm->FloatSpinEdit_r_max->setValue(1.5); })
         .then("marked unsaved: the TQ47 file is handed over", [] { return MainForm->isWindowModified(); },
-              [&] { QTimer::singleShot(0, [&] { EXPECT_FALSE(OpenHandedConfigFile(tq)); }); })
+              [&] { QTimer::singleShot(0, [&] { EXPECT_FALSE(OpenHandedConfigFile(createdWindows(), tq)); }); })
         .then("Abbrechen", [] { return unsavedQuestionBox() != nullptr; }, [] { answerUnsavedQuestion(QStringLiteral("Abbrechen")); })
         .then("the analog type, its file and the change stay; Speichern",
               [&] {
@@ -212,9 +212,9 @@ TEST_F(OpenFileJourneys, AFileHandedOverWhileTheProgramEndsOpensNothing)
     Journey j;
     j.then("a hand-over waits; close the start window", [] { return shown(IntroForm) && connected(); },
            [&] {
-               QMetaObject::invokeMethod(qApp, [&] { opened += OpenHandedConfigFile(missing) ? 1 : 0; }, Qt::QueuedConnection);
+               QMetaObject::invokeMethod(qApp, [&] { opened += OpenHandedConfigFile(createdWindows(), missing) ? 1 : 0; }, Qt::QueuedConnection);
                closeLikeWindowManager(IntroForm);
-               opened += OpenHandedConfigFile(analog) ? 1 : 0;
+               opened += OpenHandedConfigFile(createdWindows(), analog) ? 1 : 0;
            });
     EXPECT_EQ(run(j), 0);
     EXPECT_EQ(opened, 0);
@@ -245,7 +245,7 @@ TEST_F(OpenFileJourneys, APipeOrADeviceAsTheFileIsRefusedWithoutBlocking)
     j.then("hand over each file as a second start or the command line would", [] { return shown(IntroForm) && connected(); },
            [&] {
                for (const QString& name : handed) {
-                   EXPECT_FALSE(OpenHandedConfigFile(HandedConfigFile({QStringLiteral("konfigsoftware"), name})));
+                   EXPECT_FALSE(OpenHandedConfigFile(createdWindows(), HandedConfigFile({QStringLiteral("konfigsoftware"), name})));
                    refusedOnce(name);
                }
                EXPECT_FALSE(shown(MainForm)) << "nothing was opened";

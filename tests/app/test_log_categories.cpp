@@ -56,7 +56,8 @@ void duplicateWindowText()
 void unknownSimulatorFault()
 {
     qputenv("KONFIG_SIM_FAULTS", "keinfehler");
-    sim::applyFaultsFromEnvironment();
+    sim::SimHidPort simulator;
+    sim::applyFaultsFromEnvironment(simulator);
     qunsetenv("KONFIG_SIM_FAULTS");
 }
 
@@ -74,13 +75,10 @@ void singleInstanceNameTooLong()
 
 void readerStarted()
 {
-    setHidPort(&sim::simHidPort());
-    {
-        TEasyHID hid;
-        hid.StartReader();
-        hid.StopReader();
-    }
-    setHidPort(nullptr);
+    sim::SimHidPort simulator;
+    TEasyHID hid(nullptr, &simulator);
+    hid.StartReader();
+    hid.StopReader();
 }
 
 void unknownRequestKind()

@@ -83,14 +83,13 @@ protected:
         ASSERT_TRUE(kScreenSet);
         qputenv("KONFIG_SIMULATOR", "1");
         qputenv("KONFIG_INSTANCE_KEY", QByteArray("konfig-screens-") + QByteArray::number(QCoreApplication::applicationPid()));
-        sim::simReset(1);
         setReportProgramFolder(QStringLiteral(KONFIG_SOURCE_DIR)); // the shipped templates in reports/
     }
     void TearDown() override { setReportProgramFolder({}); }
     void run(Journey& journey)
     {
         auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        RunProgram(*app, [&journey] { journey.start(); });
+        RunProgram(*app, [&journey] { journey.start(); }, &createdWindows());
         EXPECT_TRUE(journey.failures().isEmpty()) << journey.failures().join('\n').toStdString();
         EXPECT_TRUE(journey.finished()) << "the program ended after: " << journey.quitAfter().toStdString();
     }

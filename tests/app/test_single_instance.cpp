@@ -107,14 +107,14 @@ protected:
     QString key = QStringLiteral("konfig-single-%1").arg(QCoreApplication::applicationPid());
     QList<QStringList> received;
     std::unique_ptr<SingleInstance> server;
-    HandOverLimits saved = handOverLimits();
+    /// The limits of the instances a test creates: a short time, so that a stalled hand-over ends soon.
+    HandOverLimits limits{.timeoutMs = 300};
     QtMessageHandler previous = nullptr;
 
     void SetUp() override
     {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         qputenv("KONFIG_INSTANCE_KEY", key.toUtf8());
-        handOverLimits().timeoutMs = 300;
         gWarnings.clear();
         previous = qInstallMessageHandler(collect);
     }
@@ -122,14 +122,13 @@ protected:
     {
         server.reset();
         qInstallMessageHandler(previous);
-        handOverLimits() = saved;
     }
 
     QString path() const { return runtime.filePath(instanceSocketName(key)); }
 
     void listen()
     {
-        server = std::make_unique<SingleInstance>(key);
+        server = std::make_unique<SingleInstance>(key, limits);
         QObject::connect(server.get(), &SingleInstance::otherInstance, [this](const QStringList& a) { received << a; });
         ASSERT_TRUE(server->start({QStringLiteral("konfigsoftware")}));
         ASSERT_TRUE(server->isListening());
@@ -180,7 +179,7 @@ TEST_F(Instance, ListensInThePrivateFolderAndASecondStartOfTheUserHandsOver)
     EXPECT_EQ(st.st_mode & 077, 0u) << "the socket file is the owner's alone";
     expectStillTaken();
     bool runs = true;
-    std::thread second([&] { runs = SingleInstance(key).start({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/b.zav")}); });
+    std::thread second([&] { runs = SingleInstance(key, limits).start({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/b.zav")}); });
     runEventsUntil([&] { return received.size() == 2; });
     second.join();
     EXPECT_FALSE(runs) << "the second start ends";
@@ -258,7 +257,7 @@ TEST_F(Instance, SixteenArgumentsAndNearly64KiBAreStillTaken)
 
 TEST_F(Instance, TakesEightConnectionsAtOnceAndClosesFurtherOnesAtOnce)
 {
-    handOverLimits().timeoutMs = 60000;
+    limits.timeoutMs = 60000;
     listen();
     std::vector<int> idle;
     for (int i = 0; i < 8; ++i)
@@ -281,7 +280,7 @@ TEST_F(Instance, AThousandIdleConnectionsLeaveASecondStartThatStillHandsOver)
         idle.push_back(connectTo(path()));
     ASSERT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
     bool runs = true;
-    std::thread second([&] { runs = SingleInstance(key).start({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/c.zav")}); });
+    std::thread second([&] { runs = SingleInstance(key, limits).start({QStringLiteral("konfigsoftware"), QStringLiteral("/tmp/c.zav")}); });
     runEventsUntil([&] { return !received.isEmpty(); }, 10000);
     second.join();
     EXPECT_FALSE(runs);

@@ -51,6 +51,8 @@ public:
     {
         if (hooks.languageFolder.isEmpty())
             hooks.languageFolder = QStringLiteral(KONFIG_LANGUAGES);
+        if (!hooks.simulator)
+            hooks.simulator = &simulator;
         Outcome r;
         QTextStream out(&r.out);
         QTextStream err(&r.err);
@@ -58,6 +60,8 @@ public:
         return r;
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    /// The simulated transmitter --sim talks to; it keeps its state after the tool ends.
+    sim::SimHidPort simulator;
     static QByteArray bytes(const QString& file)
     {
         QFile f(file);
@@ -128,8 +132,8 @@ TEST_F(Cli, ABatchOfThreeWithOneUnitPulledOutMidWriteLogsEveryUnit)
     hooks.afterWriteSent = [&](int unit) {
         written.push_back(unit);
         if (unit == 2) {
-            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
-            sim::simSetPlugged(false);
+            simulator.withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+            simulator.setPlugged(false);
         }
     };
     const Outcome r = run({"batch", path("a.zav"), "--count", "3", "--sim", "8", "--log", path("log.csv")}, hooks);
@@ -281,7 +285,7 @@ protected:
         cli::Hooks hooks;
         hooks.afterWriteSent = [this](int) { ++writes; };
         const Outcome r = run(args, hooks);
-        frames = sim::simDevice().framesReceived();
+        frames = simulator.device().framesReceived();
         return r;
     }
 
@@ -508,7 +512,7 @@ TEST_F(Cli, FilesThatAreNoRegularFilesOrChangeOrCannotBeWrittenGetTheirExitCodes
     /* What a unit holds after the file was written to it alone. */
     ASSERT_EQ(run({"write", path("good.zav"), "--sim", "8"}).code, 0);
     std::vector<std::uint8_t> expected;
-    sim::withSimDevice([&](sim::SimTransmitter& t) { expected = t.storedConfig(8); });
+    simulator.withDevice([&](sim::SimTransmitter& t) { expected = t.storedConfig(8); });
 
     struct Case {
         const char* name;
@@ -535,7 +539,7 @@ TEST_F(Cli, FilesThatAreNoRegularFilesOrChangeOrCannotBeWrittenGetTheirExitCodes
         {"file cut during a batch", {"batch", good8, "--count", "3", "--sim", "8", "--log", log}, 0, 3,
          [&] {
              std::vector<std::uint8_t> last;
-             sim::withSimDevice([&](sim::SimTransmitter& t) { last = t.storedConfig(8); });
+             simulator.withDevice([&](sim::SimTransmitter& t) { last = t.storedConfig(8); });
              EXPECT_EQ(last, expected) << "the last unit got the bytes read at the start";
              const QByteArray logged = bytes(path("log.csv"));
              EXPECT_TRUE(logged.contains(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex())) << logged.constData();

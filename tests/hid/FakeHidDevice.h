@@ -87,10 +87,10 @@ public:
     std::size_t lastReadLength() const { return locked([&] { return m_lastReadLength; }); }
     int lastReadTimeout() const { return locked([&] { return m_lastReadTimeout; }); }
 
-    /// The handle the fake hands out; a test may also put it into DeviceHandle itself.
+    /// The handle the fake hands out; a test may also put it into the component's handle itself.
     hid_device* handle() { return reinterpret_cast<hid_device*>(&m_token); }
     /// Marks the device as opened without going through the port (pairs with putting handle()
-    /// into DeviceHandle by hand).
+    /// into the component's handle by hand).
     void markOpen()
     {
         std::lock_guard lock(m_mutex);
@@ -212,20 +212,23 @@ inline Device*& current()
     return d;
 }
 
-/// A HidPort table talking to current(). The component must not call init/exit (main() does).
-inline const HidPort& port()
+/// A HidPort talking to current(). The component must not call init/exit (main() does).
+class Port : public HidPort {
+public:
+    int init() override { current()->noteMisuse("hid_init"); return 0; }
+    int exit() override { current()->noteMisuse("hid_exit"); return 0; }
+    hid_device* open(unsigned short v, unsigned short p, const wchar_t* s) override { return current()->open(v, p, s); }
+    int read_timeout(hid_device* d, unsigned char* b, std::size_t n, int ms) override { return current()->read(d, b, n, ms); }
+    int write(hid_device* d, const unsigned char* b, std::size_t n) override { return current()->write(d, b, n); }
+    void close(hid_device* d) override { current()->close(d); }
+    int get_manufacturer_string(hid_device* d, wchar_t* s, std::size_t n) override { return current()->string(d, false, s, n); }
+    int get_product_string(hid_device* d, wchar_t* s, std::size_t n) override { return current()->string(d, true, s, n); }
+};
+
+inline Port& port()
 {
-    static const HidPort table{
-        [] { current()->noteMisuse("hid_init"); return 0; },
-        [] { current()->noteMisuse("hid_exit"); return 0; },
-        [](unsigned short v, unsigned short p, const wchar_t* s) { return current()->open(v, p, s); },
-        [](hid_device* d, unsigned char* b, std::size_t n, int ms) { return current()->read(d, b, n, ms); },
-        [](hid_device* d, const unsigned char* b, std::size_t n) { return current()->write(d, b, n); },
-        [](hid_device* d) { current()->close(d); },
-        [](hid_device* d, wchar_t* s, std::size_t n) { return current()->string(d, false, s, n); },
-        [](hid_device* d, wchar_t* s, std::size_t n) { return current()->string(d, true, s, n); },
-    };
-    return table;
+    static Port p;
+    return p;
 }
 
 } // namespace fakehid

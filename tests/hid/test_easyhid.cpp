@@ -34,9 +34,6 @@ const Events kOpenSequence = {
 };
 constexpr int kWaitMs = 3000;
 
-/* The reader writes DeviceHandle concurrently; read it the way the component does. */
-hid_device* deviceHandle() { return std::atomic_ref<hid_device*>(DeviceHandle).load(); }
-
 Events concat(Events a, const Events& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -90,8 +87,8 @@ protected:
     void SetUp() override
     {
         fakehid::current() = &dev;
-        setHidPort(&fakehid::port());
-        hid = std::make_unique<TEasyHID>();
+        hid = std::make_unique<TEasyHID>(nullptr, &fakehid::port());
+        link = hid->link();
         hid->OnShowStatus = [this](const QString& s) { record("status: " + s.toStdString()); };
         // The component may be half destroyed (hid already reset) when its last event comes.
         hid->OnConnectionEvent = [this, h = hid.get()](bool c) {
@@ -116,7 +113,6 @@ protected:
         hid.reset();
         EXPECT_EQ(deviceHandle(), nullptr);
         EXPECT_EQ(dev.misuse(), Events{});
-        setHidPort(nullptr);
         fakehid::current() = nullptr;
     }
 
@@ -149,6 +145,9 @@ protected:
 
     fakehid::Device dev;
     std::unique_ptr<TEasyHID> hid;
+    /* The unit's handle, which the reader writes concurrently; it outlives the component. */
+    std::shared_ptr<HidUnitLink> link;
+    hid_device* deviceHandle() const { return link->handle.load(); }
     Events events;
     std::function<void(const std::string&)> onEvent;
     std::vector<bool> isConnectedDuringEvent;
@@ -390,7 +389,7 @@ TEST_F(hidComponent, StartReaderWhileRunningReplacesTheReaderAfterItClosedTheHan
 TEST_F(hidComponent, StartReaderClosesAHandleLeftOpenFirst)
 {
     dev.markOpen();
-    DeviceHandle = dev.handle();
+    link->handle = dev.handle();
     hid->StartReader();
 
     EXPECT_EQ(deviceHandle(), nullptr);

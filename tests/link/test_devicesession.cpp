@@ -19,19 +19,18 @@ class Session : public ::testing::Test {
 public:
     void SetUp() override
     {
-        sim::simSetPlugged(true);
-        sim::withSimDevice([](sim::SimTransmitter& t) {
+        testport::capturingSimPort().setPlugged(true);
+        testport::capturingSimPort().withDevice([](sim::SimTransmitter& t) {
             t.setDeviceCode(9);
             t.faults() = {};
         });
-        setHidPort(&testport::capturingSimPort());
+        session.hid()->setPort(testport::capturingSimPort());
         session.setSelectedCodeSource([this] { return selected; });
     }
 
     void TearDown() override
     {
         session.hid()->StopReader();
-        setHidPort(nullptr);
     }
 
     void connectDevice()
@@ -208,7 +207,7 @@ public:
 
     void setFaults(std::function<void(sim::Faults&)> change)
     {
-        sim::withSimDevice([&](sim::SimTransmitter& t) { change(t.faults()); });
+        testport::capturingSimPort().withDevice([&](sim::SimTransmitter& t) { change(t.faults()); });
     }
 
     QStringList events;
@@ -236,7 +235,7 @@ struct LifecycleSteps {
     }
     static void unplug(Lifecycle& t)
     {
-        sim::simSetPlugged(false);
+        testport::capturingSimPort().setPlugged(false);
         (void)QTest::qWaitFor([&] { return !t.session.isConnected(); }, 3000);
         t.ticks(DeviceSession::kReplyTicks + 1);
         testport::takeWrites();
@@ -302,7 +301,7 @@ protocol::RequestArguments argumentsFor(protocol::RequestKind kind)
     switch (kind) {
     case RequestKind::WriteConfiguration: {
         std::vector<std::uint8_t> stored;
-        sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
+        testport::capturingSimPort().withDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
         return protocol::argumentBytes(std::span(stored).subspan(1));
     }
     case RequestKind::AnalogOutputTest: return protocol::outputAndValue(1, 100);
@@ -409,7 +408,7 @@ TEST_F(Lifecycle, ASequenceSendsEachRequestAfterThePreviousAcknowledgement)
                  << QStringLiteral("sent %1%2").arg(QChar(payloads[i][0])).arg(QChar(payloads[i][1])) << step;
     EXPECT_EQ(events, expected);
     EXPECT_FALSE(session.inFlight());
-    sim::withSimDevice([](sim::SimTransmitter& t) {
+    testport::capturingSimPort().withDevice([](sim::SimTransmitter& t) {
         EXPECT_EQ(t.outputTests.analogLevel[0], 250);
         EXPECT_EQ(t.outputTests.relayFrequency, 255);
     });
@@ -488,7 +487,7 @@ protocol::HidReport replyOf(std::vector<std::uint8_t> payload) { return *protoco
 protocol::HidReport configurationReply()
 {
     std::vector<std::uint8_t> stored;
-    sim::withSimDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
+    testport::capturingSimPort().withDevice([&stored](sim::SimTransmitter& t) { stored = t.storedConfig(9); });
     stored[0] = 'R';
     return replyOf(stored);
 }

@@ -48,48 +48,43 @@ const std::vector<protocol::RequestRow>& tableWithEcho()
 
 // --- A transmitter that also answers the added kind ------------------------------------------------
 
-std::mutex gEchoMutex;
-std::deque<protocol::HidReport> gEchoes;
-
 /* Frames of the added kind are answered here; everything else goes to the simulated transmitter. */
-int echoWrite(hid_device* dev, const unsigned char* data, size_t length)
-{
-    const auto frame = protocol::parseRequestFrame(std::span(data + 1, protocol::kReportSize));
-    if (const auto* f = std::get_if<protocol::ParsedFrame>(&frame)) {
-        const auto parsed = protocol::parseRequestPayload(f->payload.span(), tableWithEcho());
-        if (const auto* r = std::get_if<protocol::ParsedRequest>(&parsed); r && r->kind == kEcho) {
-            const std::vector<std::uint8_t> reply{'T', 'e', r->arguments.bytes[0], r->arguments.bytes[1]};
-            std::lock_guard lock(gEchoMutex);
-            gEchoes.push_back(*protocol::buildReplyFrame(f->deviceCode, reply));
-            return static_cast<int>(length);
-        }
-    }
-    return sim::simHidPort().write(dev, data, length);
-}
+class EchoPort : public sim::SimHidPort {
+public:
+    EchoPort() : sim::SimHidPort(9) {}
 
-int echoRead(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
-{
+    int write(hid_device* dev, const unsigned char* data, size_t length) override
     {
-        std::lock_guard lock(gEchoMutex);
-        if (!gEchoes.empty()) {
-            std::copy_n(gEchoes.front().begin(), std::min(length, protocol::kReportSize), data);
-            gEchoes.pop_front();
-            return static_cast<int>(protocol::kReportSize);
+        const auto frame = protocol::parseRequestFrame(std::span(data + 1, protocol::kReportSize));
+        if (const auto* f = std::get_if<protocol::ParsedFrame>(&frame)) {
+            const auto parsed = protocol::parseRequestPayload(f->payload.span(), tableWithEcho());
+            if (const auto* r = std::get_if<protocol::ParsedRequest>(&parsed); r && r->kind == kEcho) {
+                const std::vector<std::uint8_t> reply{'T', 'e', r->arguments.bytes[0], r->arguments.bytes[1]};
+                std::lock_guard lock(m_mutex);
+                m_echoes.push_back(*protocol::buildReplyFrame(f->deviceCode, reply));
+                return static_cast<int>(length);
+            }
         }
+        return sim::SimHidPort::write(dev, data, length);
     }
-    return sim::simHidPort().read_timeout(dev, data, length, milliseconds);
-}
 
-const HidPort& echoPort()
-{
-    static const HidPort port = [] {
-        HidPort p = sim::simHidPort();
-        p.write = echoWrite;
-        p.read_timeout = echoRead;
-        return p;
-    }();
-    return port;
-}
+    int read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_echoes.empty()) {
+                std::copy_n(m_echoes.front().begin(), std::min(length, protocol::kReportSize), data);
+                m_echoes.pop_front();
+                return static_cast<int>(protocol::kReportSize);
+            }
+        }
+        return sim::SimHidPort::read_timeout(dev, data, length, milliseconds);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<protocol::HidReport> m_echoes;
+};
 
 // --- The window ----------------------------------------------------------------------------------
 
@@ -117,25 +112,17 @@ class AddedKind : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim::simSetPlugged(true);
-        sim::withSimDevice([](sim::SimTransmitter& t) {
-            t.setDeviceCode(9);
-            t.faults() = {};
-        });
-        setHidPort(&echoPort());
+        session.hid()->setPort(port);
         session.setSelectedCode(9);
     }
-    void TearDown() override
-    {
-        session.close();
-        setHidPort(nullptr);
-    }
+    void TearDown() override { session.close(); }
     void connectDevice()
     {
         session.open();
         ASSERT_TRUE(QTest::qWaitFor([this] { return session.isConnected(); }, 3000));
     }
 
+    EchoPort port;
     DeviceSession session;
 };
 

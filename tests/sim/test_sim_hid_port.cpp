@@ -17,10 +17,8 @@ namespace {
 
 class SimPort : public ::testing::Test {
 protected:
-    void SetUp() override { sim::simReset(1); }
-    void TearDown() override { sim::simReset(1); }
-
-    const HidPort& port = sim::simHidPort();
+    sim::SimHidPort simulator;
+    HidPort& port = simulator;
 
     hid_device* open() { return port.open(sim::kSimVendorId, sim::kSimProductId, nullptr); }
 
@@ -71,7 +69,7 @@ TEST_F(SimPort, OnlyTheGivenLengthIsHandedOver)
 {
     hid_device* dev = open();
     // The longest configuration still fits into report offsets 0..62.
-    ASSERT_EQ(send(dev, sim::simDevice().storedConfig(1)), 64);
+    ASSERT_EQ(send(dev, simulator.device().storedConfig(1)), 64);
     protocol::HidReport reply{};
     ASSERT_EQ(read(dev, reply), 64);
     EXPECT_EQ(kindOf(reply), "W");
@@ -92,9 +90,9 @@ TEST_F(SimPort, OpenNeedsThePluggedDeviceAndItsIds)
 {
     EXPECT_EQ(port.open(0x1234, sim::kSimProductId, nullptr), nullptr);
     EXPECT_EQ(port.open(sim::kSimVendorId, 10, nullptr), nullptr);
-    sim::simSetPlugged(false);
+    simulator.setPlugged(false);
     EXPECT_EQ(open(), nullptr);
-    sim::simSetPlugged(true);
+    simulator.setPlugged(true);
     EXPECT_NE(open(), nullptr);
 }
 
@@ -103,14 +101,14 @@ TEST_F(SimPort, UnplugFailsTheOpenHandleAndReplugOpensAgain)
     hid_device* dev = open();
     ASSERT_NE(dev, nullptr);
     ASSERT_EQ(send(dev, text("M")), 64); // a queued reply is lost with the device
-    sim::simSetPlugged(false);
+    simulator.setPlugged(false);
     protocol::HidReport reply{};
     EXPECT_EQ(read(dev, reply), -1);
     EXPECT_EQ(read(dev, reply), -1) << "the handle stays invalid";
     EXPECT_EQ(send(dev, text("M")), -1);
     EXPECT_EQ(open(), nullptr);
 
-    sim::simSetPlugged(true);
+    simulator.setPlugged(true);
     hid_device* again = open();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, dev) << "a fresh handle";
@@ -123,7 +121,7 @@ TEST_F(SimPort, UnplugFailsTheOpenHandleAndReplugOpensAgain)
 TEST_F(SimPort, ShortReadReturnsTheGivenCountOnce)
 {
     hid_device* dev = open();
-    sim::simSetShortRead(10);
+    simulator.setShortRead(10);
     ASSERT_EQ(send(dev, text("M")), 64);
     protocol::HidReport reply{};
     ASSERT_EQ(read(dev, reply), 10);
@@ -181,20 +179,20 @@ TEST_F(SimPort, UnplugWakesABlockedReader)
         return port.read_timeout(dev, reply.data(), reply.size(), 10000);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    sim::simSetPlugged(false);
+    simulator.setPlugged(false);
     EXPECT_EQ(reader.get(), -1);
 }
 
 TEST_F(SimPort, DeviceCodeAndFaultsComeFromTheTransmitter)
 {
-    sim::simReset(9);
+    simulator.reset(9);
     hid_device* dev = open();
     protocol::HidReport reply{};
     ASSERT_EQ(send(dev, text("M"), 9), 64);
     ASSERT_EQ(read(dev, reply), 64);
     EXPECT_EQ(reply[3], 9);
 
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    simulator.withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     ASSERT_EQ(send(dev, text("M"), 9), 64);
     EXPECT_EQ(read(dev, reply, 20), 0);
 }
@@ -204,12 +202,12 @@ TEST_F(SimPort, DeviceCodeAndFaultsComeFromTheTransmitter)
 TEST_F(SimPort, TellsTheOutputTestsThroughItsLogSink)
 {
     std::vector<std::string> lines;
-    sim::simSetLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    simulator.setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     hid_device* dev = open();
     ASSERT_NE(dev, nullptr);
     send(dev, {'T', 'A', 1, 200});
     send(dev, {'M'});
-    sim::simSetLogSink({});
+    simulator.setLogSink({});
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Ausgangstest: Analogausgang 1 auf 20 mA",
                          "Zustand: Analogausgang 1: 20 mA, Analogausgang 2: Messwert, Relais: Messwert"}));

@@ -5,7 +5,19 @@
 
 #include "app/Program.h"
 #include "link/DeviceSession.h"
+#include "sim/SimHidPort.h"
 #include "ui/TIntroForm.h"
+
+/// Where tests and benchmarks have the program create its windows (CreateWindows, RunProgram's last
+/// argument); all null before and after.
+inline ProgramWindows& createdWindows()
+{
+    static ProgramWindows windows;
+    return windows;
+}
+
+/// The simulated transmitter behind the created windows' session.
+inline sim::SimHidPort& simulator() { return *createdWindows().simulator; }
 
 inline TIntroForm*& IntroForm = createdWindows().intro;
 inline TMainForm*& MainForm = createdWindows().main;

@@ -32,12 +32,12 @@ protected:
     void SetUp() override
     {
         QFile::remove(QSettings(settings::kOrganisation, settings::kApplication).fileName());
-        sim::simSetPlugged(true);
-        sim::withSimDevice([](sim::SimTransmitter& t) {
+        createdWindows().simulator = &testport::capturingSimPort();
+        simulator().setPlugged(true);
+        simulator().withDevice([](sim::SimTransmitter& t) {
             t.setDeviceCode(1);
             t.faults() = {};
         });
-        setHidPort(&testport::capturingSimPort());
         setMessageSink([this](const QString& m) { messages << m; });
         /* Tests that do not look at the question about unsaved changes let them go ("Verwerfen"). */
         setSaveChangesSink([](const QString&, const QString&) { return Answer::No; });
@@ -47,15 +47,15 @@ protected:
     /* Creates the windows; the live-value timer is stopped so that each test sends by itself. */
     void create()
     {
-        CreateWindows();
+        CreateWindows(createdWindows(), testport::capturingSimPort());
         IntroForm->TimerAutoget->stop();
         testport::takeWrites();
     }
 
     void TearDown() override
     {
-        DestroyWindows();
-        setHidPort(nullptr);
+        DestroyWindows(createdWindows());
+        createdWindows().simulator = nullptr;
         setMessageSink({});
         setSaveChangesSink({});
     }

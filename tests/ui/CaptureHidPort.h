@@ -48,23 +48,23 @@ inline std::vector<protocol::ParsedFrame> takeRequests()
     return out;
 }
 
-inline int recordingWrite(hid_device* dev, const unsigned char* data, size_t length)
-{
+/// The simulated transmitter, with every write recorded before it goes to the transmitter.
+class CapturingSimPort : public sim::SimHidPort {
+public:
+    int write(hid_device* dev, const unsigned char* data, size_t length) override
     {
-        std::lock_guard lock(mutex());
-        writes().append({QByteArray(reinterpret_cast<const char*>(data), 65), length});
+        {
+            std::lock_guard lock(mutex());
+            writes().append({QByteArray(reinterpret_cast<const char*>(data), 65), length});
+        }
+        return sim::SimHidPort::write(dev, data, length);
     }
-    return sim::simHidPort().write(dev, data, length);
-}
+};
 
-/// The simulated transmitter behind the program's HID component, with writes recorded.
-inline const HidPort& capturingSimPort()
+/// The simulated transmitter behind the program's HID component in the window tests, with writes recorded.
+inline CapturingSimPort& capturingSimPort()
 {
-    static const HidPort port = [] {
-        HidPort p = sim::simHidPort();
-        p.write = recordingWrite;
-        return p;
-    }();
+    static CapturingSimPort port;
     return port;
 }
 

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
         start(1); // every cell constant permitted: all buttons can be clicked
     }

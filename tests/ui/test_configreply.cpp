@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
     }
 
@@ -410,8 +410,8 @@ class RoundTrip : public ConfigReply, public ::testing::WithParamInterface<Round
 TEST_P(RoundTrip, ValuesWrittenComeBackIdentical)
 {
     const int code = GetParam().code;
-    sim::withSimDevice([&](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(code)); });
-    sim::simSetPlugged(true);
+    simulator().withDevice([&](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(code)); });
+    simulator().setPlugged(true);
     ASSERT_TRUE(waitConnected());
     start(code);
     Random r{QRandomGenerator(static_cast<quint32>(code) * 7919U)};

@@ -284,7 +284,7 @@ QString hex4(std::uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QChar(
 TEST_P(Writing, SendsExactlyOneFrameTheTransmitterStores)
 {
     const auto& c = GetParam();
-    sim::withSimDevice([&](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(c.code)); });
+    simulator().withDevice([&](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(c.code)); });
     ASSERT_TRUE(waitConnected());
     start(c.code);
     LogForm->Button1Click();
@@ -321,7 +321,7 @@ TEST_P(Writing, SendsExactlyOneFrameTheTransmitterStores)
 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         std::vector<std::uint8_t> stored;
-        sim::withSimDevice([&](sim::SimTransmitter& t) { stored = t.storedConfig(static_cast<std::uint8_t>(c.code)); });
+        simulator().withDevice([&](sim::SimTransmitter& t) { stored = t.storedConfig(static_cast<std::uint8_t>(c.code)); });
         return std::equal(expected.begin() + 1, expected.end(), stored.begin() + 1);
     }, 3000)) << "the transmitter acknowledges and stores the configuration";
 }

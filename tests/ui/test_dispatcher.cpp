@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false); // nothing arrives by itself
+        simulator().setPlugged(false); // nothing arrives by itself
         create();
         LogForm->Button1Click();
     }

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
         setQuestionSink([this](const QString&, const QString& text) {
             questions << text;

@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override
     {
-        sim::simReset(1);   // the transmitter keeps what earlier tests wrote
+        testport::capturingSimPort().reset(1);   // the transmitter keeps what earlier tests wrote
         AppFixture::SetUp();
         create();
         createdWindows().history->setRoot(folder.path() + QStringLiteral("/Verlauf"));
@@ -118,7 +118,7 @@ class HistoryFaults : public History, public ::testing::WithParamInterface<Fault
 
 TEST_P(HistoryFaults, KeepNothing)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { GetParam().fault(t.faults()); });
+    simulator().withDevice([](sim::SimTransmitter& t) { GetParam().fault(t.faults()); });
     ASSERT_TRUE(request(GetParam().write ? MainForm->BtnSchreiben : MainForm->BtnLesen));
     EXPECT_TRUE(entryNames().isEmpty()) << entryNames().join(',').toStdString();
     EXPECT_FALSE(QDir(store().root()).exists()) << "nothing was even begun";
@@ -420,9 +420,9 @@ TEST_F(Compare, TheDeviceColumnShowsTheLastReadOrAcknowledgedWrite)
 
     /* A write the device does not acknowledge changes nothing. */
     MainForm->FloatSpinEdit_r_max->setValue(60.0);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
     ASSERT_TRUE(request(MainForm->BtnSchreiben));
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults() = {}; });
     KommunikationForm->close(); // the person closes the progress window showing the error
     EXPECT_EQ(deviceValue("FloatSpinEdit_r_max"), QStringLiteral("42,5"));
     EXPECT_TRUE(deviceTitle().startsWith(QStringLiteral("Gerät (geschrieben ")));

@@ -210,7 +210,7 @@ TEST_F(Languages, AUsersChangeShowsTheRestartMessageOnceAndKeepsTheDevice)
 TEST_F(Languages, EveryOpenWindowSwitchesToEnglishAndBack)
 {
     create();
-    LogForm->addSimulatorPanel();
+    LogForm->addSimulatorPanel(simulator());
     start(1);
     MainForm->CB_relais_funktion->setCurrentIndex(1);
     MainForm->ApplyMeasuringRange();
@@ -440,7 +440,7 @@ TEST_F(Languages, NoCatalogLoadWarnsAboutTheSimulatorPanelWhenNotSimulating)
 
     /* The keys known without the panel are the ones its texts get when it is there, German texts and
        order included; the panel then starts in the language in force. */
-    LogForm->addSimulatorPanel();
+    LogForm->addSimulatorPanel(simulator());
     const auto with = ProgramKeyTable();
     ASSERT_EQ(with.size(), without.size());
     for (std::size_t i = 0; i < with.size(); ++i) {
@@ -531,7 +531,7 @@ TEST_F(Languages, AnEntryWithoutSeparatorIsReportedAndSwitchesNothing)
 TEST_F(Languages, EveryKeyHasAnEnglishTranslationAndTheGermanCatalogIsTheDefaults)
 {
     create();
-    LogForm->addSimulatorPanel();
+    LogForm->addSimulatorPanel(simulator());
     const auto en = shippedCatalog("en");
     const auto de = shippedCatalog("de");
     const auto keys = ProgramKeyTable();
@@ -555,7 +555,7 @@ TEST_F(Languages, EveryKeyHasAnEnglishTranslationAndTheGermanCatalogIsTheDefault
 TEST_F(Languages, TheTemplateInTheTreeIsUpToDate)
 {
     create();
-    LogForm->addSimulatorPanel();
+    LogForm->addSimulatorPanel(simulator());
     const auto pot = i18n::readPoFile((kShipped + "/konfigsoftware.pot").toStdString());
     ASSERT_TRUE(pot.ok()) << pot.error;
     const auto written = i18n::templateText(ProgramKeyTable(), pot.catalog.header);
@@ -634,7 +634,7 @@ TEST_F(LanguageJourney, EnglishChosenStaysEnglishAfterARestart)
     EXPECT_EQ(readButton, "&Read");
     EXPECT_EQ(settings::read().lang, 1);
 
-    DestroyWindows();
+    DestroyWindows(createdWindows());
     ResetLanguage();
     SelectedDeviceCode = 0;
     create();

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::withSimDevice([](sim::SimTransmitter& t) {
+        simulator().withDevice([](sim::SimTransmitter& t) {
             t.setDeviceCode(8);
             t.outputTests = {};
         });
@@ -139,7 +139,7 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsHandsEachBackBeforeTheNextIsForc
         EXPECT_EQ(window()->TableSteps->item(row, 2)->text(), "Messwert") << row;
         EXPECT_EQ(window()->TableSteps->item(row, 5)->text(), QString::fromUtf8("zurückgegeben")) << row;
     }
-    sim::withSimDevice([](sim::SimTransmitter& t) {
+    simulator().withDevice([](sim::SimTransmitter& t) {
         EXPECT_EQ(t.outputTests.analogLevel[0], 250);
         EXPECT_EQ(t.outputTests.analogLevel[1], 250);
     });
@@ -182,7 +182,7 @@ TEST_F(LoopCheck, AWholeCheckOfBothAnalogOutputsHandsEachBackBeforeTheNextIsForc
 TEST_F(LoopCheck, TheRelayInImpulsePropMesswertStepsThroughTheChosenFrequencies)
 {
     start(1);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
     MainForm->ColorPanelOC1->setCurrentWidget(MainForm->TabSheetRelais1);
     MainForm->CB_relais_funktion->setCurrentIndex(0);
     MainForm->ApplyRangeAndDraw();
@@ -328,7 +328,7 @@ TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated
     type(QStringLiteral("4"));
     type(QStringLiteral("10"));
     ASSERT_TRUE(reading());
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the hand-back to come
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the hand-back to come
     type(QStringLiteral("20"));
     ASSERT_TRUE(QTest::qWaitFor([] { return !window()->TableSteps->item(3, 5)->text().isEmpty(); }, 3000));
     EXPECT_EQ(window()->TableSteps->item(3, 5)->text(), QString::fromUtf8("nicht zurückgegeben (das Gerät meldete einen Fehler)"));
@@ -336,7 +336,7 @@ TEST_F(LoopCheck, AHandBackTheDeviceDoesNotConfirmHoldsTheCheckUntilItIsRepeated
     EXPECT_FALSE(window()->BtnSkip->isEnabled());
     EXPECT_FALSE(window()->BtnBack->isEnabled());
     EXPECT_TRUE(window()->BtnRepeat->isEnabled());
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
     KommunikationForm->close();
     ASSERT_TRUE(idle());
     EXPECT_EQ(sentTests(), (std::vector<Bytes>{analog(1, 40), analog(1, 100), analog(1, 200), kA1Back}))
@@ -412,12 +412,12 @@ TEST_F(LoopCheck, AnErrorReplyWhileForcingEndsTheStepNotCheckedAndTheCheckGoesOn
 {
     open();
     ASSERT_TRUE(reading());
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the 10 mA to come
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; }); // for the 10 mA to come
     type(QStringLiteral("4"));
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->TableSteps->item(1, 5)->text().startsWith("nicht"); }, 3000));
     EXPECT_EQ(window()->TableSteps->item(1, 5)->text(), QString::fromUtf8("nicht geprüft (das Gerät meldete einen Fehler)"));
     EXPECT_FALSE(window()->EditReading->isEnabled());
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
     KommunikationForm->close(); // the person closes the progress window showing the error
     type(QStringLiteral("20"));
     ASSERT_TRUE(reading());
@@ -437,7 +437,7 @@ TEST_F(LoopCheck, UnpluggedInTheMiddleTheStepIsNotCheckedAndTheTrackingCleared)
     type(QStringLiteral("4"));
     ASSERT_TRUE(reading());
     EXPECT_TRUE(MainForm->document().forcedOutputs().any());
-    sim::simSetPlugged(false);
+    simulator().setPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->Session->isConnected(); }, 3000));
     EXPECT_FALSE(window()->running());
     EXPECT_FALSE(MainForm->document().forcedOutputs().any());

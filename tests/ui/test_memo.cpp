@@ -366,7 +366,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+        simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
         create();
         ASSERT_TRUE(waitConnected());
     }

@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
     }
 

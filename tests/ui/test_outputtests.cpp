@@ -43,7 +43,7 @@ std::vector<Bytes> sentPayloads()
 sim::OutputTests simOutputs()
 {
     sim::OutputTests o;
-    sim::withSimDevice([&o](sim::SimTransmitter& t) { o = t.outputTests; });
+    simulator().withDevice([&o](sim::SimTransmitter& t) { o = t.outputTests; });
     return o;
 }
 
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::withSimDevice([](sim::SimTransmitter& t) {
+        simulator().withDevice([](sim::SimTransmitter& t) {
             t.outputTests = {};
             t.cellConstantCorrection = 0;
             t.cableCompensation = 0;
@@ -142,7 +142,7 @@ TEST_P(Requests, SendTheirPayloadUnderTheProgressWindow)
 {
     const auto& c = GetParam();
     start(c.code);
-    sim::withSimDevice([&c](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(c.code)); });
+    simulator().withDevice([&c](sim::SimTransmitter& t) { t.setDeviceCode(static_cast<std::uint8_t>(c.code)); });
     c.prepare();
     testport::takeWrites();
     c.button()->click();
@@ -265,7 +265,7 @@ TEST_F(OutputTests, FineTuningWindowsShowWithoutBlockingAndOnlyHideWhenClosed)
 
 TEST_F(OutputTests, CalibrationValuesReadWriteReadThroughTheTransmitter)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
     start(9);
     struct Step {
         QDoubleSpinBox* field;
@@ -287,7 +287,7 @@ TEST_F(OutputTests, CalibrationValuesReadWriteReadThroughTheTransmitter)
         press(s.read);
         EXPECT_DOUBLE_EQ(s.field->value(), s.value) << s.field->objectName().toStdString();
     }
-    sim::withSimDevice([](sim::SimTransmitter& t) {
+    simulator().withDevice([](sim::SimTransmitter& t) {
         EXPECT_EQ(t.cellConstantCorrection, 200);
         EXPECT_EQ(t.cableCompensation, 555);
     });
@@ -299,7 +299,7 @@ TEST_F(OutputTests, CalibrationValuesReadWriteReadThroughTheTransmitter)
 
 TEST_F(OutputTests, ForcedLevelIsHighlightedAndShownUntilMesswert)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     EXPECT_EQ(status(), "");
     press(MainForm->Btn20mA);
@@ -338,10 +338,10 @@ TEST_F(OutputTests, RelayFrequencyIsShownUntilMesswert)
 
 TEST_F(OutputTests, AHandBackWithoutAcknowledgementKeepsTheOutputShown)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn0mA);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     MainForm->BtnMesswert->click();
     EXPECT_FALSE(QTest::qWaitFor([] { return !KommunikationForm->isVisible(); }, 500));
     KommunikationForm->Button1Click();
@@ -350,7 +350,7 @@ TEST_F(OutputTests, AHandBackWithoutAcknowledgementKeepsTheOutputShown)
 
 TEST_F(OutputTests, AForcingRequestThatGoesOutCountsBeforeItsAcknowledgement)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) {
+    simulator().withDevice([](sim::SimTransmitter& t) {
         t.setDeviceCode(8);
         t.faults().silent = true;
     });
@@ -368,7 +368,7 @@ TEST_F(OutputTests, AForcingRequestThatGoesOutCountsBeforeItsAcknowledgement)
 
 TEST_F(OutputTests, ClosingTheWindowAsksAndHandsBackEveryOutputInTurn)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn20mA);
     press(MainForm->Btn4mA2);
@@ -428,11 +428,11 @@ TEST_F(OutputTests, ClosingTheProgramHandsBackFirstWhenAskedTo)
 
 TEST_F(OutputTests, ClosingTheProgressWindowGivesUpAndKeepsTheWindowOpen)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn20mA);
     press(MainForm->Btn20mA2);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     MainForm->close();
     EXPECT_TRUE(KommunikationForm->isVisible());
     KommunikationForm->windowHandle()->close();
@@ -444,7 +444,7 @@ TEST_F(OutputTests, ClosingTheProgressWindowGivesUpAndKeepsTheWindowOpen)
                           "Analogausgang 1: Test 20 mA; Analogausgang 2: Test 20 mA")));
 
     /* Asked again, the hand-back can be completed. */
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
     MainForm->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
     EXPECT_EQ(questions.size(), 2);
@@ -453,17 +453,17 @@ TEST_F(OutputTests, ClosingTheProgressWindowGivesUpAndKeepsTheWindowOpen)
 
 TEST_F(OutputTests, AHandBackWaitsForTheRequestStillInFlight)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn10mA2);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     MainForm->BtnLesen->click(); // its reply never comes
     testport::takeWrites();
     MainForm->close();
     EXPECT_TRUE(sentRequests().empty()) << "nothing can go out while the read waits";
     EXPECT_TRUE(MainForm->isVisible());
 
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
     KommunikationForm->Button1Click(); // the user gives up on the read
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
     EXPECT_EQ(sentPayloads(), std::vector<Bytes>{(Bytes{0x54, 0x41, 0x02, 0xFA})});
@@ -472,7 +472,7 @@ TEST_F(OutputTests, AHandBackWaitsForTheRequestStillInFlight)
 
 TEST_F(OutputTests, AnotherDeviceTypeWaitsForTheHandBackUnderTheOldCode)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn4mA);
     testport::takeWrites();
@@ -493,7 +493,7 @@ TEST_F(OutputTests, AnotherDeviceTypeWaitsForTheHandBackUnderTheOldCode)
 
 TEST_F(OutputTests, AdoptingTheAttachedTypeHandsBackUnderItsCode)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(9); });
     start(8);
     /* The attached device is a TQ47; its acknowledgement is refused as another type's, the output counts. */
     MainForm->Btn20mA->click();
@@ -516,10 +516,10 @@ TEST_F(OutputTests, AdoptingTheAttachedTypeHandsBackUnderItsCode)
 
 TEST_F(OutputTests, DisconnectForgetsTheForcedStateWithAWarning)
 {
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     start(8);
     press(MainForm->Btn20mA);
-    sim::simSetPlugged(false);
+    simulator().setPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
     EXPECT_EQ(status(), "");
     EXPECT_FALSE(MainForm->Btn20mA->property("forced").toBool());
@@ -548,7 +548,7 @@ protected:
     void SetUp() override
     {
         OutputTests::SetUp();
-        sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+        simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
         start(1);
         press(MainForm->Btn20mA);
         press(MainForm->Btn4mA2);
@@ -621,7 +621,7 @@ TEST_P(HandBackFault, StopsTheRestAndLeavesThemMarkedUntilTheProgressWindowClose
     const MiddleFault& c = GetParam();
     QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [&c](int i) {
         if (i == 1)
-            sim::withSimDevice([&c](sim::SimTransmitter& t) { c.fault(t.faults()); });
+            simulator().withDevice([&c](sim::SimTransmitter& t) { c.fault(t.faults()); });
     });
     MainForm->close();
     ASSERT_TRUE(QTest::qWaitFor([this] { return steps.size() == 2; }, 3000));
@@ -661,12 +661,12 @@ TEST_F(HandBack, AResendAfterAFailureGoesOnWithTheRest)
 {
     QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
         if (i == 1)
-            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+            simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
     });
     MainForm->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return KommunikationForm->ResendButton->isEnabled(); }, 3000));
     EXPECT_EQ(status(), kLastTwo);
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = false; });
     KommunikationForm->ResendButton->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->isVisible(); }, 5000));
     EXPECT_EQ(sentPayloads(), (std::vector<Bytes>{kHandBack1, kHandBack2, kHandBack2, kHandBackRelay}));
@@ -682,11 +682,11 @@ TEST_F(HandBack, UnpluggingInTheMiddleForgetsTheRestWithAWarning)
 {
     QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
         if (i == 1)
-            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+            simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     });
     MainForm->close();
     ASSERT_TRUE(QTest::qWaitFor([this] { return steps.size() == 2; }, 3000));
-    sim::simSetPlugged(false);
+    simulator().setPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->Session->isConnected(); }, 3000));
     EXPECT_TRUE(LogForm->MemoLog->lines().contains(QString::fromUtf8(
         "Warnung: Verbindung getrennt. Ob diese Ausgänge noch im Test stehen, ist nicht mehr bekannt: ")
@@ -709,7 +709,7 @@ TEST_F(HandBack, UnpluggingInTheMiddleForgetsTheRestWithAWarning)
 TEST_F(OutputTests, JourneyForce20mAThenCloseAndAnswerYes)
 {
     setQuestionSink({}); // the real question box
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(IntroForm, &TIntroForm::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
     IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
@@ -799,7 +799,7 @@ bool runMainLoop(const std::function<void()>& script)
 TEST_F(OutputTests, JourneyCloseTheProgramAnswerNoAndItEndsAfterOneQuestion)
 {
     setQuestionSink({});
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
     IntroForm->CB_GereateauswahlChange();
     IntroForm->show();
@@ -820,7 +820,7 @@ TEST_F(OutputTests, JourneyCloseTheProgramAnswerNoAndItEndsAfterOneQuestion)
 TEST_F(OutputTests, JourneyCloseTheProgramAnswerYesHandsBackThenEnds)
 {
     setQuestionSink({});
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(1); });
     IntroForm->show();
     Answerer yes(QMessageBox::Yes);
     const bool ended = runMainLoop([] {
@@ -842,13 +842,13 @@ TEST_F(OutputTests, JourneyCloseTheProgramAnswerYesHandsBackThenEnds)
 TEST_F(OutputTests, JourneyAFailedHandBackIsGivenUpAndTheProgramEndsOnNo)
 {
     setQuestionSink({});
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.setDeviceCode(8); });
     IntroForm->CB_Gereateauswahl->setCurrentIndex(*indexOfDeviceCode(8));
     IntroForm->CB_GereateauswahlChange();
     IntroForm->show();
     QObject::connect(MainForm->Session, &DeviceSession::sequenceStep, MainForm, [](int i) {
         if (i == 1)
-            sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
+            simulator().withDevice([](sim::SimTransmitter& t) { t.faults().errorReply = true; });
     });
     /* "Yes" to the first question (hand back), "No" to the second (leave them forced). */
     QStringList asked;

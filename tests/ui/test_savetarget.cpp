@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
         start(1);
         setQuestionSink([this](const QString&, const QString& text) {

@@ -97,13 +97,13 @@ TEST_F(StartWindow, ConnectsShowingTheProductAndLosesItOnUnplug)
     EXPECT_TRUE(IntroForm->StatusBar1->panelText(1).contains("Simulator"));
     IntroForm->StatusBar1->setPanelText(2, "KRT-LED ");
 
-    sim::simSetPlugged(false);
+    simulator().setPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
     EXPECT_EQ(IntroForm->StatusBar1->panelText(0), "USB Getrennt");
     EXPECT_EQ(IntroForm->StatusBar1->panelText(1), "");
     EXPECT_EQ(IntroForm->StatusBar1->panelText(2), "KRT-LED ") << "panel 2 keeps its text";
 
-    sim::simSetPlugged(true);
+    simulator().setPlugged(true);
     EXPECT_TRUE(waitConnected());
 }
 
@@ -152,7 +152,7 @@ TEST_F(StartWindow, SendFrameDropsWhilePausedOrDisconnected)
     EXPECT_EQ(writes[0].buffer.mid(1), frameBytes(1, {'R'}));
 
     IntroForm->CBSendepause->setChecked(false);
-    sim::simSetPlugged(false);
+    simulator().setPlugged(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->EasyHID1->IsConnected(); }, 3000));
     IntroForm->TimerAutogetTimer();
     IntroForm->ResendLastFrame();
@@ -349,7 +349,7 @@ TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
     pollByHand();
     ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->TempLabel->text().endsWith(" °C"); }, 3000));
 
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
     for (int second = 1; second <= 4; ++second) {
         now += 1000;
         IntroForm->TimerAutogetTimer();
@@ -361,7 +361,7 @@ TEST_F(StartWindowSilence, ASilentDeviceIsNamedAndItsNextAnswerClearsIt)
     for (QLabel* l : {MainForm->TempLabel, MainForm->LFLabelKomp, MainForm->LFLabelUnKomp, MainForm->OhmLabel})
         EXPECT_EQ(l->text(), "Keine Antwort seit 4 s");
 
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().silent = false; });
     now += 1000;
     IntroForm->TimerAutogetTimer();
     ASSERT_TRUE(QTest::qWaitFor([] { return !IntroForm->LabelLinkState->isVisibleTo(IntroForm); }, 3000));
@@ -375,7 +375,7 @@ TEST_F(StartWindowSilence, RepliesWithAWrongChecksumCountAsSilence)
     ASSERT_TRUE(waitConnected());
     pollByHand();
     ASSERT_TRUE(QTest::qWaitFor([] { return IntroForm->Chart1LineMesswert->dataCount() == 1; }, 3000));
-    sim::withSimDevice([](sim::SimTransmitter& t) { t.faults().badFrameCrc = true; });
+    simulator().withDevice([](sim::SimTransmitter& t) { t.faults().badFrameCrc = true; });
     for (int second = 1; second <= 5; ++second) {
         now += 1000;
         IntroForm->TimerAutogetTimer();

@@ -250,17 +250,17 @@ TEST_F(Usability, TheLogWindowIsPlacedOnceAndThenKeepsItsPlace)
 TEST_F(Usability, TheSimulatorPanelSwitchesFaults)
 {
     create();
-    LogForm->addSimulatorPanel();
+    LogForm->addSimulatorPanel(simulator());
     ASSERT_NE(LogForm->SimPanel, nullptr);
     LogForm->SimPanel->CBSilent->setChecked(true);
     LogForm->SimPanel->CBOtherCode->setCurrentIndex(LogForm->SimPanel->CBOtherCode->findData(9));
     LogForm->SimPanel->CBOtherDevice->setChecked(true);
     sim::Faults seen;
-    sim::withSimDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
+    simulator().withDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
     EXPECT_TRUE(seen.silent);
     EXPECT_EQ(seen.otherDeviceCode, 9);
     LogForm->SimPanel->CBSilent->setChecked(false);
-    sim::withSimDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
+    simulator().withDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
     EXPECT_FALSE(seen.silent);
 }
 

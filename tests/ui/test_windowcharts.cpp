@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        sim::simSetPlugged(false);
+        simulator().setPlugged(false);
         create();
     }
 
