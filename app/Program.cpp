@@ -41,6 +41,8 @@
 #include "ui/ConfigFileWindow.h"
 #include "ui/HistoryStore.h"
 #include "ui/HistoryWindow.h"
+#include "app/ProgramArchive.h"
+#include "ui/ArchiveWindow.h"
 #include "ui/ModelBinding.h"
 #include "ui/ProgramLog.h"
 #include "app/LogCategory.h"
@@ -130,8 +132,10 @@ void CreateWindows(ProgramWindows& w, HidPort& port)
     w.history = new HistoryStore;
     w.historyWindow = new HistoryWindow(*w.history);
     w.compare = new CompareWindow;
+    w.archiveWindow = new ArchiveWindow(w.archive);
     ConnectWindows(w);
     connectHistoryAndCompare(w);
+    ConnectArchive(w, w.archive);
 }
 
 void ConnectWindows(const ProgramWindows& w)
@@ -172,6 +176,7 @@ void DestroyWindows(ProgramWindows& w)
 {
     /* The start window first: it stops the reader that may still hand events to the other windows. */
     delete w.intro;
+    delete w.archiveWindow;
     delete w.compare;
     delete w.historyWindow;
     delete w.history;
@@ -383,6 +388,22 @@ int installCheck()
     std::fflush(stdout);
     return codes.isEmpty() || templates.isEmpty() ? 1 : 0;
 }
+/* The program's one archive: the recorder and the archive window are handed the same object. */
+std::unique_ptr<store::Archive> openArchiveForProgram(ProgramWindows& windows)
+{
+    std::unique_ptr<store::Archive> archive = OpenProgramArchive();
+    windows.archive = archive.get();
+    return archive;
+}
+
+/* Says in the start window's log why the archive is not open, or checks its chains in the background. */
+void checkArchiveAtStart(const ProgramWindows& windows)
+{
+    if (const auto& problem = windows.archive->openProblem())
+        windows.programLog->line(LogChannel::StartWindow, ms(Ms::archivenothere).arg(QString::fromStdString(problem->file),
+                                                                                       QString::fromStdString(problem->detail)));
+    VerifyArchiveInBackground(windows);
+}
 } // namespace
 
 int RunProgram(QApplication& app, const std::function<void()>& started, ProgramWindows* shownWindows)
@@ -411,6 +432,8 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
         return 0;
     }
 
+    /* Opened before the windows, which are handed it, and closed after them. */
+    const std::unique_ptr<store::Archive> archive = openArchiveForProgram(windows);
     const std::unique_ptr<sim::SimHidPort> simulator = chooseDevice();
     HidPort& port = simulator ? *simulator : systemHidPort();
     port.init();
@@ -427,6 +450,7 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
                      Qt::QueuedConnection);
     QObject::connect(windows.intro, &TIntroForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows.intro->show();
+    checkArchiveAtStart(windows);
     if (!handed.isEmpty())
         QMetaObject::invokeMethod(&handOvers, [&handOvers, handed] { handOvers.hand(handed); }, Qt::QueuedConnection);
     if (qEnvironmentVariableIsSet("KONFIG_CHECK_INSTALL"))

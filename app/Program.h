@@ -27,6 +27,11 @@ class SimHidPort;
 /// What the program creates at start: the device session, the log channels and the six windows. Each
 /// window is handed the session and the log; what one window asks of another (open it, show a value,
 /// confirm a change) goes through signals and hooks that only CreateWindows connects.
+class ArchiveWindow;
+namespace store {
+class Archive;
+}
+
 struct ProgramWindows {
     DeviceSession* session = nullptr;
     ProgramLog* programLog = nullptr;
@@ -43,6 +48,9 @@ struct ProgramWindows {
     HistoryStore* history = nullptr;
     HistoryWindow* historyWindow = nullptr;
     CompareWindow* compare = nullptr;
+    /// The measuring-point archive (owned by whoever runs the program; null: none) and "Archiv…".
+    store::Archive* archive = nullptr;
+    ArchiveWindow* archiveWindow = nullptr;
     /// The simulated transmitter behind the session's port while the program simulates one (its log
     /// window's panel acts on it); nullptr with real hardware. Owned by whoever runs the program.
     sim::SimHidPort* simulator = nullptr;

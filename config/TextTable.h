@@ -209,7 +209,51 @@
     X(historylink,        "rsverlaufverweis",      "„%1“ ist ein symbolischer Verweis; durch ihn wird nichts geschrieben") \
     X(delaynotwhole,      "rsverzoegerungkeinezahl", "„%1“ ist keine gültige ganze Zahl (%2). Es wurde nichts gesendet.") \
     X(delayoutofrange,    "rsverzoegerungbereich", "%1: %2 liegt nicht zwischen 0 und 255 Sekunden. Es wurde nichts gesendet.") \
-    X(norange,            "rskeinmessbereich",     "Kein Messbereich gewählt. Es wurde nichts gesendet.")
+    X(norange,            "rskeinmessbereich",     "Kein Messbereich gewählt. Es wurde nichts gesendet.") \
+    X(archive,           "rsarchiv", "Archiv") \
+    X(archivepoint,      "rsarchivmessstelle", "Messstelle") \
+    X(archivenopoint,    "rsarchivohnemessstelle", "ohne Messstelle") \
+    X(archivelastevent,  "rsarchivletztes", "Letztes Ereignis") \
+    X(archivelastcheck,  "rsarchivletztepruefung", "Letzte Prüfung") \
+    X(archivenextcheck,  "rsarchivnaechstepruefung", "Nächste Prüfung") \
+    X(archivedue,        "rsarchivfaellig", "%1 (fällig)") \
+    X(archiveoverdue,    "rsarchivueberfaellig", "%1 (überfällig)") \
+    X(archiveneverchecked, "rsarchivniegeprueft", "nie geprüft (fällig)") \
+    X(archivekind,       "rsarchivart", "Art") \
+    X(archiveuser,       "rsarchivbenutzer", "Benutzer") \
+    X(archiveworkstation, "rsarchivarbeitsplatz", "Arbeitsplatz") \
+    X(archivereason,     "rsarchivgrund", "Grund") \
+    X(archivechanges,    "rsarchivaenderungen", "Änderungen") \
+    X(archiveitem,       "rsarchivelement", "Element") \
+    X(archiveold,        "rsarchivalt", "Alt") \
+    X(archivenew,        "rsarchivneu", "Neu") \
+    X(archiveloaded,     "rsarchivgeladen", "geladen") \
+    X(archiveloopcheck,  "rsarchivschleife", "Schleifenprüfung") \
+    X(archivenote,       "rsarchivnotiz", "Notiz") \
+    X(archivehiddenkind, "rsarchivausgeblendet", "ausgeblendet") \
+    X(archivepointset,   "rsarchivmessstellegesetzt", "Messstelle geändert") \
+    X(archivehide,       "rsarchivausblenden", "&Ausblenden") \
+    X(archivehideask,    "rsarchivausblendenfrage", "Das Ereignis vom %1 (%2) ausblenden? Es verschwindet aus den Listen und bleibt im Archiv gespeichert.") \
+    X(archiveprint,      "rsarchivdrucken", "Prüfpfad &drucken…") \
+    X(archivecsv,        "rsarchivcsv", "Prüfpfad als &CSV…") \
+    X(archiveaudit,      "rsarchivpruefpfad", "Prüfpfad der Messstelle %1") \
+    X(archivecomparetitle, "rsarchivvergleich", "Ereignisse vergleichen") \
+    X(archivecomparehint, "rsarchivvergleichhinweis", "Zum Vergleichen zwei Ereignisse wählen (Strg+Klick oder Umschalt+Pfeil).") \
+    X(archivecomparecount, "rsarchivvergleichanzahl", "%1 von %2 Elementen unterscheiden sich.") \
+    X(archivenothere,    "rsarchivfehlt", "Das Archiv „%1“ ist nicht geöffnet: %2") \
+    X(archivefailed,     "rsarchivfehler", "Archiv „%1“: %2") \
+    X(archivekept,       "rsarchivjournal", "Archiv „%1“: das Ereignis wurde nicht gespeichert und wartet im Journal: %2") \
+    X(archivebadsnapshot, "rsarchivkeinekonfig", "Das Ereignis hält keine Konfiguration eines bekannten Gerätetyps (Gerätecode %1).") \
+    X(archiveduecount,   "rsarchivfaelliganzahl", "%1 Messstellen fällig") \
+    X(archiveduecountone, "rsarchivfaelligeine", "1 Messstelle fällig") \
+    X(archiveverifyfault, "rsarchivkettefehler", "Archiv „%1“: das Ereignis %2 (Arbeitsplatz %3, Nr. %4) passt nicht in die Kette: %5. Mit „konfigsoftware-cli archive verify“ prüfen.") \
+    X(archiveverifyfailed, "rsarchivpruefungfehler", "Archiv „%1“: die Kette konnte nicht geprüft werden: %2") \
+    X(chainunreadable,   "rskettelesbar", "seine Bytes sind kein Ereignis") \
+    X(chaincolumns,      "rskettespalten", "Kennung oder Nummer neben den Bytes weichen ab") \
+    X(chaingap,          "rsketteluecke", "es fehlt ein Ereignis davor, oder zwei sind vertauscht") \
+    X(chainprevious,     "rsketteverweis", "sein Verweis auf das vorige Ereignis stimmt nicht") \
+    X(chainhash,         "rskettehash", "sein Inhalt wurde verändert") \
+    X(csvfilter,         "rsarchivcsvfilter", "CSV-Dateien (*.csv)")
 
 /* The messages of konfigsoftware-cli: kommandozeile.<identifier>. */
 #define KONFIG_CLI_TEXTS(X) \

@@ -154,11 +154,17 @@ void TIntroForm::buildLayout()
     CBSendepause = new QCheckBox(QStringLiteral("Sendepause"), Panel4);
     CBSendepause->hide();
     VersionLabel = new QLabel(Panel4);
+    LabelDue = new QLabel(Panel4);
+    LabelDue->setObjectName(QStringLiteral("LabelDue"));
+    LabelDue->setWordWrap(true);
+    LabelDue->setStyleSheet(QStringLiteral("QLabel { color: rgb(160, 64, 0); font-weight: bold; }"));
+    LabelDue->hide();
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(CB_Gereateauswahl),
                        static_cast<QWidget*>(Panel1), static_cast<QWidget*>(BitBtn1),
                        static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(CBSendepause)})
         left->addWidget(w);
     left->addStretch(1);
+    left->addWidget(LabelDue);
     left->addWidget(VersionLabel);
     row->addWidget(Panel4);
 
@@ -608,4 +614,10 @@ void TIntroForm::FormClose()
     Session->close();
     settings::write({Lang, CB_Gereateauswahl->currentIndex()});
     emit closed();
+}
+
+void TIntroForm::ShowDueCount(const QString& text)
+{
+    LabelDue->setText(text);
+    LabelDue->setVisible(!text.isEmpty());
 }

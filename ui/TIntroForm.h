@@ -49,6 +49,7 @@ public:
     QComboBox* Sprachwahl = nullptr;
     QCheckBox* CBSendepause = nullptr;
     QLabel* VersionLabel = nullptr;
+    QLabel* LabelDue = nullptr;   ///< "3 Messstellen fällig"; hidden when none is due
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
@@ -129,6 +130,9 @@ public:
 
     /// The language list as a report template is chosen by.
     LanguageChoice languageChoice() const;
+
+    /// Shows how many measuring points are due ("3 Messstellen fällig"); an empty text hides the line.
+    void ShowDueCount(const QString& text);
 
 signals:
     /// Emitted once the window has closed and its settings are written.

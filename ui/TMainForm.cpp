@@ -557,6 +557,7 @@ void TMainForm::buildMenuAndStatus()
     Speichernunter1 = datei->addAction(QStringLiteral("Speichern &unter"));
     datei->addSeparator();
     Verlauf1 = datei->addAction(QStringLiteral("&Verlauf…"));
+    Archiv1 = datei->addAction(QStringLiteral("&Archiv…"));
     Vergleichen1 = datei->addAction(QStringLiteral("Ver&gleichen…"));
     datei->addSeparator();
     Beenden1 = datei->addAction(QStringLiteral("&Beenden"));

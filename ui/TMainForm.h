@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "config/ConfigChanges.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigModel.h"
 #include "config/History.h"
 #include "config/LoopCheck.h"
@@ -249,6 +250,7 @@ public:
     QAction* Speichernunter1 = nullptr;
     QAction* Beenden1 = nullptr;
     QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
+    QAction* Archiv1 = nullptr;       ///< "Archiv…": the measuring points' archive
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
     /// Keeps the document's configuration as the device's (just read, or written and acknowledged) and
     /// says so for a few seconds in the status bar, with the time.
@@ -334,6 +336,10 @@ public:
     /// Opens a history entry (its file) into the window as "Öffnen" would, unsaved changes asked about
     /// first; the window then has no file for "Speichern", which asks for a name.
     void OpenHistoryEntry(const QString& path);
+    /// Opens an archived configuration as a loaded file's values, unsaved changes asked about first,
+    /// then chooseType selects its device type and shows the window; named `entry` like a history entry.
+    bool OpenArchivedConfiguration(const config::DeviceTypeInfo& type, std::span<const config::FileValue> values,
+                                   const QString& entry, const std::function<bool()>& chooseType);
     /// Saves into the document's file; without one it is "Speichern unter".
     void Speichern1Click();
     void Speichernunter1Click();

@@ -108,6 +108,22 @@ void TMainForm::OpenHistoryEntry(const QString& path)
     LoadConfigFile(*this, *type, path);
 }
 
+/* An archived configuration is no file either: its values are applied as a loaded file's. */
+bool TMainForm::OpenArchivedConfiguration(const config::DeviceTypeInfo& type, std::span<const config::FileValue> values,
+                                          const QString& entry, const std::function<bool()>& chooseType)
+{
+    if (!ConfirmUnsavedChanges())
+        return false;
+    const bool chosen = (!chooseType || chooseType()) && Session->selectedCode() == type.code;
+    leavingDone(chosen);
+    if (!chosen)
+        return false;
+    m_document->setHistoryEntry(entry);
+    showFileName();
+    ApplyFileValues(*this, type, values, ms(Ms::archive), true);
+    return true;
+}
+
 void TMainForm::Speichern1Click()
 {
     if (m_document->fileName().isEmpty())
