@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <map>
 #include <unistd.h>
 
 #include "base/Dialogs.h"
@@ -270,9 +271,16 @@ void ArchiveWindow::fillTimeline()
         if (auto* entries = std::get_if<std::vector<store::TimelineEntry>>(&listed)) {
             /* Newest first, as the history listed them. */
             const auto shown = visibleEntries(*store, std::move(*entries));
+            /* A workstation by its host's name, read from one of its events: a point has few workstations. */
+            std::map<std::string, QString> hosts;
+            for (const store::TimelineEntry& e : shown)
+                if (!hosts.contains(e.workstation)) {
+                    const auto one = loadEvent(e.id);
+                    hosts[e.workstation] = QString::fromStdString(one && !one->host.empty() ? one->host : e.workstation);
+                }
             for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
                 auto* item = new QTreeWidgetItem(Timeline, {archiveMomentText(it->at), archiveKindText(it->kind),
-                                                            QString::fromStdString(it->user), QString::fromStdString(it->workstation),
+                                                            QString::fromStdString(it->user), hosts[it->workstation],
                                                             QString::fromStdString(it->reason), QString::number(it->changes)});
                 item->setData(0, Qt::UserRole, QString::fromStdString(it->id));
             }

@@ -172,6 +172,7 @@ TEST_F(ArchiveWindowTest, ListsThePointsTimelineNewestFirstWithWhoAndWhy)
     ASSERT_EQ(t->topLevelItemCount(), 2);
     EXPECT_EQ(t->topLevelItem(0)->text(1), QStringLiteral("geschrieben"));
     EXPECT_EQ(t->topLevelItem(0)->text(2), QStringLiteral("M. Weber"));
+    EXPECT_EQ(t->topLevelItem(0)->text(3), QStringLiteral("messwagen-3"));
     EXPECT_EQ(t->topLevelItem(0)->text(4), QStringLiteral("Grenzwert angepasst"));
     EXPECT_EQ(t->topLevelItem(0)->text(5), QStringLiteral("1"));
     EXPECT_TRUE(t->topLevelItem(0)->text(0).endsWith(QStringLiteral("+01:00")));
