@@ -25,6 +25,9 @@ struct Hooks {
     QString languageFolder;
     /// The simulated transmitter --sim talks to; nullptr: the tool makes its own.
     sim::SimHidPort* simulator = nullptr;
+    /// gang: called on the tool's thread whenever a port's line changes, with the port and its state
+    /// ("waiting", "writing", "ok", "failed").
+    std::function<void(const QString& port, const QString& state)> unitState;
 };
 
 /// The usage text with an example per command, in the language in force; languages are the codes
