@@ -91,13 +91,17 @@ public:
 
     int run()
     {
+        /* A --units entry naming no unit is a usage fault: nothing is opened or written. */
+        if (!m_o.watch)
+            if (Failure f = choose())
+                return fail(f);
         if (Failure f = prepare())
             return fail(f);
         InterruptGuard guard;
         if (m_o.watch)
             watch();
-        else if (Failure f = once())
-            return fail(f);
+        else
+            once();
         return finish();
     }
 
@@ -138,8 +142,8 @@ private:
         return {};
     }
 
-    /// Every chosen unit at once; the tool's thread waits for the last.
-    Failure once()
+    /// The units --units names (all attached ones without it).
+    Failure choose()
     {
         const std::vector<HidUnitInfo> units = attachedUnits(m_port);
         for (const QString& wanted : m_o.units) {
@@ -154,13 +158,18 @@ private:
                 portFor(u);
         if (m_ports.empty())
             return {DeviceFault, cl(Cl::nounits)};
+        return {};
+    }
+
+    /// Every chosen unit at once; the tool's thread waits for the last.
+    void once()
+    {
         for (auto& p : m_ports)
             start(*p);
         while (running()) {
             QThread::msleep(kPollMs);
             collect();
         }
-        return {};
     }
 
     /// Programs each unit as it is plugged in, until Ctrl+C; the running ones finish first.
