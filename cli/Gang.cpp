@@ -175,8 +175,9 @@ private:
     /// Programs each unit as it is plugged in, until Ctrl+C; the running ones finish first.
     void watch()
     {
+        scan();
         show();
-        qint64 sinceScan = kWatchScanMs;
+        qint64 sinceScan = 0;
         while (!g_interrupted.load() || running()) {
             if (!g_interrupted.load() && sinceScan >= static_cast<qint64>(kWatchScanMs)) {
                 scan();
