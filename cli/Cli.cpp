@@ -234,6 +234,14 @@ Failure parse(const QStringList& args, Options& o)
     }
     if (o.command == QLatin1String("help"))
         return {};
+    /* Without --sim, KONFIG_SIMULATOR names the simulated units as it does for the program. */
+    if (const QString env = qEnvironmentVariable("KONFIG_SIMULATOR").trimmed(); o.simCodes.empty() && !env.isEmpty()) {
+        const auto codes = sim::parseDeviceCodes(env.toStdString());
+        if (!codes)
+            return bad(cl(Cl::notacode).arg(QStringLiteral("KONFIG_SIMULATOR"), env, codeList()));
+        o.simCodes.assign(codes->begin(), codes->end());
+        o.sim = o.simCodes.size() == 1 ? o.simCodes[0] : 0;
+    }
     /* A configuration file does not say which device type wrote it: writing needs the type named. */
     if ((o.command == QLatin1String("write") || o.command == QLatin1String("batch")) && !o.type && !o.sim)
         return bad(cl(Cl::needtype).arg(o.command));

@@ -53,7 +53,11 @@ std::map<QString, QStringList> logLines(const QString& file)
 
 class CliUnits : public ::testing::Test {
 public:
-    void TearDown() override { qunsetenv("KONFIG_SIM_FAULTS"); }
+    void TearDown() override
+    {
+        qunsetenv("KONFIG_SIM_FAULTS");
+        qunsetenv("KONFIG_SIMULATOR");
+    }
 
     Outcome run(const QStringList& args, cli::Hooks hooks = {})
     {
@@ -210,6 +214,23 @@ TEST_F(CliUnits, GangProgramsEveryUnitAndOnlyTheFaultyOnesFail)
     }
     EXPECT_EQ(stored(tray, 2, 8), sim::SimTransmitter(8).storedConfig(8)) << "the silent unit kept its configuration";
     EXPECT_EQ(stored(tray, 8, 1), sim::SimTransmitter(1).storedConfig(1)) << "the other type was not written";
+}
+
+TEST_F(CliUnits, GangOverTheSimulatorOfTheEnvironmentRefusesTheUnitOfAnotherType)
+{
+    makeFile();
+    qputenv("KONFIG_SIMULATOR", "8,8,8,1");
+    const Outcome r = run({"gang", path("tray.zav"), "--units", "all", "--verify", "--log", path("plant.csv")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    const auto lines = logLines(path("plant.csv"));
+    ASSERT_EQ(lines.size(), 4u);
+    for (const char* port : {"SIM 1", "SIM 2", "SIM 3"})
+        EXPECT_EQ(lines.at(port).value(3), "OK") << port;
+    EXPECT_EQ(lines.at("SIM 4").value(3), "Falsche Hardware: angeschlossen ist Gerätecode 1, verlangt 8.");
+    qputenv("KONFIG_SIMULATOR", "8,5");
+    const Outcome bad = run({"list"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("KONFIG_SIMULATOR")) << bad.err.toStdString();
 }
 
 TEST_F(CliUnits, InterruptedGangStartsNoWriteAndLogsEveryUnitAsNotDone)
