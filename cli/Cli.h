@@ -16,7 +16,8 @@ namespace cli {
 /// Exit codes.
 enum Exit : int { Ok = 0, DeviceFault = 1, Usage = 2, FileFault = 3, TimedOut = 4 };
 
-/// Hooks for tests: called with the unit number (1-based) right after its "W" went out.
+/// Hooks for tests: called with the unit number (1-based) right after its "W" went out (in a gang:
+/// on that unit's worker thread, numbered in the order the units started).
 struct Hooks {
     std::function<void(int unit)> afterWriteSent;
     /// When set, the time spent waiting for the device (plugging, replies, unplugging) is added here.
