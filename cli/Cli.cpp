@@ -1,5 +1,7 @@
 // konfigsoftware-cli: the commands, each a short conversation with the device session.
 #include "cli/Cli.h"
+#include "cli/BatchLog.h"
+#include "cli/Tool.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,27 +51,6 @@ constexpr std::string_view kProgramVersion = KONFIG_FILE_VERSION;
 /// The reader's pause before opening the simulated transmitter (see simulatedPort).
 constexpr unsigned long kSimOpenIntervalMs = 5;
 
-struct Options {
-    QString command;
-    QStringList files;
-    int count = 1;
-    QString log;
-    bool verify = false;
-    int type = 0;       ///< --type; 0: the attached device's
-    int sim = 0;        ///< --sim; 0: real hardware
-    int timeoutS = 30;
-    bool quiet = false;
-    bool json = false;
-    bool anyType = false; ///< --any-type: a file of another device type is written too
-};
-
-/// A failure: its exit code and message.
-struct Failure {
-    int code = Ok;
-    QString message;
-    explicit operator bool() const { return code != Ok; }
-};
-
 QString codeList()
 {
     QStringList codes;
@@ -109,8 +90,6 @@ Failure typeRefusal(const QString& name, std::string_view bytes, const config::D
     return {FileFault, cl(Cl::othertype).arg(name, typeName(*fileType)).arg(fileType->code).arg(typeName(type)).arg(type.code)};
 }
 
-/// A usage fault: its reason and where the calls are explained, on one line.
-QString usageFault(const QString& reason) { return cl(Cl::seehelp).arg(reason); }
 
 /// The catalogs are the program's: the folder "languages" beside the tool (the program lies in the
 /// same folder) holds konfigsoftware.cc.po.
@@ -202,13 +181,36 @@ Failure parse(const QStringList& args, Options& o)
         else if (a == QLatin1String("--json")) o.json = true;
         else if (a == QLatin1String("--any-type")) o.anyType = true;
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) o.command = QStringLiteral("help");
-        else if (a == QLatin1String("--type") || a == QLatin1String("--sim")) {
+        else if (a == QLatin1String("--watch")) o.watch = true;
+        else if (a == QLatin1String("--unit")) {
+            if (!next(v) || v.isEmpty())
+                return bad(cl(Cl::needport).arg(a));
+            o.unit = v;
+        } else if (a == QLatin1String("--units")) {
+            if (!next(v) || v.isEmpty())
+                return bad(cl(Cl::needport).arg(a));
+            o.units.clear();
+            if (v != QLatin1String("all"))
+                for (const QString& port : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    o.units << port.trimmed();
+        } else if (a == QLatin1String("--type") || a == QLatin1String("--sim")) {
             if (!next(v))
                 return bad(cl(Cl::needcode).arg(a, codeList()));
-            const auto code = deviceCode(v);
-            if (!code)
-                return bad(cl(Cl::notacode).arg(a, v, codeList()));
-            (a == QLatin1String("--type") ? o.type : o.sim) = *code;
+            /* --sim takes several codes too: one simulated unit each, on the ports SIM 1, SIM 2, … */
+            const bool simulated = a == QLatin1String("--sim");
+            std::vector<int> codes;
+            for (const QString& part : simulated ? v.split(QLatin1Char(',')) : QStringList{v}) {
+                const auto code = deviceCode(part.trimmed());
+                if (!code)
+                    return bad(cl(Cl::notacode).arg(a, part, codeList()));
+                codes.push_back(*code);
+            }
+            if (!simulated) {
+                o.type = codes[0];
+            } else {
+                o.simCodes = codes;
+                o.sim = codes.size() == 1 ? codes[0] : 0;
+            }
         } else if (a == QLatin1String("--count") || a == QLatin1String("--timeout")) {
             bool ok = false;
             const int n = next(v) ? v.toInt(&ok) : 0;
@@ -232,6 +234,14 @@ Failure parse(const QStringList& args, Options& o)
     }
     if (o.command == QLatin1String("help"))
         return {};
+    /* Without --sim, KONFIG_SIMULATOR names the simulated units as it does for the program. */
+    if (const QString env = qEnvironmentVariable("KONFIG_SIMULATOR").trimmed(); o.simCodes.empty() && !env.isEmpty()) {
+        const auto codes = sim::parseDeviceCodes(env.toStdString());
+        if (!codes)
+            return bad(cl(Cl::notacode).arg(QStringLiteral("KONFIG_SIMULATOR"), env, codeList()));
+        o.simCodes.assign(codes->begin(), codes->end());
+        o.sim = o.simCodes.size() == 1 ? o.simCodes[0] : 0;
+    }
     /* A configuration file does not say which device type wrote it: writing needs the type named. */
     if ((o.command == QLatin1String("write") || o.command == QLatin1String("batch")) && !o.type && !o.sim)
         return bad(cl(Cl::needtype).arg(o.command));
@@ -240,6 +250,11 @@ Failure parse(const QStringList& args, Options& o)
         if (files != 0) return bad(cl(Cl::nofile).arg(o.command));
     } else if (o.command == QLatin1String("read") || o.command == QLatin1String("write")) {
         if (files != 1) return bad(cl(Cl::onefile).arg(o.command));
+    } else if (o.command == QLatin1String("list")) {
+        if (files != 0) return bad(cl(Cl::nofile).arg(o.command));
+    } else if (o.command == QLatin1String("gang")) {
+        if (files != 1) return bad(cl(Cl::onefile).arg(o.command));
+        if (o.log.isEmpty()) return bad(cl(Cl::needlog).arg(o.command));
     } else if (o.command == QLatin1String("batch")) {
         if (files != 1) return bad(cl(Cl::onefile).arg(o.command));
         if (o.log.isEmpty()) return bad(cl(Cl::needlog).arg(o.command));
@@ -279,7 +294,10 @@ struct Unit {
 
 class Tool {
 public:
-    Tool(const Options& o, QTextStream& out, QTextStream& err, const Hooks& hooks)
+    /// A tool on port (nullptr: the one --sim or the system gives), tied to the unit at path (empty:
+    /// the first unit).
+    Tool(const Options& o, QTextStream& out, QTextStream& err, const Hooks& hooks, HidPort* port = nullptr,
+         const std::string& path = {})
         : m_o(o), m_out(out), m_err(err), m_hooks(hooks)
     {
         /* The replies the tool reads: the checksum status that names a unit, another device's answer, and
@@ -293,12 +311,17 @@ public:
             m_end = End::Failed;
             m_failure = f;
         });
-        if (o.sim)
+        if (port) {
+            m_session.hid()->setPort(*port);
+            m_session.hid()->SetUnitPath(path);
+        } else if (o.sim) {
             useSimulator();
+        }
     }
     ~Tool() { m_session.close(); }
 
     int run();
+    UnitOutcome unitTask(const UnitTask& task);
 
 private:
     enum class End { None, Finished, Failed, TimedOut, Unplugged };
@@ -708,83 +731,6 @@ int Tool::write()
     return Ok;
 }
 
-/// A CSV field: quoted when it holds a separator, a quote or a line break.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-/// The batch's CSV log, appended to line by line. A line that cannot be written whole and to the disk
-/// (a full disk) is a failure, so that no unit goes unlogged.
-class BatchLog {
-public:
-    BatchLog() = default;
-    BatchLog(const BatchLog&) = delete;
-    BatchLog& operator=(const BatchLog&) = delete;
-    ~BatchLog()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    /// Opens the log for appending, without waiting: a pipe without a reader is refused at once, and
-    /// anything but a regular file or a character device (a terminal, /dev/null) after opening.
-    Failure open(const QString& name)
-    {
-        m_name = name;
-        m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-        /* A pipe without a reader cannot be opened without waiting: it is no file for the log. */
-        if (m_fd < 0)
-            return {FileFault, cl(Cl::lognotwritten).arg(name, errno == ENXIO ? ms(Ms::notregular) : systemError(errno))};
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0)
-            return {FileFault, cl(Cl::lognotwritten).arg(name, systemError(errno))};
-        if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode))
-            return {FileFault, cl(Cl::lognotwritten).arg(name, ms(Ms::notregular))};
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-        m_regular = S_ISREG(info.st_mode);
-        m_fresh = !m_regular || info.st_size == 0;
-        return {};
-    }
-    /// Whether the log is new (or no file), so that it needs its header.
-    bool fresh() const { return m_fresh; }
-
-    Failure append(const QStringList& fields)
-    {
-        QStringList quoted;
-        for (const QString& f : fields)
-            quoted << csvField(f);
-        const QByteArray line = (quoted.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
-        for (qsizetype done = 0; done < line.size();) {
-            const ssize_t n = ::write(m_fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return failed(n < 0 ? errno : ENOSPC);
-            done += n;
-        }
-        /* On the disk before the next unit is programmed; a device has nothing to sync. */
-        if (m_regular && ::fsync(m_fd) != 0)
-            return failed(errno);
-        return {};
-    }
-
-private:
-    Failure failed(int error) const { return {FileFault, cl(Cl::logfailed).arg(m_name, systemError(error))}; }
-
-    QString m_name;
-    int m_fd = -1;
-    bool m_regular = false;
-    bool m_fresh = false;
-};
-
 /// SHA-256 of bytes, in lower-case hex: names the file's content in the log.
 QString sha256Text(const QByteArray& bytes)
 {
@@ -871,6 +817,31 @@ int Tool::batch()
     return worst;
 }
 
+UnitOutcome Tool::unitTask(const UnitTask& task)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (task.input)
+        m_input = task.input;
+    UnitOutcome outcome;
+    Unit unit;
+    outcome.failure = attach(unit);
+    outcome.code = unit.code;
+    outcome.product = unit.product;
+    if (!outcome.failure && task.job == UnitTask::Job::Program) {
+        /* Once stopped, no write starts: the unit keeps what it had. */
+        if (task.stop && task.stop->load()) {
+            outcome.notDone = true;
+            outcome.failure = {DeviceFault, cl(Cl::notdone)};
+        } else {
+            outcome.failure = writeUnit(unit, task.number, m_o.verify, outcome.differing);
+        }
+    }
+    m_session.close();
+    outcome.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return outcome;
+}
+
 int Tool::run()
 {
     if (m_o.command == QLatin1String("info")) return info();
@@ -879,7 +850,68 @@ int Tool::run()
     return batch();
 }
 
+/// The simulated units of --sim with several codes (or of list and gang with one): the test's
+/// simulator when it has as many units, else the tool's own, powered on with the codes.
+sim::SimHidPort& simulatedUnits(const Options& o, const Hooks& hooks, std::unique_ptr<sim::SimHidPort>& own)
+{
+    sim::SimHidPort* port = hooks.simulator;
+    if (!port || port->unitCount() != o.simCodes.size()) {
+        std::vector<std::uint8_t> codes;
+        for (const int c : o.simCodes)
+            codes.push_back(static_cast<std::uint8_t>(c));
+        own = std::make_unique<sim::SimHidPort>(codes);
+        port = own.get();
+    } else if (o.simCodes.size() == 1) {
+        port->reset(static_cast<std::uint8_t>(o.simCodes[0]));
+    }
+    port->openIntervalMs = kSimOpenIntervalMs;
+    sim::applyFaultsFromEnvironment(*port);
+    return *port;
+}
+
+/// Runs the command on the unit chosen; list and gang on every unit.
+int runCommand(const Options& o, QTextStream& out, QTextStream& err, const Hooks& hooks)
+{
+    const bool several = o.command == QLatin1String("list") || o.command == QLatin1String("gang");
+    std::unique_ptr<sim::SimHidPort> own;
+    HidPort* port = nullptr;
+    if (o.simCodes.size() > 1 || (several && o.sim))
+        port = &simulatedUnits(o, hooks, own);
+    else if (!o.sim)
+        port = &systemHidPort();
+    if (several)
+        return o.command == QLatin1String("list") ? listCommand(o, *port, out, err, hooks)
+                                                  : gangCommand(o, *port, out, err, hooks);
+    std::string path;
+    if (port) {
+        if (Failure f = chooseUnit(o, attachedUnits(*port), path)) {
+            err << f.message << '\n' << Qt::flush;
+            return f.code;
+        }
+    } else if (!o.unit.isEmpty() && o.unit != QLatin1String("SIM 1")) {
+        /* One simulated unit: it is on SIM 1, plugged in when the tool waits for it. */
+        err << usageFault(cl(Cl::nounitthere).arg(o.unit, QStringLiteral("SIM 1"))) << '\n' << Qt::flush;
+        return Usage;
+    }
+    Tool tool(o, out, err, hooks, port, path);
+    return tool.run();
+}
+
 } // namespace
+
+QString usageFault(const QString& reason) { return cl(Cl::seehelp).arg(reason); }
+
+UnitOutcome runUnit(const Options& options, const Hooks& hooks, const UnitTask& task)
+{
+    Options o = options;
+    o.quiet = true;
+    o.json = false;
+    QString text;
+    QTextStream out(&text);
+    QTextStream err(&text);
+    Tool tool(o, out, err, hooks, task.port, task.path);
+    return tool.unitTask(task);
+}
 
 QString usage(const QStringList& languages)
 {
@@ -895,10 +927,13 @@ QString usage(const QStringList& languages)
     return cl(Cl::usage) + QStringLiteral("\n\n") + cl(Cl::commands) + QLatin1Char('\n')
            + row(QStringLiteral("info"), cl(Cl::helpinfo)) + row(QStringLiteral("read ") + cl(Cl::filearg), cl(Cl::helpread))
            + row(QStringLiteral("write ") + cl(Cl::filearg), cl(Cl::helpwrite))
-           + row(QStringLiteral("batch ") + cl(Cl::filearg), cl(Cl::helpbatch)) + QLatin1Char('\n') + cl(Cl::options)
+           + row(QStringLiteral("batch ") + cl(Cl::filearg), cl(Cl::helpbatch)) + row(QStringLiteral("list"), cl(Cl::helplist))
+           + row(QStringLiteral("gang ") + cl(Cl::filearg), cl(Cl::helpgang)) + QLatin1Char('\n') + cl(Cl::options)
            + QLatin1Char('\n') + row(QStringLiteral("--type CODE"), cl(Cl::helptype))
            + row(QStringLiteral("--any-type"), cl(Cl::helpanytype))
-           + row(QStringLiteral("--sim CODE"), cl(Cl::helpsim)) + row(QStringLiteral("--timeout S"), cl(Cl::helptimeout))
+           + row(QStringLiteral("--sim CODE"), cl(Cl::helpsim)) + row(QStringLiteral("--sim CODE,CODE…"), cl(Cl::helpsimunits))
+           + row(QStringLiteral("--unit PORT"), cl(Cl::helpunit)) + row(QStringLiteral("--units all|PORT,…"), cl(Cl::helpunits))
+           + row(QStringLiteral("--watch"), cl(Cl::helpwatch)) + row(QStringLiteral("--timeout S"), cl(Cl::helptimeout))
            + row(QStringLiteral("--lang CODE"), cl(Cl::helplang).arg(languageList(languages)))
            + row(QStringLiteral("--quiet"), cl(Cl::helpquiet)) + row(QStringLiteral("--json"), cl(Cl::helpjson))
            + row(QStringLiteral("--help"), cl(Cl::helphelp)) + QLatin1Char('\n') + cl(Cl::devicecodes) + QLatin1Char('\n') + codes
@@ -906,6 +941,8 @@ QString usage(const QStringList& languages)
            + QStringLiteral("read %1 --type 8\n").arg(file) + call + QStringLiteral("write %1 --type 8 --verify\n").arg(file)
            + call + QStringLiteral("batch %1 --type 8 --count 20 --log %2\n").arg(file, log) + call
            + QStringLiteral("batch %1 --count 3 --sim 8 --log %2\n").arg(file, log) + call
+           + QStringLiteral("list --sim 8,8,1\n") + call + QStringLiteral("info --sim 8,8,1 --unit \"SIM 2\"\n") + call
+           + QStringLiteral("gang %1 --sim 8,8,1 --units all --verify --log %2\n").arg(file, log) + call
            + QStringLiteral("info --sim 1 --lang en\n") + QLatin1Char('\n') + cl(Cl::exitcodes) + QLatin1Char('\n');
 }
 
@@ -947,8 +984,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks
         out << usage(language.codes()) << Qt::flush;
         return Ok;
     }
-    Tool tool(o, out, err, hooks);
-    return tool.run();
+    return runCommand(o, out, err, hooks);
 }
 
 } // namespace cli

@@ -16,7 +16,8 @@ namespace cli {
 /// Exit codes.
 enum Exit : int { Ok = 0, DeviceFault = 1, Usage = 2, FileFault = 3, TimedOut = 4 };
 
-/// Hooks for tests: called with the unit number (1-based) right after its "W" went out.
+/// Hooks for tests: called with the unit number (1-based) right after its "W" went out (in a gang:
+/// on that unit's worker thread, numbered in the order the units started).
 struct Hooks {
     std::function<void(int unit)> afterWriteSent;
     /// When set, the time spent waiting for the device (plugging, replies, unplugging) is added here.
@@ -25,6 +26,9 @@ struct Hooks {
     QString languageFolder;
     /// The simulated transmitter --sim talks to; nullptr: the tool makes its own.
     sim::SimHidPort* simulator = nullptr;
+    /// gang: called on the tool's thread whenever a port's line changes, with the port and its state
+    /// ("waiting", "writing", "ok", "failed").
+    std::function<void(const QString& port, const QString& state)> unitState;
 };
 
 /// The usage text with an example per command, in the language in force; languages are the codes

@@ -311,6 +311,25 @@
     X(waiting,         "kwarten",              "Warte auf Gerät %1 von %2 …") \
     X(unitresult,      "kgeraetergebnis",      "Gerät %1 von %2: %3") \
     X(summary,         "kzusammenfassung",     "%1 von %2 Geräten OK.") \
+    X(needport,        "kanschlussfehlt",    "%1 braucht einen Anschluss, wie „list“ ihn nennt, oder eine Liste davon.") \
+    X(nounitthere,     "kkeingeraetda",      "An „%1“ ist kein Gerät angeschlossen; angeschlossen: %2") \
+    X(chooseunit,      "kgeraetwaehlen",     "Mehrere Geräte angeschlossen (%1): bitte eines mit --unit ANSCHLUSS wählen.") \
+    X(nounits,         "kkeinegeraete",      "Kein Gerät angeschlossen.") \
+    X(unitline,        "kgeraetzeile",       "%1: Gerätecode %2 (%3), %4") \
+    X(unitsilent,      "kgeraetstumm",       "%1: %2, ohne Antwort: %3") \
+    X(notdone,         "knichtausgefuehrt",  "nicht ausgeführt (abgebrochen)") \
+    X(logport,         "kspalteanschluss",   "Anschluss") \
+    X(logseconds,      "kspaltesekunden",    "Sekunden") \
+    X(portresult,      "kanschlusszeile",    "%1: %2") \
+    X(statewaiting,    "kanschlusswartet",   "wartet auf ein Gerät") \
+    X(statewriting,    "kanschlussschreibt",  "schreibt …") \
+    X(statefailed,     "kanschlussfehler",   "fehlgeschlagen: %1") \
+    X(helplist,        "khilfeliste",        "listet die angeschlossenen Geräte: Anschluss, Gerätecode und Name, Produkt") \
+    X(helpgang,        "khilfeparallel",     "schreibt alle gewählten Geräte gleichzeitig, eine Zeile je Gerät in --log DATEI.csv") \
+    X(helpunit,        "khilfeanschluss",    "das Gerät an diesem Anschluss (wie „list“ ihn nennt); nötig bei mehreren Geräten") \
+    X(helpunits,       "khilfeanschluesse",  "gang: all (Vorgabe) oder Anschlüsse, durch Kommas getrennt") \
+    X(helpwatch,       "khilfebeobachten",   "gang: läuft weiter und programmiert jedes Gerät, sobald es eingesteckt ist; Strg+C beendet") \
+    X(helpsimunits,    "khilfesimliste",     "mehrere Codes: ein simuliertes Gerät je Code an SIM 1, SIM 2, …") \
     X(usage,           "kaufruf",              "Aufruf: konfigsoftware-cli BEFEHL [DATEI] [OPTIONEN]") \
     X(commands,        "kbefehle",             "Befehle:") \
     X(helpinfo,        "khilfeinfo",           "wartet auf einen Transmitter, zeigt Gerätecode, Hersteller, Produkt und Prüfsummen") \

@@ -92,6 +92,9 @@ bool parseUnitFaultList(std::string_view text, std::size_t unit, std::size_t uni
 
 void applyFaultsFromEnvironment(SimHidPort& port)
 {
+    /* The reply latency travels with the fault switches: whoever applies these gets it too. */
+    if (std::string error; !port.applyLatencyFromEnvironment(&error))
+        qCWarning(lcSim, "%s", error.c_str());
     const char* text = std::getenv("KONFIG_SIM_FAULTS");
     if (!text || !*text)
         return;

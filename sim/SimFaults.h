@@ -34,7 +34,7 @@ std::string_view faultListHelp();
 
 class SimHidPort;
 
-/// Applies KONFIG_SIM_FAULTS to each simulated unit behind this port; a bad list is reported on
+/// Applies KONFIG_SIM_FAULTS (and the reply latency KONFIG_SIM_LATENCY_MS) to each simulated unit behind this port; a bad list is reported on
 /// the program's diagnostic output and its valid entries are applied.
 void applyFaultsFromEnvironment(SimHidPort& port);
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -65,11 +66,18 @@ int SimUnit::read(hid_device* dev, unsigned char* data, size_t length, int milli
     std::unique_lock lock(m_mutex);
     if (!isOpen(dev))
         return -1;
-    const auto ready = [&] { return !m_replies.empty() || m_lost || !isOpen(dev); };
-    if (milliseconds < 0)
-        m_replyQueued.wait(lock, ready);
-    else
-        m_replyQueued.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+    using Clock = std::chrono::steady_clock;
+    const auto limit = milliseconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto due = [&] { return !m_replies.empty() && m_replies.front().second <= Clock::now(); };
+    const auto ready = [&] { return due() || m_lost || !isOpen(dev); };
+    /* A reply not yet due is waited for until its moment, within the caller's time-out. */
+    while (!ready()) {
+        auto until = m_replies.empty() ? limit : std::min(limit, m_replies.front().second);
+        if (until == Clock::time_point::max())
+            m_replyQueued.wait(lock);
+        else if (m_replyQueued.wait_until(lock, until) == std::cv_status::timeout && Clock::now() >= limit)
+            break;
+    }
     if (!isOpen(dev))
         return -1;
     if (m_lost) {
@@ -77,9 +85,9 @@ int SimUnit::read(hid_device* dev, unsigned char* data, size_t length, int milli
         m_lost = false;
         return -1;
     }
-    if (m_replies.empty())
+    if (!due())
         return 0;
-    const protocol::HidReport report = m_replies.front();
+    const protocol::HidReport report = m_replies.front().first;
     m_replies.pop_front();
     std::size_t n = std::min(length, report.size());
     if (m_shortRead > 0) {
@@ -100,10 +108,11 @@ int SimUnit::write(hid_device* dev, const unsigned char* data, size_t length, st
     protocol::HidReport report{};
     const std::size_t n = std::min(length - 1, report.size());
     std::copy_n(data + 1, n, report.begin());
+    const auto readable = std::chrono::steady_clock::now() + m_latency;
     for (const auto& r : m_device.handleRequest(report)) {
         if (m_replies.size() >= kMaxQueued)
             m_replies.pop_front();
-        m_replies.push_back(r);
+        m_replies.emplace_back(r, readable);
     }
     lines = m_device.takeLog();
     if (!lines.empty())
@@ -152,6 +161,12 @@ bool SimUnit::isPlugged()
     return m_plugged;
 }
 
+void SimUnit::setLatencyMs(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_latency = std::chrono::milliseconds(std::max(ms, 0));
+}
+
 void SimUnit::setShortRead(int bytes)
 {
     std::lock_guard lock(m_mutex);
@@ -181,6 +196,28 @@ SimHidPort::SimHidPort(const std::vector<std::uint8_t>& deviceCodes)
         m_units.push_back(std::make_unique<SimUnit>(code, "SIM " + std::to_string(m_units.size() + 1)));
     if (m_units.empty())
         m_units.push_back(std::make_unique<SimUnit>(1, "SIM 1"));
+}
+
+void SimHidPort::setLatencyMs(int ms)
+{
+    for (const auto& u : m_units)
+        u->setLatencyMs(ms);
+}
+
+bool SimHidPort::applyLatencyFromEnvironment(std::string* error)
+{
+    const char* value = std::getenv("KONFIG_SIM_LATENCY_MS");
+    if (value == nullptr || *value == '\0')
+        return true;
+    char* end = nullptr;
+    const long ms = std::strtol(value, &end, 10);
+    if (*end != '\0' || ms < 0 || ms > 10000) {
+        if (error)
+            *error = std::string("KONFIG_SIM_LATENCY_MS=") + value + ": 0 … 10000 (ms)";
+        return false;
+    }
+    setLatencyMs(static_cast<int>(ms));
+    return true;
 }
 
 int SimHidPort::init()

@@ -4,6 +4,8 @@
 /// the simulator creates one and hands it to the HID component. It holds one unit or several, each
 /// on a simulated port of its own ("SIM 1", "SIM 2", …) with its own configuration and faults.
 #include <array>
+#include <chrono>
+#include <utility>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -44,6 +46,10 @@ public:
     /// no replies queued, no short read pending.
     void reset(std::uint8_t deviceCode);
 
+    /// Each reply becomes readable this long after its request was written (a real unit's reply
+    /// time); 0, the default, answers at once.
+    void setLatencyMs(int ms);
+
     /// True when dev is one of the handles this unit hands out (open or not).
     bool owns(const hid_device* dev) const;
     hid_device* open();
@@ -61,7 +67,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_replyQueued;
     SimTransmitter m_device;
-    std::deque<protocol::HidReport> m_replies;
+    /// The replies with the moment each becomes readable.
+    std::deque<std::pair<protocol::HidReport, std::chrono::steady_clock::time_point>> m_replies;
+    std::chrono::milliseconds m_latency{0};
     bool m_plugged = true;
     hid_device* m_handle = nullptr; ///< the open handle, nullptr while closed
     bool m_lost = false;            ///< unplugged while open: the handle's next read fails
@@ -108,6 +116,12 @@ public:
     /// Where the transmitters' lines about output tests and calibration writes go (called on the thread
     /// that writes, outside the unit's lock). An empty function, the default, logs them in the category
     /// "konfig.sim". Set it while no other thread talks to the port.
+    /// Sets every unit's reply latency (see SimUnit::setLatencyMs).
+    void setLatencyMs(int ms);
+    /// Sets the latency from KONFIG_SIM_LATENCY_MS (milliseconds, default 0); false with a message in
+    /// error when the value is no number from 0 to 10000.
+    bool applyLatencyFromEnvironment(std::string* error = nullptr);
+
     void setLogSink(std::function<void(const std::string&)> sink);
 
 private:

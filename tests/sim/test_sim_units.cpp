@@ -193,3 +193,46 @@ TEST(SimUnitCodes, ParsesTheListOfDeviceCodes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimUnits, ALatencyHoldsEachReplyBackAndLeavesTheOtherUnitsAtOnce)
+{
+    hid_device* slow = port.open_path("SIM 1");
+    hid_device* quick = port.open_path("SIM 2");
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(quick, nullptr);
+    simulator.unit(1).setLatencyMs(10000);
+    ASSERT_EQ(send(slow, text("M"), 8), 64);
+    protocol::HidReport reply{};
+    EXPECT_EQ(port.read_timeout(slow, reply.data(), reply.size(), 0), 0) << "the reply is not due yet";
+    EXPECT_EQ(answeringCode(quick, 8), 8) << "another unit answers without the latency";
+    /* Reopened (the held reply dropped) with a latency of 1 ms: a blocking read gets the reply. */
+    simulator.unit(1).setLatencyMs(1);
+    port.close(slow);
+    slow = port.open_path("SIM 1");
+    ASSERT_EQ(send(slow, text("M"), 8), 64);
+    EXPECT_EQ(port.read_timeout(slow, reply.data(), reply.size(), -1), 64);
+    EXPECT_EQ(reply[3], 8);
+}
+
+TEST_F(SimUnits, TheLatencyComesFromTheEnvironment)
+{
+    struct Case {
+        const char* value;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"20", true}, Case{"0", true}, Case{"", true}, Case{"x", false}, Case{"-5", false},
+                          Case{"20ms", false}, Case{"10001", false}}) {
+        SCOPED_TRACE(c.value);
+        ::setenv("KONFIG_SIM_LATENCY_MS", c.value, 1);
+        std::string error;
+        EXPECT_EQ(simulator.applyLatencyFromEnvironment(&error), c.accepted);
+        EXPECT_EQ(error.empty(), c.accepted) << error;
+        if (!c.accepted)
+            EXPECT_NE(error.find("KONFIG_SIM_LATENCY_MS"), std::string::npos);
+    }
+    ::unsetenv("KONFIG_SIM_LATENCY_MS");
+}
+
+} // namespace
