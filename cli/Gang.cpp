@@ -62,6 +62,8 @@ struct Port {
     bool armed = true; ///< the next unit seen here is programmed
     std::unique_ptr<QThread> worker;
     UnitOutcome outcome;
+    /// Set by the worker once outcome holds its result; read before the outcome is.
+    std::atomic<bool> ended{false};
     bool present = false;
 };
 
@@ -240,7 +242,11 @@ private:
         task.input = m_input;
         task.stop = &g_interrupted;
         Port* target = &p;
-        p.worker.reset(QThread::create([this, target, task] { target->outcome = runUnit(m_unitOptions, m_workerHooks, task); }));
+        p.ended.store(false);
+        p.worker.reset(QThread::create([this, target, task] {
+            target->outcome = runUnit(m_unitOptions, m_workerHooks, task);
+            target->ended.store(true, std::memory_order_release);
+        }));
         p.worker->start();
         tell(p);
     }
@@ -258,7 +264,7 @@ private:
     {
         bool changed = false;
         for (auto& p : m_ports) {
-            if (!p->worker || !p->worker->isFinished())
+            if (!p->worker || !p->ended.load(std::memory_order_acquire))
                 continue;
             p->worker->wait();
             p->worker.reset();

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <QThread>
+#include <atomic>
 #include <memory>
 
 #include "base/CliTexts.h"
@@ -62,17 +63,25 @@ int listCommand(const Options& o, HidPort& port, QTextStream& out, QTextStream& 
     }
     /* Each unit names itself through its own session, all at once. */
     std::vector<UnitOutcome> outcomes(units.size());
+    /* Each worker's result is handed over through its flag (release, then acquire below). */
+    std::vector<std::atomic<bool>> ended(units.size());
     std::vector<std::unique_ptr<QThread>> workers;
     for (std::size_t k = 0; k < units.size(); ++k) {
         UnitTask task;
         task.port = &port;
         task.path = units[k].path;
         task.number = static_cast<int>(k) + 1;
-        workers.emplace_back(QThread::create([&o, &hooks, &outcomes, k, task] { outcomes[k] = runUnit(o, hooks, task); }));
+        workers.emplace_back(QThread::create([&o, &hooks, &outcomes, &ended, k, task] {
+            outcomes[k] = runUnit(o, hooks, task);
+            ended[k].store(true, std::memory_order_release);
+        }));
         workers.back()->start();
     }
-    for (auto& w : workers)
-        w->wait();
+    for (std::size_t k = 0; k < workers.size(); ++k) {
+        workers[k]->wait();
+        while (!ended[k].load(std::memory_order_acquire))
+            QThread::yieldCurrentThread();
+    }
     QJsonArray list;
     for (std::size_t k = 0; k < units.size(); ++k) {
         const UnitOutcome& r = outcomes[k];
