@@ -181,6 +181,7 @@ private:
     void holdWhileSeveralUnits();
     void fillUnitList(const std::vector<HidUnitInfo>& units);
     void showUnitNotice(const std::vector<HidUnitInfo>& units);
+    void growToShowUnits();
     void unitConnectionChanged(bool connected);
     void rememberUnitCode(int code);
     void setUnitInUse(const QString& port);

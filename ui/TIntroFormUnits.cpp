@@ -6,6 +6,7 @@
 
 #include "base/Messages.h"
 #include "base/Strings.h"
+#include "base/WindowFit.h"
 #include "config/DeviceTypes.h"
 #include "ui/ProgramLog.h"
 #include "ui/TIntroForm.h"
@@ -29,8 +30,12 @@ void TIntroForm::buildUnitList(QWidget* parent)
     auto* layout = new QVBoxLayout(GroupUnits);
     ListUnits = new QListWidget(GroupUnits);
     ListUnits->setObjectName(QStringLiteral("ListUnits"));
-    ListUnits->setMaximumHeight(150);
-    ListUnits->setWordWrap(true);
+    /* Two lines a unit, cut at the right edge: four units show at once in the narrow panel. */
+    ListUnits->setMinimumHeight(ListUnits->fontMetrics().lineSpacing() * 6 + 8);
+    ListUnits->setMaximumHeight(ListUnits->fontMetrics().lineSpacing() * 8 + 8);
+    ListUnits->setWordWrap(false);
+    ListUnits->setTextElideMode(Qt::ElideRight);
+    ListUnits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(ListUnits, &QListWidget::itemActivated, this, [this] { BtnUseUnitClick(); });
     BtnUseUnit = new QPushButton(ms(Ms::useunit), GroupUnits);
     BtnUseUnit->setObjectName(QStringLiteral("BtnUseUnit"));
@@ -81,7 +86,20 @@ void TIntroForm::RefreshUnits()
     GroupUnits->setVisible(units.size() > 1 || choosing);
     fillUnitList(units);
     showUnitNotice(units);
+    growToShowUnits();
     setUnitInUse(UnitInUse());
+}
+
+/* The list and its notice take room the window did not need before: it grows as far as that. */
+void TIntroForm::growToShowUnits()
+{
+    if (GroupUnits->isHidden())
+        return;
+    if (const int needed = minimumSizeHint().height(); height() < needed) {
+        resize(width(), needed);
+        if (isVisible())
+            fitOnScreen(this);
+    }
 }
 
 void TIntroForm::fillUnitList(const std::vector<HidUnitInfo>& units)
@@ -136,6 +154,9 @@ void TIntroForm::showUnitNotice(const std::vector<HidUnitInfo>& units)
     }
     LabelUnitNotice->setText(notice);
     LabelUnitNotice->setVisible(!notice.isEmpty());
+    /* A wrapped label asks for its height only at its width; the panel's width is fixed, so it is known. */
+    const int width = Panel4->width() - 2 * GroupUnits->contentsMargins().left() - 24;
+    LabelUnitNotice->setMinimumHeight(notice.isEmpty() ? 0 : LabelUnitNotice->heightForWidth(width));
     /* Each new notice once in the log, so the reason stays readable after it went. */
     if (which != m_unitNotice && !notice.isEmpty())
         logUnitLine(*Log, notice);
@@ -170,7 +191,7 @@ void TIntroForm::unitConnectionChanged(bool connected)
     if (connected && !EasyHID1->UnitPort().empty())
         emit hardwareChecked(false, ms(Ms::unitchecking).arg(m_openPort));
     setUnitInUse(UnitInUse());
-    if (connected && GroupUnits->isVisible())
+    if (connected && !GroupUnits->isHidden())
         RefreshUnits();
 }
 
@@ -181,7 +202,7 @@ void TIntroForm::rememberUnitCode(int code)
     const auto known = m_unitCodes.find(m_openPort);
     const bool news = known == m_unitCodes.end() || known->second != code;
     m_unitCodes[m_openPort] = code;
-    if (news && GroupUnits->isVisible())
+    if (news && !GroupUnits->isHidden())
         RefreshUnits();
 }
 
