@@ -175,6 +175,11 @@ void TIntroForm::UseUnit(const QString& port)
         return;
     if (!EasyHID1->UnitHeld() && QString::fromStdString(EasyHID1->UnitPort()) == port && m_openPort == port)
         return;
+    /* A request or a write on its way is never cut off by a change of unit. */
+    if (Session->inFlight() || Session->sequenceRunning()) {
+        logUnitLine(*Log, QStringLiteral("Einheit %1 nicht gewählt: eine Anfrage wartet noch auf ihre Antwort.").arg(port));
+        return;
+    }
     logUnitLine(*Log, QStringLiteral("Einheit gewählt: %1").arg(port));
     EasyHID1->SetUnitPort(port.toStdString());
     /* The unit open so far is let go before the chosen one is opened. */
