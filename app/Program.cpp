@@ -29,6 +29,7 @@
 #include "ui/TIntroForm.h"
 #include "config/DeviceTypes.h"
 #include "ui/TLogForm.h"
+#include "ui/SimulatorPanel.h"
 #include "hid/HidPort.h"
 #include "i18n/QtTranslations.h"
 #include "ui/TKommunikationForm.h"
@@ -155,6 +156,7 @@ void ConnectWindows(const ProgramWindows& w)
     QObject::connect(intro, &TIntroForm::configurationWindowRequested, main, &TMainForm::OpenForDevice);
     QObject::connect(intro, &TIntroForm::hardwareChecked, main, &TMainForm::ShowHardwareMatch);
     QObject::connect(intro, &TIntroForm::linkStateChanged, main, &TMainForm::ShowLinkState);
+    QObject::connect(intro, &TIntroForm::unitInUseChanged, main, &TMainForm::ShowUnitInUse);
     QObject::connect(intro, &TIntroForm::deviceLost, main, &TMainForm::ForgetForcedOutputs);
     QObject::connect(intro, &TIntroForm::languageSwitched, main, &TMainForm::RefillTranslatedLists);
     main->LanguageList = [intro] { return intro->languageChoice(); };
@@ -439,8 +441,12 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
     port.init();
     windows.simulator = simulator.get();
     CreateWindows(windows, port);
-    if (simulator)
+    if (simulator) {
         windows.log->addSimulatorPanel(*simulator);
+        /* The simulator's switches act on the unit the program talks to. */
+        QObject::connect(windows.intro, &TIntroForm::unitInUseChanged, windows.log->SimPanel, &SimulatorPanel::showUnit);
+        windows.log->SimPanel->showUnit(windows.intro->UnitInUse());
+    }
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
     HandOverQueue handOvers(windows);

@@ -89,6 +89,12 @@
     X(simulator,          "rssimulator",           "KRT Simulator (simulierter Transmitter)") \
     X(silentsince,        "rskeineantwort",        "Keine Antwort seit %1 s") \
     X(pollingstopped,     "rsabfrageangehalten",   "Abfrage angehalten") \
+    X(units,              "rseinheiten",           "Angeschlossene Einheiten") \
+    X(useunit,            "rseinheitverwenden",    "&Verwenden") \
+    X(unitcode,           "rseinheitgeraetecode",  "Gerätecode %1") \
+    X(unitchoose,         "rseinheitwaehlen",      "Mehrere Einheiten sind angeschlossen. Bitte eine wählen und „Verwenden“ drücken.") \
+    X(unitgone,           "rseinheitfehlt",        "Die gewählte Einheit an %1 ist nicht angeschlossen. Das Programm wartet auf sie und öffnet keine andere.") \
+    X(unitchecking,       "rseinheitpruefen",      "Einheit an %1: der Gerätetyp wird geprüft, Lesen und Schreiben warten auf ihre erste Antwort.") \
     X(trendexport,        "rsexportieren",         "&Exportieren…") \
     X(trendimage,         "rsalsbild",             "Als &Bild speichern…") \
     X(csvgerman,          "rscsvdeutsch",          "CSV, deutsche Tabellenkalkulation (;)") \

@@ -75,7 +75,7 @@ void TUsbHidBackgroundThread::openDevice()
 {
     HidPort& port = m_link->port;
     msleep(port.openIntervalMs);
-    hid_device* h = port.openUnit(VID, PID, Path);
+    hid_device* h = openChosenUnit();
     if (!h)
         return;
     m_link->handle.store(h);
@@ -87,6 +87,29 @@ void TUsbHidBackgroundThread::openDevice()
     StatusText = QStringLiteral("Product: ") + deviceString(port, true, h);
     notify(&TEasyHID::threadStatus);
     notify(&TEasyHID::threadConnected);
+}
+
+/* The unit the component chose: by its port when one is named, and only a unit that says it is there. */
+hid_device* TUsbHidBackgroundThread::openChosenUnit()
+{
+    HidPort& port = m_link->port;
+    const HidUnitLink::Target target = m_link->target();
+    if (target.hold)
+        return nullptr;
+    if (target.port.empty())
+        return port.openUnit(VID, PID, Path);
+    std::string path;
+    for (const HidUnitInfo& u : port.listUnits(VID, PID))
+        if (u.port == target.port)
+            path = u.path;
+    hid_device* h = path.empty() ? nullptr : port.openUnit(VID, PID, path);
+    if (!h)
+        return nullptr;
+    if (const auto info = port.device_info(h); !info || info->port != target.port) {
+        port.closeUnit(h);
+        return nullptr;
+    }
+    return h;
 }
 
 void TUsbHidBackgroundThread::readReport(qint64& readCount)
@@ -134,7 +157,19 @@ void TEasyHID::setPort(HidPort& port)
     if (&port == &m_link->port)
         return;
     closeIdleHandle(false);
+    const HidUnitLink::Target target = m_link->target();
     m_link = std::make_shared<HidUnitLink>(port);
+    m_link->setTarget(target);
+}
+
+std::string TEasyHID::OpenUnitPort()
+{
+    std::lock_guard lock(m_link->inUse);
+    hid_device* h = m_link->handle.load();
+    if (!h)
+        return {};
+    const auto info = m_link->port.device_info(h);
+    return info ? info->port : std::string();
 }
 
 TEasyHID::~TEasyHID()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "hid/HidPort.h"
 
@@ -23,6 +24,23 @@ struct HidUnitLink {
     std::atomic<hid_device*> handle{nullptr};
     std::mutex running;
     std::mutex inUse;
+    /// Which unit the reader may open: set on the GUI thread, read by the reader before each attempt.
+    struct Target {
+        bool hold = false;  ///< open none until a unit is chosen
+        std::string port;   ///< only the unit on this port; empty: by path, or the first
+    };
+    Target target()
+    {
+        std::lock_guard lock(targetLock);
+        return chosen;
+    }
+    void setTarget(Target t)
+    {
+        std::lock_guard lock(targetLock);
+        chosen = std::move(t);
+    }
+    std::mutex targetLock;
+    Target chosen;
     /// Closes the handle, if one is open, once no other thread uses it.
     void closeHandle()
     {
@@ -61,6 +79,7 @@ private:
     /* Runs handler on the owner's (GUI) thread and waits until it has run. */
     void notify(void (TEasyHID::*handler)());
     void openDevice();
+    hid_device* openChosenUnit();
     void readReport(qint64& readCount);
 
     TEasyHID* m_owner;
@@ -89,6 +108,16 @@ public:
     /// Empty (the default): the first unit with the settings' IDs. Takes effect at the next StartReader.
     void SetUnitPath(const std::string& path) { m_unitPath = path; }
     const std::string& UnitPath() const { return m_unitPath; }
+    /// The unit the reader opens, by the port it is plugged into ("USB 1-2.3", "SIM 2"): whatever path
+    /// it has after a replug, never a unit on another port; an opened unit whose port differs is closed
+    /// again before anything is read or written. Takes effect at the reader's next attempt to open.
+    void SetUnitPort(const std::string& port) { m_link->setTarget({false, port}); }
+    /// Opens no unit until SetUnitPort names one.
+    void HoldUnit() { m_link->setTarget({true, {}}); }
+    std::string UnitPort() const { return m_link->target().port; }
+    bool UnitHeld() const { return m_link->target().hold; }
+    /// Where the open unit is plugged in; empty while none is open or when the port cannot tell.
+    std::string OpenUnitPort();
     /// The units attached with the settings' IDs.
     std::vector<HidUnitInfo> Units() const { return port().listUnits(m_settings.VID, m_settings.PID); }
     qint64 OutputReportByteLength = 64;

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QPushButton>
 
 #include "config/DeviceTypes.h"
@@ -70,7 +72,7 @@ SimulatorPanel::SimulatorPanel(sim::SimHidPort& port, QWidget* parent)
     connect(CBOtherCode, &QComboBox::currentIndexChanged, this, &SimulatorPanel::applyFaults);
     BtnShortRead = new QPushButton(german("BtnShortRead"), this);
     BtnShortRead->setObjectName(QStringLiteral("BtnShortRead"));
-    connect(BtnShortRead, &QPushButton::clicked, this, [this] { m_port.setShortRead(10); });
+    connect(BtnShortRead, &QPushButton::clicked, this, [this] { unit().setShortRead(10); });
     BtnPlug = new QPushButton(plugCaption(), this);
     BtnPlug->setObjectName(QStringLiteral("BtnPlug"));
     connect(BtnPlug, &QPushButton::clicked, this, &SimulatorPanel::togglePlug);
@@ -86,6 +88,43 @@ SimulatorPanel::SimulatorPanel(sim::SimHidPort& port, QWidget* parent)
     other->addWidget(CBOtherCode);
     grid->addLayout(other, 1, 2);
     grid->addWidget(BtnShortRead, 1, 3);
+    LabelUnit = new QLabel(QString::fromStdString(unit().port()), this);
+    LabelUnit->setObjectName(QStringLiteral("LabelUnit"));
+    LabelUnit->setVisible(m_port.unitCount() > 1);
+    grid->addWidget(LabelUnit, 2, 0, 1, 4);
+}
+
+sim::SimUnit& SimulatorPanel::unit() { return m_port.unit(m_unit); }
+
+void SimulatorPanel::showUnit(const QString& port)
+{
+    std::size_t number = 0;
+    for (std::size_t n = 1; n <= m_port.unitCount(); ++n)
+        if (QString::fromStdString(m_port.unit(n).port()) == port)
+            number = n;
+    if (number == 0)
+        return;
+    m_unit = number;
+    sim::Faults f;
+    unit().withDevice([&f](sim::SimTransmitter& t) { f = t.faults(); });
+    /* The switches show the unit's own faults; loading them changes none. */
+    for (QWidget* w : std::initializer_list<QWidget*>{CBSilent, CBBadFrameCrc, CBBadConfigCrc, CBErrorReply,
+                                                      CBBangReply, CBOtherDevice, CBOtherCode})
+        w->blockSignals(true);
+    CBSilent->setChecked(f.silent);
+    CBBadFrameCrc->setChecked(f.badFrameCrc);
+    CBBadConfigCrc->setChecked(f.badConfigCrc);
+    CBErrorReply->setChecked(f.errorReply);
+    CBBangReply->setChecked(f.bangReply);
+    CBOtherDevice->setChecked(f.otherDeviceCode != 0);
+    if (const int i = CBOtherCode->findData(f.otherDeviceCode); i >= 0)
+        CBOtherCode->setCurrentIndex(i);
+    for (QWidget* w : std::initializer_list<QWidget*>{CBSilent, CBBadFrameCrc, CBBadConfigCrc, CBErrorReply,
+                                                      CBBangReply, CBOtherDevice, CBOtherCode})
+        w->blockSignals(false);
+    m_plugged = unit().isPlugged();
+    BtnPlug->setText(plugCaption());
+    LabelUnit->setText(port);
 }
 
 void SimulatorPanel::applyFaults()
@@ -97,13 +136,13 @@ void SimulatorPanel::applyFaults()
     f.errorReply = CBErrorReply->isChecked();
     f.bangReply = CBBangReply->isChecked();
     f.otherDeviceCode = CBOtherDevice->isChecked() ? CBOtherCode->currentData().toInt() : 0;
-    m_port.withDevice([&f](sim::SimTransmitter& t) { t.faults() = f; });
+    unit().withDevice([&f](sim::SimTransmitter& t) { t.faults() = f; });
 }
 
 void SimulatorPanel::togglePlug()
 {
     m_plugged = !m_plugged;
-    m_port.setPlugged(m_plugged);
+    unit().setPlugged(m_plugged);
     BtnPlug->setText(plugCaption());
 }
 

@@ -6,9 +6,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 namespace sim {
 class SimHidPort;
+class SimUnit;
 }
 
 class SimulatorPanel : public QGroupBox {
@@ -26,6 +28,14 @@ public:
     QComboBox* CBOtherCode = nullptr;
     QPushButton* BtnShortRead = nullptr;
     QPushButton* BtnPlug = nullptr;
+    /// The port of the simulated unit the switches act on, shown while there are several.
+    QLabel* LabelUnit = nullptr;
+
+    /// Acts on the simulated unit on this port ("SIM 2") from now on and shows its switches; a port
+    /// that is no simulated unit changes nothing.
+    void showUnit(const QString& port);
+    /// The simulated unit the switches act on (1-based).
+    std::size_t unitNumber() const { return m_unit; }
 
     /// The panel's texts as its log window keys them (<window>.<name>.<property>): the panel's title,
     /// the switches, then the plug button's two captions. The log window knows these keys also while
@@ -44,6 +54,8 @@ public:
 private:
     void applyFaults();
     void togglePlug();
+    sim::SimUnit& unit();
     sim::SimHidPort& m_port;
+    std::size_t m_unit = 1;
     bool m_plugged = true;
 };

@@ -98,6 +98,7 @@ TIntroForm::TIntroForm(DeviceSession& session, ProgramLog& log, QWidget* parent)
     connectSession();
     EasyHID1 = Session->hid();
     connect(Session, &DeviceSession::connectionChanged, this, &TIntroForm::EasyHID1ConnectionEvent);
+    connect(Session, &DeviceSession::connectionChanged, this, &TIntroForm::unitConnectionChanged);
     TimerAutoget = Session->pollTimer();
     connect(Session, &DeviceSession::pollingChanged, this, &TIntroForm::showLinkState);
     connect(Session, &DeviceSession::silenceChanged, this, &TIntroForm::showLinkState);
@@ -163,6 +164,8 @@ void TIntroForm::buildLayout()
                        static_cast<QWidget*>(Panel1), static_cast<QWidget*>(BitBtn1),
                        static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(CBSendepause)})
         left->addWidget(w);
+    buildUnitList(Panel4);
+    left->addWidget(GroupUnits);
     left->addStretch(1);
     left->addWidget(LabelDue);
     left->addWidget(VersionLabel);
@@ -287,6 +290,7 @@ void TIntroForm::FormCreate()
     CB_Gereateauswahl->setCurrentIndex(stored.last >= 0 && stored.last < CB_Gereateauswahl->count() ? stored.last : -1);
     CB_GereateauswahlChange();
 
+    holdWhileSeveralUnits();
     Session->open();
     Session->startPolling();
     CBSendepause->setChecked(false);
@@ -611,6 +615,7 @@ void TIntroForm::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    TimerUnits->stop();
     Session->close();
     settings::write({Lang, CB_Gereateauswahl->currentIndex()});
     emit closed();

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,6 +76,14 @@ public:
     /// The program's log channels.
     ProgramLog* Log = nullptr;
     QTimer* TimerAutoget = nullptr; ///< the session's one-second polling timer
+    /// The attached units, shown while more than one is there or one was chosen among several: each by
+    /// its port, product text and (once it answered) device code. "Verwenden" (or Enter) takes the marked one.
+    QGroupBox* GroupUnits = nullptr;
+    QListWidget* ListUnits = nullptr;
+    QPushButton* BtnUseUnit = nullptr;
+    /// What the unit choice waits for: a choice among several, or the chosen unit that is not there.
+    QLabel* LabelUnitNotice = nullptr;
+    QTimer* TimerUnits = nullptr; ///< looks at the attached units once a second
     QList<QIcon> ImageList1;
     /// Asked before another device type is chosen: false when the choice has to wait (apply runs once
     /// the configuration window has handed its forced outputs back). Unset: the choice goes ahead.
@@ -108,6 +118,15 @@ public:
     /// Puts the current language into the window's texts (on QEvent::LanguageChange).
     void RetranslateTexts();
     void UniqueInstance1OtherInstance(const QStringList& parameters);
+
+    /// Looks at the attached units: lists them, and with more than one attached keeps to the unit in use
+    /// (or, when none is in use yet, opens none until the user chooses).
+    void RefreshUnits();
+    /// Talks to the unit on this port from now on, and only to it ("Verwenden").
+    void UseUnit(const QString& port);
+    void BtnUseUnitClick();
+    /// The port of the unit the program talks to or waits for ("SIM 2", "USB 1-2.3"); empty before one is known.
+    QString UnitInUse() const;
 
     /// Builds the request of a kind from its arguments, wraps it into a request frame and writes it;
     /// dropped while not connected or while a request waits for its reply (the session's send lock,
@@ -151,6 +170,8 @@ signals:
     void deviceLost();
     /// Another language was chosen (or the list re-read); lists with translated entries are refilled.
     void languageSwitched();
+    /// The unit in use is another one now, or became known (its port; empty while none is known).
+    void unitInUseChanged(const QString& port);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +179,16 @@ protected:
 
 private:
     void connectSession();
+    void buildUnitList(QWidget* parent);
+    void retranslateUnits();
+    /// Before the reader starts: with several units attached it opens none until one is chosen.
+    void holdWhileSeveralUnits();
+    void fillUnitList(const std::vector<HidUnitInfo>& units);
+    void showUnitNotice(const std::vector<HidUnitInfo>& units);
+    void growToShowUnits();
+    void unitConnectionChanged(bool connected);
+    void rememberUnitCode(int code);
+    void setUnitInUse(const QString& port);
     /// The link state beside the connection text, from the session's polling and silence.
     void showLinkState();
     /// Every classified reply in the start window: its log lines, the hardware match and the answering
@@ -187,6 +218,13 @@ private:
     std::unique_ptr<charts::ThinnedGraph> m_thinTemperatur;
     /// The time stamp of each live point (ms since 1970 UTC), index for index with the two series.
     std::vector<std::int64_t> m_liveTimes;
+    /// The port of the open unit (empty while none is open) and the one last named as in use.
+    QString m_openPort;
+    QString m_shownUnit;
+    QString m_unitNotice;
+    QStringList m_unitRows; ///< what the unit list was last filled from
+    /// The device code each port's unit last answered with.
+    std::map<QString, int> m_unitCodes;
 };
 
 /// The unit of the exported live conductivity, as the CSV header names it (the chart keeps nS/cm).

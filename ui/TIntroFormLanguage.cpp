@@ -27,8 +27,9 @@ void TIntroForm::setUpTexts()
                        KONFIG_NAMED(TabSheet2), KONFIG_NAMED(TabSheet3), KONFIG_NAMED(Chart1), KONFIG_NAMED(Panel5),
                        KONFIG_NAMED(Panel2), KONFIG_NAMED(Panel3), KONFIG_NAMED(MemoLog), KONFIG_NAMED(BtnClear),
                        KONFIG_NAMED(Button1), KONFIG_NAMED(StatusBar1)});
-    /* The device names are no translatable texts; the language list and the version are the program's. */
-    RegisterWindowTexts(this, {CB_Gereateauswahl, Sprachwahl, VersionLabel, BtnExport, BtnSaveImage});
+    /* The device names are no translatable texts; the language list, the version and the unit list are the program's. */
+    RegisterWindowTexts(this, {CB_Gereateauswahl, Sprachwahl, VersionLabel, BtnExport, BtnSaveImage, GroupUnits,
+                               BtnUseUnit, LabelUnitNotice});
     /* The chart's two buttons carry the program's own texts, which follow the language in RetranslateTexts. */
     BtnExport->setText(ms(Ms::trendexport));
     BtnSaveImage->setText(ms(Ms::trendimage));
@@ -46,6 +47,7 @@ void TIntroForm::RetranslateTexts()
     i18n::retranslateWindow(this);
     BtnExport->setText(ms(Ms::trendexport));
     BtnSaveImage->setText(ms(Ms::trendimage));
+    retranslateUnits();
     if (!VersionLabel->text().isEmpty())
         VersionLabel->setText(rs(Rs::version) + QStringLiteral(": ") + GetFileVersion());
     if (!windowTitle().isEmpty())

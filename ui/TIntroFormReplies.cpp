@@ -84,6 +84,7 @@ void TIntroForm::applyReply(const config::ReplyClass& reply, const protocol::Hid
     default: break;
     }
     showHardwareMatch(reply.reportedCode);
+    rememberUnitCode(reply.reportedCode);
     if (reply.reportedType)
         StatusBar1->setPanelText(2, toQString(reply.reportedType->reportedName));
 }

@@ -162,7 +162,7 @@ void TLogForm::addSimulatorPanel(sim::SimHidPort& port)
     static_cast<QVBoxLayout*>(layout())->addWidget(SimPanel);
     /* The device list and the plug button show texts the panel sets itself; the plug button's two
        captions are texts of the panel. */
-    RegisterWindowPart(this, SimPanel, {SimPanel->CBOtherCode, SimPanel->BtnPlug});
+    RegisterWindowPart(this, SimPanel, {SimPanel->CBOtherCode, SimPanel->BtnPlug, SimPanel->LabelUnit});
     for (const char* caption : {"unplugText", "plugText"}) {
         QPointer<SimulatorPanel> panel = SimPanel;
         i18n::addWindowText(

@@ -571,6 +571,7 @@ void TMainForm::buildMenuAndStatus()
     setStatusBar(StatusBar1);
     /* Beside the panels, not over them: a confirmation never hides what the panels say. */
     LabelBestaetigung = StatusBar1->addNote(QStringLiteral("LabelBestaetigung"), QStringLiteral("rgb(0, 112, 0)"));
+    LabelEinheit = StatusBar1->addNote(QStringLiteral("LabelEinheit"), QStringLiteral("rgb(0, 0, 128)"));
     m_confirmationTimer = new QTimer(this);
     m_confirmationTimer->setSingleShot(true);
     m_confirmationTimer->setInterval(kConfirmationMs);
@@ -619,6 +620,12 @@ void TMainForm::setGroupBox1DefaultColor() { GroupBox1->setPalette(QPalette()); 
 QColor TMainForm::groupBox1Color() const { return GroupBox1->palette().color(QPalette::Window); }
 
 bool TMainForm::sheetVisible(QWidget* sheet) const { return ColorPanelOC1->isTabVisible(ColorPanelOC1->indexOf(sheet)); }
+
+void TMainForm::ShowUnitInUse(const QString& port)
+{
+    LabelEinheit->setText(port);
+    LabelEinheit->setVisible(!port.isEmpty());
+}
 
 void TMainForm::ShowLinkState(const QString& text)
 {

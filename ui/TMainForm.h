@@ -257,6 +257,8 @@ public:
     void KeepDeviceState(config::HistoryDirection direction);
     /// In the status bar for a few seconds: what was just read, written or saved.
     QLabel* LabelBestaetigung = nullptr;
+    /// The port of the unit the program talks to ("SIM 2", "USB 1-2.3"), hidden while none is known.
+    QLabel* LabelEinheit = nullptr;
     void ShowConfirmation(const QString& text);
     // Menu "Bearbeiten": undo, redo and the marks of non-default values.
     QAction* Rueckgaengig1 = nullptr;
@@ -282,6 +284,8 @@ public:
     /// The live-value labels say why no values come ("Keine Antwort seit 5 s", "Abfrage angehalten")
     /// instead of keeping old ones; empty text leaves them to the next live value.
     void ShowLinkState(const QString& text);
+    /// Names the unit in use in the status bar (its port; empty hides the note).
+    void ShowUnitInUse(const QString& port);
     QLabel* LabelHardwareMismatch = nullptr;
     void setGroupBox1DefaultColor();
     QColor groupBox1Color() const;

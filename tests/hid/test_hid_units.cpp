@@ -154,3 +154,60 @@ TEST_F(hidUnits, AHandleIsNeverClosedWhileTheWindowWritesToIt)
 }
 
 } // namespace
+
+/* A unit chosen by its port: only that port is opened, also after it was unplugged, and a hold opens none. */
+TEST_F(hidUnits, AUnitChosenByItsPortIsTheOnlyOneOpened)
+{
+    readers[0].hid = std::make_unique<TEasyHID>(nullptr, &port);
+    TEasyHID& hid = *readers[0].hid;
+    hid.HoldUnit();
+    hid.StartReader();
+    QTest::qWait(100);
+    EXPECT_FALSE(hid.IsConnected()) << "held: no unit is opened until one is chosen";
+    EXPECT_EQ(count(port.ops(), "open u1"), 0);
+
+    hid.SetUnitPort("USB u3");
+    ASSERT_TRUE(waitFor([&] { return hid.IsConnected(); }));
+    EXPECT_EQ(hid.OpenUnitPort(), "USB u3");
+    port.setPlugged("u3", false);
+    ASSERT_TRUE(waitFor([&] { return !hid.IsConnected(); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(hid.IsConnected()) << "the other units are there, but none of them was chosen";
+    port.setPlugged("u3", true);
+    ASSERT_TRUE(waitFor([&] { return hid.IsConnected(); }));
+    const Events ops = port.ops();
+    for (const char* other : {"open u1", "open u2", "open u4"})
+        EXPECT_EQ(count(ops, other), 0) << other;
+    EXPECT_EQ(count(ops, "open u3"), 2);
+}
+
+/* hidraw numbers are handed out again: a node listed for the chosen port may belong to another unit by the
+   time it is opened. The handle's own port decides, and such a handle is closed before any use. */
+TEST_F(hidUnits, AUnitThatTurnsOutToBeOnAnotherPortIsClosedUnused)
+{
+    class Moved : public fakehid::Units {
+    public:
+        using fakehid::Units::Units;
+        std::optional<HidUnitInfo> device_info(hid_device* dev) override
+        {
+            auto info = fakehid::Units::device_info(dev);
+            if (info && info->path == "u2")
+                info->port = "USB elsewhere";
+            return info;
+        }
+    };
+    Moved moved({"u1", "u2"});
+    TEasyHID hid(nullptr, &moved);
+    std::atomic<int> reads{0};
+    hid.OnRecvData = [&reads](const std::uint8_t*, qint64) { ++reads; };
+    hid.SetUnitPort("USB u2");
+    hid.StartReader();
+    ASSERT_TRUE(waitFor([&] { return count(moved.ops(), "close u2") >= 2; }));
+    EXPECT_FALSE(hid.IsConnected());
+    moved.push("u2", reportOf(2));
+    QTest::qWait(50);
+    EXPECT_EQ(reads.load(), 0);
+    EXPECT_EQ(count(moved.ops(), "open u1"), 0);
+    hid.StopReader();
+    EXPECT_EQ(moved.misuse(), Events{});
+}

@@ -9,6 +9,10 @@
 #include "AppFixture.h"
 #include "base/NumberFormat.h"
 #include "ui/SimulatorPanel.h"
+#include <QLabel>
+#include <QCheckBox>
+#include <QPushButton>
+#include "sim/SimHidPort.h"
 #include "ui/TLogForm.h"
 #include "sim/SimFaults.h"
 #include "sim/SimHidPort.h"
@@ -262,6 +266,40 @@ TEST_F(Usability, TheSimulatorPanelSwitchesFaults)
     LogForm->SimPanel->CBSilent->setChecked(false);
     simulator().withDevice([&seen](sim::SimTransmitter& t) { seen = t.faults(); });
     EXPECT_FALSE(seen.silent);
+}
+
+/* With several simulated units the switches show and change the unit in use only. */
+TEST(SimulatorPanelUnits, TheSwitchesActOnTheUnitInUse)
+{
+    sim::SimHidPort port(std::vector<std::uint8_t>{1, 8, 1});
+    port.unit(2).withDevice([](sim::SimTransmitter& t) { t.faults().silent = true; });
+    SimulatorPanel panel(port);
+    EXPECT_FALSE(panel.CBSilent->isChecked()) << "unit 1 to begin with";
+    panel.showUnit(QStringLiteral("SIM 2"));
+    EXPECT_EQ(panel.unitNumber(), 2u);
+    EXPECT_TRUE(panel.CBSilent->isChecked()) << "the switches show unit 2's own faults";
+    EXPECT_EQ(panel.LabelUnit->text(), QStringLiteral("SIM 2"));
+    panel.CBBadFrameCrc->setChecked(true);
+    panel.BtnPlug->click();
+    const auto faultsOf = [&port](std::size_t n) {
+        sim::Faults f;
+        port.unit(n).withDevice([&f](sim::SimTransmitter& t) { f = t.faults(); });
+        return f;
+    };
+    EXPECT_TRUE(faultsOf(2).badFrameCrc);
+    EXPECT_TRUE(faultsOf(2).silent) << "loading the switches changed none";
+    EXPECT_FALSE(faultsOf(1).badFrameCrc);
+    EXPECT_FALSE(faultsOf(3).badFrameCrc);
+    EXPECT_FALSE(port.unit(2).isPlugged());
+    EXPECT_TRUE(port.unit(1).isPlugged());
+    EXPECT_TRUE(port.unit(3).isPlugged());
+
+    panel.showUnit(QStringLiteral("SIM 9"));
+    EXPECT_EQ(panel.unitNumber(), 2u) << "no such unit: nothing changes";
+    panel.showUnit(QStringLiteral("SIM 1"));
+    EXPECT_FALSE(panel.CBSilent->isChecked());
+    EXPECT_FALSE(panel.CBBadFrameCrc->isChecked());
+    EXPECT_EQ(panel.BtnPlug->text(), panel.property("unplugText").toString()) << "unit 1 is still plugged in";
 }
 
 /* A number field tells its allowed range in the unit beside it, following the measuring range; a "von"
