@@ -23,7 +23,9 @@
 #include <unistd.h>
 
 #include "link/DeviceSession.h"
+#include "document/ArchiveRecorder.h"
 #include "document/ConfigDocument.h"
+#include "base/Settings.h"
 #include "base/NumberFormat.h"
 #include "app/SingleInstance.h"
 #include "ui/TIntroForm.h"
@@ -183,7 +185,7 @@ void DestroyWindows(ProgramWindows& w)
     delete w.document;
     delete w.session;
     delete w.programLog;
-    w = {.simulator = w.simulator};
+    w = {.simulator = w.simulator, .recorder = w.recorder};
 }
 
 std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error)
@@ -418,6 +420,19 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
     CreateWindows(windows, port);
     if (simulator)
         windows.log->addSimulatorPanel(*simulator);
+    /* The archive is opened here, not by the windows: an archive that cannot be opened is said once,
+       and its events wait in the journal while the units are still configured. */
+    const QString archiveFile = defaultArchiveFile();
+    QDir().mkpath(QFileInfo(archiveFile).absolutePath());
+    store::Archive archive(archiveFile.toStdString());
+    ArchiveRecorder recorder(archive, sessionIdentity(settings::displayName()), *windows.document);
+    windows.recorder = &recorder;
+    ConnectArchive(windows, recorder);
+    ImportHistoryOnce(windows, archive);
+    if (const auto& problem = archive.openProblem()) {
+        qCWarning(lcApp, "%s (%s)", qPrintable(storeProblemText(*problem)), problem->detail.c_str());
+        QMetaObject::invokeMethod(&app, [text = storeProblemText(*problem)] { ShowMessage(text); }, Qt::QueuedConnection);
+    }
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
     HandOverQueue handOvers(windows);
@@ -437,6 +452,7 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
     const int rc = QApplication::exec();
     DestroyWindows(windows);
     windows.simulator = nullptr;
+    windows.recorder = nullptr;
     port.exit();
     return rc;
 }

@@ -558,6 +558,8 @@ void TMainForm::buildMenuAndStatus()
     datei->addSeparator();
     Verlauf1 = datei->addAction(QStringLiteral("&Verlauf…"));
     Vergleichen1 = datei->addAction(QStringLiteral("Ver&gleichen…"));
+    Messstelle1 = datei->addAction(QStringLiteral("&Messstelle…"));
+    Einstellungen1 = datei->addAction(QStringLiteral("&Einstellungen…"));
     datei->addSeparator();
     Beenden1 = datei->addAction(QStringLiteral("&Beenden"));
     ffnen1->setShortcut(QKeySequence::Open);
