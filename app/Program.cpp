@@ -23,7 +23,9 @@
 #include <unistd.h>
 
 #include "link/DeviceSession.h"
+#include "document/ArchiveRecorder.h"
 #include "document/ConfigDocument.h"
+#include "base/Settings.h"
 #include "base/NumberFormat.h"
 #include "app/SingleInstance.h"
 #include "ui/TIntroForm.h"
@@ -190,7 +192,7 @@ void DestroyWindows(ProgramWindows& w)
     delete w.document;
     delete w.session;
     delete w.programLog;
-    w = {.simulator = w.simulator};
+    w = {.simulator = w.simulator, .recorder = w.recorder};
 }
 
 std::optional<std::vector<std::uint8_t>> simulatorCodesFromEnvironment(QString* error)
@@ -447,6 +449,16 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
         QObject::connect(windows.intro, &TIntroForm::unitInUseChanged, windows.log->SimPanel, &SimulatorPanel::showUnit);
         windows.log->SimPanel->showUnit(windows.intro->UnitInUse());
     }
+    /* The recorder writes into the archive opened above: one that cannot be opened is said once, and its
+       events wait in the journal while the units are still configured. */
+    ArchiveRecorder recorder(*archive, sessionIdentity(settings::displayName()), *windows.document);
+    windows.recorder = &recorder;
+    ConnectArchive(windows, recorder);
+    ImportHistoryOnce(windows, *archive);
+    if (const auto& problem = archive->openProblem()) {
+        qCWarning(lcApp, "%s (%s)", qPrintable(storeProblemText(*problem)), problem->detail.c_str());
+        QMetaObject::invokeMethod(&app, [text = storeProblemText(*problem)] { ShowMessage(text); }, Qt::QueuedConnection);
+    }
     QObject::connect(&instance, &SingleInstance::otherInstance, windows.intro,
                      &TIntroForm::UniqueInstance1OtherInstance);
     HandOverQueue handOvers(windows);
@@ -467,6 +479,7 @@ int RunProgram(QApplication& app, const std::function<void()>& started, ProgramW
     const int rc = QApplication::exec();
     DestroyWindows(windows);
     windows.simulator = nullptr;
+    windows.recorder = nullptr;
     port.exit();
     return rc;
 }

@@ -20,6 +20,10 @@ class HistoryStore;
 class HistoryWindow;
 class CompareWindow;
 class HidPort;
+class ArchiveRecorder;
+namespace store {
+class Archive;
+}
 namespace sim {
 class SimHidPort;
 }
@@ -54,6 +58,9 @@ struct ProgramWindows {
     /// The simulated transmitter behind the session's port while the program simulates one (its log
     /// window's panel acts on it); nullptr with real hardware. Owned by whoever runs the program.
     sim::SimHidPort* simulator = nullptr;
+    /// Records reads, writes, loop checks and loaded files into the measuring-point archive while the
+    /// program runs; owned by RunProgram.
+    ArchiveRecorder* recorder = nullptr;
 };
 
 /// Creates the session (talking through port), the configuration document and the six windows into
@@ -66,6 +73,13 @@ void ConnectWindows(const ProgramWindows& windows);
 /// Destroys them in reverse order, the document, the session and the log last, and leaves windows
 /// empty (the simulator, which it does not own, stays).
 void DestroyWindows(ProgramWindows& windows);
+/// Connects the recorder to the configuration window, the document and the start window: the events
+/// of reads, writes (after their reason), loop checks and loaded files, the point's dialog and caption,
+/// the notice of changes since the last visit, the settings dialog.
+void ConnectArchive(const ProgramWindows& windows, ArchiveRecorder& recorder);
+/// Takes the history folder's entries and loop-check records over into the archive once: into an
+/// archive that can be written and holds no event yet.
+void ImportHistoryOnce(const ProgramWindows& windows, store::Archive& archive);
 
 /// The device codes KONFIG_SIMULATOR names, one simulated unit each ("8" or "8,8,1"), or nothing when
 /// it is unset or an entry names no device code. error receives a message when it is set but unusable.

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "app/Program.h"
+#include "document/ArchiveRecorder.h"
 #include "base/Messages.h"
 #include "base/Settings.h"
 #include "base/Version.h"
@@ -19,15 +20,7 @@
 #include "ui/TIntroForm.h"
 #include "ui/TMainForm.h"
 
-QString ProgramArchiveFile()
-{
-    const QString chosen = qEnvironmentVariable("KONFIG_ARCHIVE");
-    if (!chosen.isEmpty())
-        return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-           + QLatin1String(settings::kOrganisation) + QLatin1Char('/') + QLatin1String(settings::kApplication)
-           + QStringLiteral("/archiv.sqlite");
-}
+QString ProgramArchiveFile() { return defaultArchiveFile(); }
 
 std::unique_ptr<store::Archive> OpenProgramArchive()
 {

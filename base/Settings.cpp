@@ -59,4 +59,34 @@ void setLoopCheck(const LoopCheckSettings& s)
     store.setValue(QStringLiteral("loopCheckFrequencies"), s.frequencies);
 }
 
+namespace {
+constexpr char kDisplayName[] = "displayName";
+constexpr char kReasonRequired[] = "reasonRequired";
+constexpr char kLastReasons[] = "lastReasons";
+constexpr qsizetype kReasonsKept = 10;
+
+void keep(const char* key, const QVariant& value)
+{
+    QSettings settings(kOrganisation, kApplication);
+    settings.setValue(key, value);
+    settings.sync();
+}
+} // namespace
+
+QString displayName() { return QSettings(kOrganisation, kApplication).value(kDisplayName).toString(); }
+void setDisplayName(const QString& name) { keep(kDisplayName, name.trimmed()); }
+bool reasonRequired() { return QSettings(kOrganisation, kApplication).value(kReasonRequired, true).toBool(); }
+void setReasonRequired(bool on) { keep(kReasonRequired, on); }
+QStringList lastReasons() { return QSettings(kOrganisation, kApplication).value(kLastReasons).toStringList(); }
+
+void addReason(const QString& reason)
+{
+    const QString text = reason.trimmed();
+    if (text.isEmpty())
+        return;
+    QStringList reasons = lastReasons();
+    reasons.removeAll(text);
+    reasons.prepend(text);
+    keep(kLastReasons, reasons.mid(0, kReasonsKept));
+}
 } // namespace settings

@@ -1,6 +1,7 @@
 #pragma once
 /// Settings kept between runs in the per-user store (Software\ZAV\Konfigsoftware on Windows).
 #include <QString>
+#include <QStringList>
 
 namespace settings {
 inline constexpr char kOrganisation[] = "ZAV";
@@ -34,4 +35,14 @@ struct LoopCheckSettings {
 };
 LoopCheckSettings loopCheck();
 void setLoopCheck(const LoopCheckSettings& s);
+
+/// The name the archive's events carry beside the login name; empty until set.
+QString displayName();
+void setDisplayName(const QString& name);
+/// Whether a write needs a reason ("Begründung erforderlich", on when never chosen).
+bool reasonRequired();
+void setReasonRequired(bool on);
+/// The reasons given last, newest first; a reason given again moves to the front.
+QStringList lastReasons();
+void addReason(const QString& reason);
 } // namespace settings

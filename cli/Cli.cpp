@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "base/CliTexts.h"
+#include "cli/ArchiveCommands.h"
 #include "base/ItemTexts.h"
 #include "base/Messages.h"
 #include "base/RegularFile.h"
@@ -50,6 +51,15 @@ namespace {
 constexpr std::string_view kProgramVersion = KONFIG_FILE_VERSION;
 /// The reader's pause before opening the simulated transmitter (see simulatedPort).
 constexpr unsigned long kSimOpenIntervalMs = 5;
+
+/* Where the unit in use is plugged ("USB 1-2.3"): the unit of the chosen path, else the first one. */
+QString unitPortName(const std::vector<HidUnitInfo>& units, const std::string& path)
+{
+    for (const HidUnitInfo& unit : units)
+        if (path.empty() || unit.path == path)
+            return QString::fromStdString(unit.port);
+    return {};
+}
 
 QString codeList()
 {
@@ -221,6 +231,10 @@ Failure parse(const QStringList& args, Options& o)
             if (!next(v) || v.isEmpty())
                 return bad(cl(Cl::needfilename).arg(a));
             o.log = v;
+        } else if (a == QLatin1String("--tag") || a == QLatin1String("--reason") || a == QLatin1String("--archive")) {
+            if (!next(v) || (a == QLatin1String("--archive") && v.isEmpty()))
+                return bad(a == QLatin1String("--archive") ? cl(Cl::needfilename).arg(a) : cl(Cl::needtext).arg(a));
+            (a == QLatin1String("--tag") ? o.recording.tag : a == QLatin1String("--reason") ? o.recording.reason : o.recording.file) = v;
         } else if (a == QLatin1String("--lang")) {
             /* Chosen before the arguments were parsed (see run); only its value is skipped here. */
             next(v);
@@ -263,6 +277,8 @@ Failure parse(const QStringList& args, Options& o)
     } else {
         return bad(cl(Cl::unknowncommand).arg(o.command));
     }
+    if (const QString why = o.recording.problem(o.command); !why.isEmpty())
+        return bad(why);
     return {};
 }
 
@@ -340,6 +356,8 @@ private:
         m_sim->openIntervalMs = kSimOpenIntervalMs;
         m_session.hid()->setPort(*m_sim);
     }
+
+    QString unitPort() const { return unitPortName(m_session.hid()->Units(), m_session.hid()->UnitPath()); }
 
     void say(const QString& line)
     {
@@ -596,6 +614,9 @@ Failure Tool::writeUnit(const Unit& unit, int number, bool verify, QString& diff
                             protocol::argumentBytes(config::checkedData(built.payload)), cl(Cl::writeconfig)))
         return f;
     document.keepDeviceState(config::HistoryDirection::Written, QTime::currentTime());
+    /* A batch programs many units: only a single write belongs to one measuring point. */
+    if (m_o.recording.wanted() && m_o.command == QLatin1String("write"))
+        recordToolEvent(m_o.recording, true, document, type->code, unitPort(), m_out, m_err);
     if (!verify)
         return {};
     std::vector<std::uint8_t> back;
@@ -679,6 +700,8 @@ int Tool::read()
     model.applyReceived(*type, payload);
     document.recordLoaded(ms(Ms::stepread));
     document.keepDeviceState(config::HistoryDirection::Read, QTime::currentTime());
+    if (m_o.recording.wanted())
+        recordToolEvent(m_o.recording, false, document, type->code, unitPort(), m_out, m_err);
     const QString& name = m_o.files[0];
     QByteArray existing;
     if (Failure f = existingOutput(name, existing))
@@ -928,9 +951,12 @@ QString usage(const QStringList& languages)
            + row(QStringLiteral("info"), cl(Cl::helpinfo)) + row(QStringLiteral("read ") + cl(Cl::filearg), cl(Cl::helpread))
            + row(QStringLiteral("write ") + cl(Cl::filearg), cl(Cl::helpwrite))
            + row(QStringLiteral("batch ") + cl(Cl::filearg), cl(Cl::helpbatch)) + row(QStringLiteral("list"), cl(Cl::helplist))
-           + row(QStringLiteral("gang ") + cl(Cl::filearg), cl(Cl::helpgang)) + QLatin1Char('\n') + cl(Cl::options)
+           + row(QStringLiteral("gang ") + cl(Cl::filearg), cl(Cl::helpgang))
+           + row(QStringLiteral("archive …"), cl(Cl::helparchive)) + QLatin1Char('\n') + cl(Cl::options)
            + QLatin1Char('\n') + row(QStringLiteral("--type CODE"), cl(Cl::helptype))
            + row(QStringLiteral("--any-type"), cl(Cl::helpanytype))
+           + row(QStringLiteral("--tag TAG"), cl(Cl::helptag)) + row(QStringLiteral("--reason TEXT"), cl(Cl::helpreason))
+           + row(QStringLiteral("--archive FILE"), cl(Cl::helparchivefile))
            + row(QStringLiteral("--sim CODE"), cl(Cl::helpsim)) + row(QStringLiteral("--sim CODE,CODE…"), cl(Cl::helpsimunits))
            + row(QStringLiteral("--unit PORT"), cl(Cl::helpunit)) + row(QStringLiteral("--units all|PORT,…"), cl(Cl::helpunits))
            + row(QStringLiteral("--watch"), cl(Cl::helpwatch)) + row(QStringLiteral("--timeout S"), cl(Cl::helptimeout))
@@ -975,6 +1001,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, const Hooks
         err << cl(Cl::badname).arg(unconvertible.front()) << "\n\n" << usage(language.codes()) << Qt::flush;
         return Usage;
     }
+    if (isArchiveCommand(args))
+        return runArchive(args, out, err);
     Options o;
     if (Failure f = parse(args, o)) {
         err << usageFault(f.message) << '\n' << Qt::flush;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/RegularFile.h"
+#include "cli/ArchiveCommands.h"
 #include "cli/Cli.h"
 #include "hid/HidPort.h"
 
@@ -32,6 +33,7 @@ struct Options {
     QString unit;         ///< --unit PORT; empty: the only unit attached
     QStringList units;    ///< --units PORT,…; empty: all
     bool watch = false;   ///< gang --watch
+    Recording recording;  ///< --tag, --reason, --archive: read and write record their events
 };
 
 /// A failure: its exit code and message.

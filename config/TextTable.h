@@ -259,7 +259,34 @@
     X(chaingap,          "rsketteluecke", "es fehlt ein Ereignis davor, oder zwei sind vertauscht") \
     X(chainprevious,     "rsketteverweis", "sein Verweis auf das vorige Ereignis stimmt nicht") \
     X(chainhash,         "rskettehash", "sein Inhalt wurde verändert") \
-    X(csvfilter,         "rsarchivcsvfilter", "CSV-Dateien (*.csv)")
+    X(csvfilter,         "rsarchivcsvfilter", "CSV-Dateien (*.csv)") \
+    X(tagblank,           "rsmessstelleleer",      "Die Messstelle darf nicht leer sein.") \
+    X(tagtoolong,         "rsmessstellelang",      "Die Messstelle darf höchstens %1 Zeichen lang sein.") \
+    X(placetoolong,       "rsortlang",             "Anlage und Standort dürfen höchstens %1 Zeichen lang sein.") \
+    X(textcontrol,        "rssteuerzeichen",       "Zeilenumbrüche, Tabulatoren und andere Steuerzeichen sind nicht erlaubt.") \
+    X(textnotutf8,        "rskeintext",            "Der Text enthält ungültige Zeichen.") \
+    X(archiveproblem,     "rsarchivproblem",       "Das Archiv „%1“ kann nicht benutzt werden: %2 Bis dahin werden die Ereignisse im Journal daneben aufbewahrt; Geräte lassen sich weiter konfigurieren.") \
+    X(archivecannotopen,  "rsarchivoeffnen",       "die Datei kann nicht geöffnet oder angelegt werden. Ordner und Schreibrechte prüfen.") \
+    X(archivenotdb,       "rsarchivkeinedb",       "die Datei ist keine Archivdatei. Die Datei umbenennen oder mit KONFIG_ARCHIVE eine andere wählen.") \
+    X(archivedamaged,     "rsarchivbeschaedigt",   "die Datei ist beschädigt. Eine Sicherung zurückholen oder mit KONFIG_ARCHIVE eine andere Datei wählen.") \
+    X(archivenewer,       "rsarchivneuer",         "die Datei stammt von einer neueren Programmversion. Das Programm aktualisieren.") \
+    X(archivereadonly,    "rsarchivschreibschutz", "die Datei ist schreibgeschützt. Schreibrechte für Datei und Ordner geben.") \
+    X(archivelocked,      "rsarchivgesperrt",      "ein anderes Programm hält die Datei gesperrt. Das andere Programm beenden.") \
+    X(archivediskfull,    "rsarchivvoll",          "der Datenträger ist voll. Platz schaffen.") \
+    X(archivesqlite,      "rsarchivsqlite",        "SQLite meldet: %1.") \
+    X(archivejournal,     "rsarchivimjournal",       "Archiv: das Ereignis wird im Journal aufbewahrt. %1") \
+    X(archivelost,        "rsarchivverloren",      "Archiv: das Ereignis konnte weder gespeichert noch im Journal aufbewahrt werden: %1") \
+    X(archiveimported,    "rsarchivimportiert",    "Archiv: %1 Einträge des Verlaufs übernommen.") \
+    X(sincelastvisit,     "rsseitletztembesuch",   "Seit dem letzten Besuch am %1 (%2) geändert: %3") \
+    X(nopoint,            "rsohnemessstelle",      "ohne Messstelle") \
+    X(settingstitle,      "rseinstellungen",       "Einstellungen") \
+    X(pointtag,           "rsmessstelle",          "Messstelle") \
+    X(pointplant,         "rsanlage",              "Anlage") \
+    X(pointlocation,      "rsstandort",            "Standort") \
+    X(reasontitle,        "rsgrundderaenderung",   "Grund der Änderung") \
+    X(reasonneeded,       "rsgrundnoetig",         "Ohne Grund der Änderung wird nicht geschrieben.") \
+    X(reasonrequired,     "rsbegruendungnoetig",   "Begründung erforderlich") \
+    X(displayname,        "rsanzeigename",         "Anzeigename")
 
 /* The messages of konfigsoftware-cli: kommandozeile.<identifier>. */
 #define KONFIG_CLI_TEXTS(X) \
@@ -356,7 +383,35 @@
     X(filearg,         "kdateiargument",       "DATEI.zav") \
     X(examplefile,     "kbeispieldatei",       "gerät.zav") \
     X(examplelog,      "kbeispielprotokoll",   "ergebnis.csv") \
-    X(exitcodes,       "krueckgabewerte",      "Rückgabewerte: 0 OK, 1 Gerätefehler oder Abweichung, 2 falscher Aufruf, 3 Dateifehler, 4 Zeitüberschreitung")
+    X(exitcodes,       "krueckgabewerte",      "Rückgabewerte: 0 OK, 1 Gerätefehler oder Abweichung, 2 falscher Aufruf, 3 Dateifehler, 4 Zeitüberschreitung") \
+    X(needtext,        "kbrauchttext",         "%1 braucht einen Text.") \
+    X(badtag,          "kfalschemessstelle",   "%1 „%2“: %3") \
+    X(needreason,      "kbrauchtgrund",        "%1 braucht --reason GRUND: die Einstellung „Begründung erforderlich“ ist eingeschaltet.") \
+    X(archiveusage,    "karchivaufruf",        "archive braucht verify, list, show MESSSTELLE oder export MESSSTELLE --csv DATEI.") \
+    X(chainholds,      "kketteintakt",         "Archiv „%1“: %2 Ereignisse geprüft, die Kette ist unversehrt.") \
+    X(chainbroken,     "kkettegebrochen",      "Archiv „%1“: das Ereignis %2 (Arbeitsplatz %3, Nummer %4) passt nicht: %5") \
+    X(faultunreadable, "kfehlerunlesbar",      "sein Inhalt ist kein Ereignis") \
+    X(faultcolumns,    "kfehlerspalten",       "die Spalten neben dem Inhalt stimmen nicht mit ihm überein") \
+    X(faultgap,        "kfehlerluecke",        "seine Nummer folgt nicht auf die vorige: ein Ereignis fehlt oder wurde vertauscht") \
+    X(faultprevious,   "kfehlervorgaenger",    "der Verweis auf das vorige Ereignis stimmt nicht") \
+    X(faulthash,       "kfehlerinhalt",        "sein Inhalt wurde nachträglich geändert") \
+    X(nosuchpoint,     "kkeinemessstelle",     "Keine Messstelle „%1“ im Archiv.") \
+    X(archiveempty,    "karchivleer",          "Das Archiv „%1“ enthält keine Ereignisse.") \
+    X(pointheader,     "kmessstellenkopf",     "Messstelle\tGerätecode\tEreignisse\tLetztes Ereignis\tBenutzer\tAnlage\tStandort") \
+    X(eventheader,     "kereigniskopf",        "Zeit\tArt\tBenutzer\tArbeitsplatz\tGrund\tÄnderungen") \
+    X(csvheader,       "kcsvkopf",             "Zeit;Art;Benutzer;Anmeldename;Arbeitsplatz;Gerätecode;Anschluss;Grund;Element;Bezeichnung;Vorher;Nachher") \
+    X(exported,        "kexportiert",          "%1 Ereignisse der Messstelle „%2“ in %3 geschrieben.") \
+    X(kindread,        "kartgelesen",          "gelesen") \
+    X(kindwritten,     "kartgeschrieben",      "geschrieben") \
+    X(kindloaded,      "kartgeladen",          "geladen") \
+    X(kindloopcheck,   "kartschleifenpruefung", "Schleifenprüfung") \
+    X(kindnote,        "kartnotiz",            "Notiz") \
+    X(kindhidden,      "kartausgeblendet",     "ausgeblendet") \
+    X(kindpoint,       "kartmessstelle",       "Messstelle") \
+    X(helparchive,     "khilfearchiv",         "Archiv: verify prüft die Kette, list zeigt die Messstellen, show MESSSTELLE ihre Ereignisse, export MESSSTELLE --csv DATEI schreibt sie als CSV") \
+    X(helptag,         "khilfemessstelle",     "Messstelle, für die read und write Ereignisse im Archiv festhalten") \
+    X(helpreason,      "khilfegrund",          "Grund der Änderung für write") \
+    X(helparchivefile, "khilfearchivdatei",    "Archivdatei statt archiv.sqlite im Datenordner")
 
 /* The report preview, designer and their dialogs: full keys in the scheme of the window texts. */
 #define KONFIG_ENGINE_TEXTS(X) \

@@ -89,6 +89,15 @@ public:
     /// type starts the records afresh. True (and loopCheckRecorded) when it was kept.
     bool keepLoopCheck(config::LoopCheck check);
 
+    /// The measuring point the unit in use belongs to, as the report prints it; empty without one.
+    struct PointTexts {
+        QString tag;
+        QString plant;
+        QString location;
+    };
+    const PointTexts& measuringPoint() const { return m_point; }
+    void setMeasuringPoint(PointTexts point) { m_point = std::move(point); }
+
     /// The items of the model that differ from the selected type's defaults.
     std::vector<config::ItemId> nonDefaultItems();
 
@@ -120,4 +129,5 @@ private:
     bool m_writtenSinceConnect = false;   ///< a configuration write was acknowledged (loop check phase)
     int m_loopCheckCode = 0;              ///< the device type the loop check records belong to
     std::map<int, config::ConfigModel> m_defaults;   ///< each device type's defaults, made once
+    PointTexts m_point;
 };

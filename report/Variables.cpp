@@ -150,6 +150,12 @@ ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode)
 
 std::span<const std::string_view> variableNames() noexcept { return names(); }
 
+namespace {
+constexpr std::array<std::string_view, 3> kPointVariables{"Messstelle", "Anlage", "Standort"};
+} // namespace
+
+std::span<const std::string_view> pointVariableNames() noexcept { return kPointVariables; }
+
 std::string displayedNumber(double value)
 {
     if (value == 0.0)
@@ -173,6 +179,12 @@ std::string variableValue(std::string_view name, const ReportInputs& in)
             return itemText(in, id);
     if (auto loop = loopCheckVariableValue(name, in.loopChecks, in.texts.loopCheck))
         return std::move(*loop);
+    if (name == kPointVariables[0])
+        return in.point;
+    if (name == kPointVariables[1])
+        return in.plant;
+    if (name == kPointVariables[2])
+        return in.location;
     return "Var n/f:\"" + std::string(name) + "\"";
 }
 

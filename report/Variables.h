@@ -47,6 +47,10 @@ struct ReportInputs {
     config::ItemStore items = config::defaultItems();
     /// The loop checks the configuration window keeps: "Wie vorgefunden" and "Wie hinterlassen".
     config::LoopCheckRecords loopChecks;
+    /// The measuring point the unit belongs to; empty without one.
+    std::string point;
+    std::string plant;
+    std::string location;
     ReportTexts texts;
 };
 
@@ -59,6 +63,9 @@ ReportInputs inputsFromModel(const config::ConfigModel& model, int deviceCode);
 /// range, cell constant, compensation, sensor, the two source texts), then the items' variables of
 /// the item table in their order.
 std::span<const std::string_view> variableNames() noexcept;
+
+/// The measuring point's variables: "Messstelle", "Anlage", "Standort".
+std::span<const std::string_view> pointVariableNames() noexcept;
 
 /// The text of a variable, the loop check's (loopCheckVariableNames()) included. Names are compared exactly (letter case counts); an unknown name gives
 /// Var n/f: followed by the name in double quotes.

@@ -132,6 +132,7 @@ void LoadConfigFile(TMainForm& window, const DeviceTypeInfo& type, const QString
             GetFileVersion().toStdString())));
     ApplyFileValues(window, type, *result.items, ms(Ms::stepload), true);
     window.ShowMissingSections(type, view(bytes));
+    emit window.configurationLoaded(type.code, fileName);
 }
 
 void ApplyFileValues(TMainForm& window, const DeviceTypeInfo& type, std::span<const FileValue> values,

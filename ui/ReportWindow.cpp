@@ -188,6 +188,9 @@ report::ReportInputs ReportInputsOf(const ConfigDocument& document)
     in.fileName = utf8(document.fileName().isEmpty() ? document.sourceName() : document.fileName());
     in.fileVersion = utf8(GetFileVersion());
     in.loopChecks = document.loopChecks();
+    in.point = utf8(document.measuringPoint().tag);
+    in.plant = utf8(document.measuringPoint().plant);
+    in.location = utf8(document.measuringPoint().location);
     in.texts = translatedTexts();
     return in;
 }
@@ -239,7 +242,7 @@ report::ReportDesigner* BtnReportEditClick(TMainForm& window)
     context.variables = [&window] {
         const report::ReportInputs in = ReportInputsOf(window.document());
         std::vector<report::VariableEntry> list;
-        for (const auto names : {report::variableNames(), report::loopCheckVariableNames()})
+        for (const auto names : {report::variableNames(), report::loopCheckVariableNames(), report::pointVariableNames()})
             for (std::string_view name : names)
                 list.emplace_back(toQString(name), QString::fromStdString(report::variableValue(name, in)));
         return list;

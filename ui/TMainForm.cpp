@@ -559,6 +559,8 @@ void TMainForm::buildMenuAndStatus()
     Verlauf1 = datei->addAction(QStringLiteral("&Verlauf…"));
     Archiv1 = datei->addAction(QStringLiteral("&Archiv…"));
     Vergleichen1 = datei->addAction(QStringLiteral("Ver&gleichen…"));
+    Messstelle1 = datei->addAction(QStringLiteral("&Messstelle…"));
+    Einstellungen1 = datei->addAction(QStringLiteral("&Einstellungen…"));
     datei->addSeparator();
     Beenden1 = datei->addAction(QStringLiteral("&Beenden"));
     ffnen1->setShortcut(QKeySequence::Open);

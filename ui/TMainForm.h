@@ -252,6 +252,12 @@ public:
     QAction* Verlauf1 = nullptr;      ///< "Verlauf…": the history of configurations read and written
     QAction* Archiv1 = nullptr;       ///< "Archiv…": the measuring points' archive
     QAction* Vergleichen1 = nullptr;  ///< "Vergleichen…": window, device and file side by side
+    QAction* Messstelle1 = nullptr;    ///< "Messstelle…": the measuring point of the unit in use
+    QAction* Einstellungen1 = nullptr; ///< "Einstellungen…": display name, reasons compulsory
+    /// Asked before a configuration is written; false: nothing is written. Unset: written at once.
+    std::function<bool()> ConfirmWrite;
+    /// The measuring point's tag in the caption after the device type; empty for none.
+    void ShowMeasuringPoint(const QString& tag);
     /// Keeps the document's configuration as the device's (just read, or written and acknowledged) and
     /// says so for a few seconds in the status bar, with the time.
     void KeepDeviceState(config::HistoryDirection direction);
@@ -400,12 +406,15 @@ signals:
     void configurationRead(int deviceCode);
     /// The device acknowledged a written configuration whose checksum fits.
     void configurationWritten(int deviceCode);
+    /// A configuration file was loaded into the window.
+    void configurationLoaded(int deviceCode, const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    QString pointCaption() const;
     /// Names the controls that have no item by their members, as the binding and the texts find them.
     void nameControls();
     void setUpTexts();
@@ -460,6 +469,8 @@ private:
     OutputRelease* m_release = nullptr;
     bool m_discardAccepted = false;   ///< "Verwerfen" was answered for the leaving under way
     QTimer* m_confirmationTimer = nullptr;   ///< hides LabelBestaetigung again
+    QString m_deviceName;                    ///< the device type the caption names
+    QString m_pointTag;                      ///< the measuring point the caption names
 
     int m_chartBatch = 0;
     bool m_chartsStale = false;

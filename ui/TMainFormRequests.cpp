@@ -1,6 +1,7 @@
 // The configuration window's requests: read, write, its subscriptions to the session's replies, and the
 // routing of those replies to the device type.
 #include "base/Dialogs.h"
+#include "base/Messages.h"
 #include "base/Texts.h"
 #include "ui/ConfigCodec.h"
 #include "ui/ConfigReply.h"
@@ -19,6 +20,8 @@ void TMainForm::BtnLesenClick()
 
 void TMainForm::BtnSchreibenClick()
 {
+    if (ConfirmWrite && !ConfirmWrite())
+        return;
     /* A configuration that cannot be sent has been reported; there is nothing to wait for then. Without a
        known type nothing goes out, and the request runs into its time-out. */
     if (const auto* type = config::deviceByCode(Session->selectedCode()))
@@ -54,12 +57,25 @@ void TMainForm::RouteConfigReply(const config::ReplyClass& reply)
 
 void TMainForm::OpenForDevice(const QString& deviceName)
 {
-    setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + deviceName);
+    m_deviceName = deviceName;
+    setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + deviceName + pointCaption());
     setGroupBox1DefaultColor();
     ShowDeviceTabs();
     ApplyMeasuringRange();
     show();
     raise();
+}
+
+QString TMainForm::pointCaption() const
+{
+    return m_pointTag.isEmpty() ? QString() : QStringLiteral(" - ") + ms(Ms::pointtag) + QStringLiteral(" ") + m_pointTag;
+}
+
+void TMainForm::ShowMeasuringPoint(const QString& tag)
+{
+    m_pointTag = tag;
+    if (!m_deviceName.isEmpty())
+        setWindowTitle(rs(Rs::konfiguration) + QStringLiteral(" - ") + m_deviceName + pointCaption());
 }
 
 void TMainForm::ShowHardwareMatch(bool match, const QString& explanation)

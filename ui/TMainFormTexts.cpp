@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QMenuBar>
 
+#include "base/Messages.h"
 #include "base/Texts.h"
 #include "i18n/WindowTexts.h"
 #include "ui/TMainForm.h"
@@ -30,7 +31,8 @@ void TMainForm::nameControls()
          KONFIG_NAMED(ChartTemp), KONFIG_NAMED(GroupBox1), KONFIG_NAMED(BtnSchreiben), KONFIG_NAMED(BtnLesen),
          KONFIG_NAMED(BtnDrucken), KONFIG_NAMED(BtnReportEdit), KONFIG_NAMED(Button1), KONFIG_NAMED(Memo1),
          KONFIG_NAMED(StatusBar1), KONFIG_NAMED(ffnen1), KONFIG_NAMED(Speichern1), KONFIG_NAMED(Speichernunter1),
-         KONFIG_NAMED(Beenden1), KONFIG_NAMED(Verlauf1), KONFIG_NAMED(Archiv1), KONFIG_NAMED(Vergleichen1)});
+         KONFIG_NAMED(Beenden1), KONFIG_NAMED(Verlauf1), KONFIG_NAMED(Archiv1), KONFIG_NAMED(Vergleichen1),
+         KONFIG_NAMED(Messstelle1), KONFIG_NAMED(Einstellungen1)});
     i18n::nameObjects({{"MainMenu1", menuBar()}});
 }
 

@@ -272,4 +272,17 @@ TEST(DisplayedNumber, OneDecimalWithDecimalComma)
     EXPECT_EQ(report::displayedNumber(2.25), "2,2");       // as the spin edit rounds its binary value
     EXPECT_EQ(report::displayedNumber(1000000), "1000000,0");
 }
+TEST(Variables, TheMeasuringPointsTextsAndEmptyWithoutOne)
+{
+    ReportInputs in;
+    for (std::string_view name : report::pointVariableNames())
+        EXPECT_EQ(report::variableValue(name, in), "") << name;
+    in.point = "WW-LF-101";
+    in.plant = "Wasserwerk Süd";
+    in.location = "Reinwasser Ablauf";
+    EXPECT_EQ(report::variableValue("Messstelle", in), "WW-LF-101");
+    EXPECT_EQ(report::variableValue("Anlage", in), "Wasserwerk Süd");
+    EXPECT_EQ(report::variableValue("Standort", in), "Reinwasser Ablauf");
+    EXPECT_EQ(report::variableValue("messstelle", in).rfind("Var n/f:", 0), 0u) << "names are compared exactly";
+}
 } // namespace
