@@ -306,6 +306,18 @@ QString HandedConfigFile(const QStringList& arguments)
     return {};
 }
 
+bool ChooseDeviceTypeAndStart(const ProgramWindows& w, const config::DeviceTypeInfo* type)
+{
+    if (type && type->code != w.session->selectedCode()) {
+        w.intro->CB_Gereateauswahl->setCurrentIndex(type->index);
+        w.intro->CB_GereateauswahlChange();
+        if (w.session->selectedCode() != type->code)
+            return false;
+    }
+    w.intro->BitBtn1Click();
+    return true;
+}
+
 bool OpenHandedConfigFile(const ProgramWindows& w, const QString& fileName)
 {
     /* A hand-over read while the program ends (the start window closing, by the user or a signal; its
@@ -318,19 +330,10 @@ bool OpenHandedConfigFile(const ProgramWindows& w, const QString& fileName)
         ShowMessage(ms(Ms::notloaded).arg(fileName, ms(Ms::notregular)));
         return false;
     }
-    const bool opened = w.main->OpenHandedFile(fileName, [&w, &fileName] {
-        /* The file's device type, as if the user had picked it in the start window; a file that fits no
-           single type (or none that can be read) goes into the type chosen now, as "Öffnen" would. */
-        if (const config::DeviceTypeInfo* type = DeviceTypeOfConfigFile(fileName);
-            type && type->code != w.session->selectedCode()) {
-            w.intro->CB_Gereateauswahl->setCurrentIndex(type->index);
-            w.intro->CB_GereateauswahlChange();
-            if (w.session->selectedCode() != type->code)
-                return false;
-        }
-        w.intro->BitBtn1Click();
-        return true;
-    });
+    /* The file's device type, as if the user had picked it in the start window; a file that fits no
+       single type (or none that can be read) goes into the type chosen now, as "Öffnen" would. */
+    const bool opened = w.main->OpenHandedFile(
+        fileName, [&w, &fileName] { return ChooseDeviceTypeAndStart(w, DeviceTypeOfConfigFile(fileName)); });
     if (opened)
         w.main->activateWindow();
     return opened;

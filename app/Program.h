@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "config/DeviceTypes.h"
+
 class QApplication;
 class DeviceSession;
 class ProgramLog;
@@ -93,6 +95,10 @@ QString missingDisplayMessage();
 /// ".zav" or names an existing file (options, beginning with "-", and the program's own name are not
 /// looked at). Empty when there is none; everything else on the command line is ignored.
 QString HandedConfigFile(const QStringList& arguments);
+
+/// Selects the device type as the user would in the start window (nothing when null or already chosen)
+/// and shows the configuration window with "Start"; false when the type change was refused.
+bool ChooseDeviceTypeAndStart(const ProgramWindows& windows, const config::DeviceTypeInfo* type);
 
 /// Opens a configuration file handed to the program (command line, a second start) in the configuration
 /// window of its device type: unsaved changes asked about first, the type chosen in the start window as

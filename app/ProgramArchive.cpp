@@ -47,16 +47,8 @@ void openArchivedEvent(const ProgramWindows& w, const archive::Event& event)
         return;
     }
     const QString entry = archivePointText(event.point) + QLatin1Char(' ') + archiveMomentText(event.at);
-    const bool opened = w.main->OpenArchivedConfiguration(*type, values.values, entry, [&w, type] {
-        if (type->code != w.session->selectedCode()) {
-            w.intro->CB_Gereateauswahl->setCurrentIndex(type->index);
-            w.intro->CB_GereateauswahlChange();
-            if (w.session->selectedCode() != type->code)
-                return false;
-        }
-        w.intro->BitBtn1Click();
-        return true;
-    });
+    const bool opened = w.main->OpenArchivedConfiguration(*type, values.values, entry,
+                                                          [&w, type] { return ChooseDeviceTypeAndStart(w, type); });
     if (opened)
         ShowInFront(w.main);
 }
